@@ -1,0 +1,1 @@
+#include "app/headless/Headless.h"

@@ -1,0 +1,73 @@
+#pragma once
+// Names shared by every room of the game: resource keys, soldier kinds, tags and scene names.
+
+namespace Keys {
+// Resource accounts.
+inline constexpr const char* Coins = "Coins";
+inline constexpr const char* Wood = "Wood";
+inline constexpr const char* Food = "Food";
+inline constexpr const char* Gems = "Gems";
+inline constexpr const char* UpgradeMaterials = "UpgradeMaterials";  // shown as metal
+inline constexpr const char* Silver = "Silver";
+inline constexpr const char* ChestCount = "ChestCount";
+inline constexpr const char* BlacksmithUpgradeDust = "BlacksmithUpgradeDust";
+inline constexpr const char* SkillPoints = "SkillPoints";
+
+// Progress read across rooms.
+inline constexpr const char* StandardStatsHaveBeenSet = "StandardStatsHaveBeenSet";
+inline constexpr const char* Level = "Level";
+inline constexpr const char* HeroLevel = "HeroLevel";
+inline constexpr const char* HeroLevelExp = "HeroLevelExp";
+inline constexpr const char* Kills = "Kills";
+inline constexpr const char* TutorialProgress = "tutorialProgress";
+inline constexpr const char* TutorialBuildingSelected = "tutorialBuildingSelected";
+inline constexpr const char* FightSceneTutorialProgress = "fightSceneTutorialProgress";
+inline constexpr const char* DateQuit = "dateQuit";
+inline constexpr const char* AdCounter = "AdCounter";
+inline constexpr const char* AdsEnabled = "AdsEnabled";
+inline constexpr const char* AdsStatusIsSet = "AdsStatusIsSet";
+}  // namespace Keys
+
+namespace UnitKinds {
+inline constexpr const char* Infantry = "infantry";
+inline constexpr const char* Spearman = "spearman";
+inline constexpr const char* Archer = "archer";
+inline constexpr const char* Cavalry = "cavalry";
+inline constexpr const char* Mage = "mage";
+inline constexpr const char* King = "king";
+inline constexpr const char* Ram = "ram";
+inline constexpr const char* CityRoster[] = {Infantry, Spearman, Archer, Cavalry, Mage};
+}  // namespace UnitKinds
+
+namespace Tags {
+inline constexpr const char* Enemy = "Enemy";
+inline constexpr const char* Friendly = "Friendly";
+inline constexpr const char* Player = "Player";
+inline constexpr const char* Rammable = "Rammable";
+inline constexpr const char* RallyPoint = "RallyPoint";
+inline constexpr const char* EnemyRallyPoint = "EnemyRallyPoint";
+inline constexpr const char* DeadEnemy = "DeadEnemy";
+inline constexpr const char* DeadAlly = "DeadAlly";
+inline constexpr const char* Waypoint = "Waypoint";
+}  // namespace Tags
+
+namespace Scenes {
+inline constexpr const char* Start = "Start";  // the start scene: the delayed loader into the city
+inline constexpr const char* City = "City";
+inline constexpr const char* FightScene = "FightScene";
+inline constexpr const char* Campaign = "Campaign";
+inline constexpr const char* InvasionScene = "InvasionScene";
+inline constexpr const char* DungeonScene = "DungeonScene";
+inline constexpr const char* MonsterHuntScene = "MonsterHuntScene";
+inline constexpr const char* WorldMap = "WorldMap";
+inline constexpr const char* VillageScene = "VillageScene";
+inline constexpr const char* CastleScene = "CastleScene";
+}  // namespace Scenes
+
+// The "Condition" animation parameter.
+namespace Condition {
+inline constexpr int Idle = 0;  // also "arrived"; gates: closed
+inline constexpr int Moving = 1;  // gates: open
+inline constexpr int Attacking = 2;
+inline constexpr int Dying = 3;
+}  // namespace Condition

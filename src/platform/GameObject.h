@@ -1,0 +1,174 @@
+#pragma once
+// Scene objects and their components.
+//
+// A GameObject has a name, a tag, an active flag, a local position/rotation/scale relative to its
+// parent, children and components. Activeness is hierarchical: an object is active in the hierarchy
+// only when it and all its ancestors are active. Components receive the hooks below from the
+// runtime; the frame order is written above Runtime::Frame (platform/Scene.h).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+
+class GameObject;
+class Scene;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // Hooks. Awake: when the object is first active (single-instance slots register here). OnEnable /
+    // OnDisable: whenever "object active in hierarchy and component enabled" changes. Start: once,
+    // before the first Update. OnDestroy: when the component is removed (also with its scene).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    virtual void OnTriggerExit(GameObject& /*other*/) {}
+    virtual void OnTap() {}  // a press released over this object's tap area
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Timed routines, stopped when the object becomes inactive or the component is removed.
+    using RoutineId = uint64_t;
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+    size_t RunningRoutines() const;
+
+    // Delayed and repeated calls in game time; they keep running while the object is inactive and end
+    // when the component is removed. Repeat(5, f) calls f at once (this frame's routines phase) and
+    // then every 5 s; Repeat(5, f, 55) first after 55 s.
+    void Invoke(double delay, std::function<void()> call);
+    void Repeat(double interval, std::function<void()> call, double firstDelay = 0);
+    void CancelInvokes();
+    bool IsInvoking() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Runtime;
+
+    struct RoutineEntry {
+        RoutineId id;
+        Routine routine;
+        bool stopped = false;
+    };
+    struct InvokeEntry {
+        double due;
+        double interval;  // 0: once
+        std::function<void()> call;
+        bool cancelled = false;
+    };
+
+    void StepRoutines();
+    void StepInvokes();
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableFired_ = false;
+    bool started_ = false;
+    bool queued_ = false;  // waiting for the runtime's next wake-up pass
+    bool stepping_ = false;
+    RoutineId nextRoutine_ = 1;
+    std::vector<RoutineEntry> routines_;
+    std::vector<InvokeEntry> invokes_;
+};
+
+class GameObject : public Object {
+public:
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag;
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale{1, 1, 1};
+
+    Scene& scene() const { return *scene_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject& CreateChild(std::string childName);
+    // Moves this object under newParent (null: a root of its scene), keeping its world placement.
+    void SetParent(GameObject* newParent, bool keepWorldPlacement = true);
+    // Child by name, or by a path of names "Panel/Close"; null when there is none.
+    GameObject* Find(std::string_view path) const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    template <class T, class... Args>
+    T& Add(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* Get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyed()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyed()) out.push_back(t);
+        return out;
+    }
+    // This object's or its descendants', depth first; inactive ones only when asked.
+    template <class T>
+    T* GetInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = Get<T>()) return t;
+        for (auto& child : children_)
+            if (T* t = child->GetInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // World placement through the parent chain.
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 lossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 forward() const { return rotation().Forward(); }
+
+private:
+    friend class Scene;
+    friend class Runtime;
+    friend class Component;
+
+    GameObject(Scene& scene, std::string name);
+    void Attach(std::unique_ptr<Component> component);
+    void RefreshActive(bool parentActive);
+    void SetScene(Scene& scene);
+
+    Scene* scene_;
+    GameObject* parent_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};

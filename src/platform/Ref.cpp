@@ -1,0 +1,62 @@
+#include "platform/Ref.h"
+
+#include <vector>
+
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+    bool destroyed = false;
+};
+struct Table {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
+    size_t live = 0;
+};
+Table& table() {
+    static Table t;
+    return t;
+}
+}  // namespace
+
+Object::Object() {
+    auto& t = table();
+    if (!t.free.empty()) {
+        slot_ = t.free.back();
+        t.free.pop_back();
+    } else {
+        slot_ = static_cast<uint32_t>(t.slots.size());
+        t.slots.push_back({});
+    }
+    Slot& s = t.slots[slot_];
+    // Generations only grow, so a Ref from any earlier owner of this slot never matches again.
+    generation_ = ++s.generation;
+    if (generation_ == 0) generation_ = ++s.generation;
+    s.object = this;
+    s.destroyed = false;
+    ++t.live;
+}
+
+Object::~Object() {
+    auto& t = table();
+    Slot& s = t.slots[slot_];
+    s.object = nullptr;
+    s.destroyed = true;
+    t.free.push_back(slot_);
+    --t.live;
+}
+
+bool Object::IsDestroyed() const { return table().slots[slot_].destroyed; }
+
+void Object::MarkDestroyed() { table().slots[slot_].destroyed = true; }
+
+namespace ObjectTable {
+Object* Lookup(uint32_t slot, uint32_t generation) {
+    auto& t = table();
+    if (slot >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[slot];
+    if (s.generation != generation || s.destroyed) return nullptr;
+    return s.object;
+}
+size_t LiveCount() { return table().live; }
+}  // namespace ObjectTable

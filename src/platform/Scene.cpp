@@ -1,0 +1,513 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+namespace {
+Runtime* gRuntime = nullptr;
+// Tests may pin every background load at one progress value (see HoldBackgroundLoadsAt).
+std::optional<float> gHold;
+const std::string kNoScene;
+
+void VisitDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive,
+                     const std::function<void(GameObject&)>& visit) {
+    // Indices, not iterators: a visit may append objects.
+    for (size_t i = 0; i < list.size(); ++i) {
+        GameObject& o = *list[i];
+        if (!includeInactive && !o.activeInHierarchy()) continue;
+        visit(o);
+        VisitDepthFirst(o.children(), includeInactive, visit);
+    }
+}
+}  // namespace
+
+// ---- Scene --------------------------------------------------------------------------------------------
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::~Scene() { roots_.clear(); }
+
+GameObject& Scene::Create(std::string objectName) {
+    roots_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(objectName))));
+    return *roots_.back();
+}
+
+void Scene::ForEach(const std::function<void(GameObject&)>& visit) const { VisitDepthFirst(roots_, true, visit); }
+
+std::unique_ptr<GameObject> Scene::Detach(GameObject& root) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &root; });
+    if (it == roots_.end()) return nullptr;
+    auto owned = std::move(*it);
+    roots_.erase(it);
+    return owned;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> root) {
+    root->parent_ = nullptr;
+    root->SetScene(*this);
+    roots_.push_back(std::move(root));
+}
+
+// ---- Template -----------------------------------------------------------------------------------------
+
+Template::Template(std::string name, std::function<void(GameObject&)> build)
+    : blueprint_(std::make_shared<Blueprint>(Blueprint{std::move(name), std::move(build)})) {}
+
+const std::string& Template::name() const { return blueprint_ ? blueprint_->name : kNoScene; }
+
+GameObject& Template::Instantiate(Vec3 position, Quat rotation, GameObject* parent) const {
+    GameObject& o = parent ? parent->CreateChild(name()) : Runtime::Get().activeScene().Create(name());
+    if (blueprint_ && blueprint_->build) blueprint_->build(o);
+    o.SetPosition(position);
+    o.SetRotation(rotation);
+    if (o.scene().live()) Runtime::Get().WakePending();
+    return o;
+}
+
+GameObject& Template::InstantiateIn(Scene& scene, Vec3 position, Quat rotation) const {
+    GameObject& o = scene.Create(name());
+    if (blueprint_ && blueprint_->build) blueprint_->build(o);
+    o.localPosition = position;
+    o.localRotation = rotation;
+    if (scene.live()) Runtime::Get().WakePending();
+    return o;
+}
+
+// ---- AsyncLoad ----------------------------------------------------------------------------------------
+
+float AsyncLoad::progress() const {
+    if (done_) return 1.f;
+    if (gHold) return *gHold;
+    return 0.9f * static_cast<float>(stepsDone_) / static_cast<float>(steps_ ? steps_ : 1);
+}
+
+
+// ---- Runtime ------------------------------------------------------------------------------------------
+
+Runtime::Runtime() {
+    if (gRuntime) {
+        std::fputs("only one Runtime may exist at a time\n", stderr);
+        std::abort();
+    }
+    gRuntime = this;
+    Time::Reset();
+    Time::SetTimeScale(1);
+    gHold.reset();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    persistent_->live_ = true;
+}
+
+Runtime::~Runtime() {
+    if (active_) UnloadScene(std::move(active_));
+    UnloadScene(std::move(persistent_));
+    pending_.clear();
+    gHold.reset();
+    gRuntime = nullptr;
+}
+
+Runtime& Runtime::Get() {
+    if (!gRuntime) {
+        std::fputs("no Runtime exists: create one before using scenes\n", stderr);
+        std::abort();
+    }
+    return *gRuntime;
+}
+
+bool Runtime::Exists() { return gRuntime != nullptr; }
+
+void Runtime::Register(const std::string& name, std::vector<SceneStep> steps) {
+    if (steps.empty()) steps.push_back([](Scene&) {});
+    scenes_[name] = Registration{std::move(steps)};
+}
+
+bool Runtime::IsRegistered(const std::string& name) const { return scenes_.count(name) > 0; }
+
+std::vector<std::string> Runtime::RegisteredScenes() const {
+    std::vector<std::string> names;
+    for (auto& [name, _] : scenes_) names.push_back(name);
+    return names;
+}
+
+Scene& Runtime::activeScene() {
+    if (!active_) {
+        // Objects made before any scene is loaded (tests, the driver's set-up) go to an empty scene.
+        active_ = std::make_unique<Scene>("");
+        active_->live_ = true;
+    }
+    return *active_;
+}
+
+const std::string& Runtime::activeSceneName() const { return active_ ? active_->name() : kNoScene; }
+
+void Runtime::LoadScene(const std::string& name) {
+    if (!IsRegistered(name)) {
+        Log("cannot load scene \"", name, "\": no such scene");
+        return;
+    }
+    if (!inFrame_ && !active_) {
+        auto scene = std::make_unique<Scene>(name);
+        for (auto& step : scenes_[name].steps) step(*scene);
+        SwitchTo(std::move(scene));
+        return;
+    }
+    immediateLoad_ = name;
+}
+
+std::shared_ptr<AsyncLoad> Runtime::LoadSceneAsync(const std::string& name) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->name_ = name;
+    if (!IsRegistered(name)) {
+        Log("cannot load scene \"", name, "\": no such scene");
+        return load;  // never finishes, as a load of nothing would not
+    }
+    const Registration& reg = scenes_[name];
+    load->steps_ = reg.steps.size();
+    backgroundLoad_ = PendingLoad{load, std::make_unique<Scene>(name), &reg};
+    return load;
+}
+
+void Runtime::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    if (root->parent()) root->SetParent(nullptr);
+    Scene& from = root->scene();
+    if (&from == persistent_.get()) return;
+    bool wasLive = from.live();
+    auto owned = from.Detach(*root);
+    if (!owned) return;
+    persistent_->Adopt(std::move(owned));
+    if (!wasLive) {
+        // Built into a scene that is not live yet: it wakes with the persistent objects instead.
+        persistent_->ForEach([&](GameObject& o) {
+            if (&o == root || o.parent())
+                for (auto& c : o.components())
+                    if (!c->awoken_ && !c->queued_) Queue(*c);
+        });
+    }
+}
+
+void Runtime::HoldBackgroundLoadsAt(std::optional<float> progress) { gHold = progress; }
+
+void Runtime::AddSystem(Phase phase, std::function<void()> system) {
+    systems_[static_cast<int>(phase)].push_back(std::move(system));
+}
+
+// ---- hooks --------------------------------------------------------------------------------------------
+
+void Runtime::Queue(Component& c) {
+    c.queued_ = true;
+    pending_.push_back(Ref<Component>(c));
+}
+
+void Runtime::WakeComponent(Component& c) {
+    if (c.IsDestroyed()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (!c.IsDestroyed() && c.enabled_ && c.owner_->activeInHierarchy() && !c.owner_->IsDestroyed() &&
+        !c.enableFired_) {
+        c.enableFired_ = true;
+        c.OnEnable();
+    }
+}
+
+void Runtime::WakePending() {
+    while (!pending_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pending_);
+        for (auto& ref : batch) {
+            Component* c = ref.get();
+            if (!c) continue;
+            c->queued_ = false;
+            if (c->owner_->scene().live() && c->owner_->activeInHierarchy()) WakeComponent(*c);
+        }
+    }
+}
+
+void Runtime::GoLive(Scene& scene) {
+    scene.live_ = true;
+    std::vector<Component*> all;
+    VisitDepthFirst(scene.roots(), false, [&](GameObject& o) {
+        for (auto& c : o.components()) all.push_back(c.get());
+    });
+    for (Component* c : all)
+        if (!c->IsDestroyed() && c->owner_->activeInHierarchy() && !c->queued_) WakeComponent(*c);
+    WakePending();
+}
+
+void Runtime::Activate(GameObject& object) {
+    std::vector<Component*> all;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components()) all.push_back(c.get());
+        for (size_t i = 0; i < o.children().size(); ++i) collect(*o.children()[i]);
+    };
+    collect(object);
+    for (Component* c : all)
+        if (!c->queued_ && c->owner_->activeInHierarchy() && !c->owner_->IsDestroyed()) WakeComponent(*c);
+}
+
+void Runtime::Deactivate(GameObject& object) {
+    std::vector<Component*> all;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        for (auto& c : o.components()) all.push_back(c.get());
+        for (size_t i = 0; i < o.children().size(); ++i) collect(*o.children()[i]);
+    };
+    collect(object);
+    for (Component* c : all) {
+        if (c->owner_->activeInHierarchy()) continue;  // re-activated by an earlier hook
+        c->StopAllRoutines();
+        if (c->enableFired_) {
+            c->enableFired_ = false;
+            c->OnDisable();
+        }
+    }
+}
+
+std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
+    std::vector<Component*> out;
+    auto add = [&](GameObject& o) {
+        if (o.IsDestroyed()) return;
+        for (auto& c : o.components())
+            if (!c->IsDestroyed()) out.push_back(c.get());
+    };
+    if (active_) VisitDepthFirst(active_->roots(), includeInactive, add);
+    VisitDepthFirst(persistent_->roots(), includeInactive, add);
+    return out;
+}
+
+void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit) const {
+    if (active_) VisitDepthFirst(active_->roots(), true, visit);
+    VisitDepthFirst(persistent_->roots(), true, visit);
+}
+
+// ---- the frame ----------------------------------------------------------------------------------------
+//
+// One frame, in this order:
+//  1. Time: the frame's real seconds; game time advances by them × the global time scale.
+//  2. Input systems: the UI gets the pointer first; a press that lands on no control reaches the
+//     world's tap areas (OnTap).
+//  3. Wake-up: components added since the last frame get Awake, then OnEnable (when their object is
+//     active in the hierarchy and they are enabled). Then Start, once, for every awake, active and
+//     enabled component that has not started; objects created by a Start wake and start in the same
+//     pass. So every Awake and OnEnable of a newly loaded scene runs before any of its Starts, and an
+//     object created during a frame starts before its first Update.
+//  4. Update of every started, active and enabled component, in scene order (active scene depth first,
+//     persistent objects last). Objects created during the pass wait for the next frame.
+//  5. Navigation: the crowd moves its agents toward their destinations.
+//  6. Physics: trigger contacts are compared with the last frame's; OnTriggerEnter/OnTriggerExit.
+//  7. Routines and invokes, in scene order: each routine whose wait is over runs to its next wait;
+//     due delayed and repeated calls run. Routines of inactive objects were stopped when they became
+//     inactive; invokes keep running until their component is removed.
+//  8. LateUpdate of every started, active and enabled component (cameras follow what moved).
+//  9. Removal: delayed removals that are due are marked; everything marked gets OnDisable (if it was
+//     enabled) and OnDestroy (if it woke) and is freed. A marked object gets no other hook, update or
+//     routine step after it was marked, and Refs to it read empty from the moment of marking.
+// 10. Scene loading: an immediate load replaces the active scene (its objects get OnDisable and
+//     OnDestroy, the new scene's Awake and OnEnable run now, its Starts next frame). Otherwise a
+//     background load runs one builder step, or switches in if its last step ran on an earlier frame.
+//
+// Activeness is hierarchical; OnEnable/OnDisable follow every change of "active in hierarchy and
+// enabled", whenever it happens (a panel shown or hidden), and Awake runs when an object is first active.
+void Runtime::Frame(double unscaledDt) {
+    inFrame_ = true;
+    Time::BeginFrame(unscaledDt);
+
+    for (auto& system : systems_[static_cast<int>(Phase::Input)]) system();
+
+    for (int pass = 0; pass < 16; ++pass) {
+        WakePending();
+        bool startedAny = false;
+        for (Component* c : Snapshot(false)) {
+            if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            startedAny = true;
+            c->Start();
+        }
+        if (!startedAny && pending_.empty()) break;
+    }
+
+    for (Component* c : Snapshot(false))
+        if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->Update();
+
+    for (auto& system : systems_[static_cast<int>(Phase::Navigation)]) system();
+    for (auto& system : systems_[static_cast<int>(Phase::Physics)]) system();
+
+    for (Component* c : Snapshot(true)) {
+        if (c->IsDestroyed()) continue;
+        if (c->owner_->activeInHierarchy()) c->StepRoutines();
+        if (!c->IsDestroyed()) c->StepInvokes();
+    }
+
+    for (Component* c : Snapshot(false))
+        if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->LateUpdate();
+
+    for (auto& d : delayed_)
+        if (GameObject* o = d.object.get(); o && Time::time() + RoutineClock::kTolerance >= d.due) MarkForRemoval(*o);
+    std::erase_if(delayed_, [](const DelayedRemoval& d) { return !d.object; });
+    RemoveMarked();
+
+    StepLoading();
+    inFrame_ = false;
+}
+
+// ---- removal ------------------------------------------------------------------------------------------
+
+void Runtime::Destroy(GameObject& object, double delay) {
+    if (object.IsDestroyed()) return;
+    if (delay > 0) {
+        delayed_.push_back({Ref<GameObject>(object), Time::time() + delay});
+        return;
+    }
+    MarkForRemoval(object);
+}
+
+void Runtime::Destroy(Component& component) {
+    if (component.IsDestroyed()) return;
+    component.MarkDestroyed();
+    component.StopAllRoutines();
+    component.CancelInvokes();
+    markedComponents_.push_back(&component);
+}
+
+void Runtime::MarkForRemoval(GameObject& object) {
+    if (object.IsDestroyed()) return;
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.MarkDestroyed();
+        for (auto& c : o.components()) {
+            if (!c->IsDestroyed()) c->MarkDestroyed();
+            c->StopAllRoutines();
+            c->CancelInvokes();
+        }
+        for (auto& child : o.children()) mark(*child);
+    };
+    mark(object);
+    marked_.push_back(&object);
+}
+
+void Runtime::RemoveObjectHooks(GameObject& object) {
+    for (auto& c : object.components()) {
+        if (c->enableFired_) {
+            c->enableFired_ = false;
+            c->OnDisable();
+        }
+        if (c->awoken_) c->OnDestroy();
+    }
+    for (size_t i = 0; i < object.children().size(); ++i) RemoveObjectHooks(*object.children()[i]);
+}
+
+void Runtime::RemoveMarked() {
+    // Removal hooks may remove more; a few rounds settle any sane chain.
+    for (int round = 0; round < 32 && (!marked_.empty() || !markedComponents_.empty()); ++round) {
+        std::vector<Component*> components;
+        components.swap(markedComponents_);
+        for (Component* c : components) {
+            if (c->owner_->IsDestroyed()) continue;  // goes with its object
+            if (c->enableFired_) {
+                c->enableFired_ = false;
+                c->OnDisable();
+            }
+            if (c->awoken_) c->OnDestroy();
+            auto& list = c->owner_->components_;
+            std::erase_if(list, [&](auto& owned) { return owned.get() == c; });
+        }
+
+        std::vector<GameObject*> objects;
+        objects.swap(marked_);
+        std::unordered_set<GameObject*> markedSet(objects.begin(), objects.end());
+        std::vector<GameObject*> tops;
+        for (GameObject* o : objects) {
+            bool underMarked = false;
+            for (GameObject* p = o->parent(); p; p = p->parent())
+                if (markedSet.count(p)) underMarked = true;
+            if (!underMarked && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
+        }
+        for (GameObject* o : tops) RemoveObjectHooks(*o);
+        for (GameObject* o : tops) {
+            if (GameObject* p = o->parent()) {
+                auto& siblings = p->children_;
+                std::erase_if(siblings, [&](auto& owned) { return owned.get() == o; });
+            } else {
+                auto owned = o->scene().Detach(*o);
+            }
+        }
+    }
+}
+
+// ---- scene switching ----------------------------------------------------------------------------------
+
+void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    Scene* dying = scene.get();
+    for (auto& root : scene->roots())
+        if (!root->IsDestroyed()) MarkForRemoval(*root);
+    // The roots were just marked; their removal hooks run now, with the scene.
+    std::erase_if(marked_, [&](GameObject* o) { return &o->scene() == dying; });
+    if (scene->live()) {
+        for (size_t i = 0; i < scene->roots().size(); ++i) RemoveObjectHooks(*scene->roots()[i]);
+    }
+    std::erase_if(marked_, [&](GameObject* o) { return &o->scene() == dying; });
+    std::erase_if(markedComponents_, [&](Component* c) { return &c->gameObject().scene() == dying; });
+    scene.reset();
+}
+
+void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
+    if (active_) UnloadScene(std::move(active_));
+    active_ = std::move(scene);
+    GoLive(*active_);
+}
+
+void Runtime::StepLoading() {
+    if (immediateLoad_) {
+        std::string name = *immediateLoad_;
+        immediateLoad_.reset();
+        backgroundLoad_.reset();
+        auto scene = std::make_unique<Scene>(name);
+        for (auto& step : scenes_[name].steps) step(*scene);
+        SwitchTo(std::move(scene));
+        return;
+    }
+    if (!backgroundLoad_) return;
+    PendingLoad& pending = *backgroundLoad_;
+    if (gHold) return;
+    AsyncLoad& load = *pending.load;
+    if (load.ready_) {
+        auto scene = std::move(pending.scene);
+        auto keep = pending.load;
+        backgroundLoad_.reset();
+        SwitchTo(std::move(scene));
+        keep->done_ = true;
+        return;
+    }
+    pending.registration->steps[load.stepsDone_](*pending.scene);
+    if (++load.stepsDone_ >= load.steps_) load.ready_ = true;
+}
+
+// ---- finding ------------------------------------------------------------------------------------------
+
+std::vector<GameObject*> Runtime::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    auto match = [&](GameObject& o) {
+        if (o.tag == tag && !o.IsDestroyed()) out.push_back(&o);
+    };
+    if (active_) VisitDepthFirst(active_->roots(), false, match);
+    VisitDepthFirst(persistent_->roots(), false, match);
+    return out;
+}
+
+GameObject* Runtime::FindWithTag(const std::string& tag) const {
+    auto all = FindGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+GameObject* Runtime::FindByName(const std::string& name) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.name == name && !o.IsDestroyed()) found = &o;
+    });
+    return found;
+}

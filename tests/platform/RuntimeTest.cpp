@@ -1,0 +1,442 @@
+// The scene runtime's contract: hook order, activeness, removal, Refs, routines and scene loading.
+#include <gtest/gtest.h>
+
+#include "app/headless/Headless.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+class Probe : public Component {
+public:
+    std::string id;
+    void Awake() override { gEvents.push_back(id + ".Awake"); }
+    void OnEnable() override { gEvents.push_back(id + ".OnEnable"); }
+    void Start() override { gEvents.push_back(id + ".Start"); }
+    void Update() override { gEvents.push_back(id + ".Update"); }
+    void OnDisable() override { gEvents.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { gEvents.push_back(id + ".OnDestroy"); }
+};
+
+Probe& AddProbe(GameObject& o, std::string id) {
+    auto& p = o.Add<Probe>();
+    p.id = std::move(id);
+    return p;
+}
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gEvents.clear();
+        Logs::SetEcho(false);
+        Logs::Take();
+    }
+    std::vector<std::string> Take() {
+        auto out = gEvents;
+        gEvents.clear();
+        return out;
+    }
+    Headless app;
+};
+
+TEST_F(RuntimeTest, NewSceneWakesEverythingBeforeAnyStart) {
+    app.runtime().Register("A", [](Scene& s) {
+        AddProbe(s.Create("one"), "1");
+        auto& two = s.Create("two");
+        AddProbe(two.CreateChild("child"), "2");
+    });
+    app.runtime().LoadScene("A");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"1.Awake", "1.OnEnable", "2.Awake", "2.OnEnable"}));
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"1.Start", "2.Start", "1.Update", "2.Update"}));
+}
+
+TEST_F(RuntimeTest, ActivenessIsHierarchicalAndDrivesEnableHooks) {
+    auto& panel = app.runtime().activeScene().Create("panel");
+    auto& button = panel.CreateChild("button");
+    AddProbe(button, "b");
+    app.Frame();
+    Take();
+
+    panel.SetActive(false);
+    EXPECT_FALSE(button.activeInHierarchy());
+    EXPECT_TRUE(button.activeSelf());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b.OnDisable"}));
+    app.Frame();
+    EXPECT_EQ(Take(), std::vector<std::string>{});  // no Update while hidden
+
+    button.SetActive(false);
+    panel.SetActive(true);
+    EXPECT_EQ(Take(), std::vector<std::string>{});  // still inactive through its own flag
+    button.SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"b.OnEnable"}));
+}
+
+TEST_F(RuntimeTest, AwakeWaitsUntilTheObjectIsFirstActive) {
+    app.runtime().Register("A", [](Scene& s) {
+        auto& hidden = s.Create("hidden");
+        hidden.SetActive(false);
+        AddProbe(hidden, "h");
+    });
+    app.runtime().LoadScene("A");
+    app.Frame();
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    app.runtime().FindByName("hidden")->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"h.Awake", "h.OnEnable"}));
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"h.Start", "h.Update"}));
+}
+
+class Spawner : public Component {
+public:
+    bool spawned = false;
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        AddProbe(Runtime::Get().activeScene().Create("spawned"), "s");
+        gEvents.push_back("spawned");
+    }
+};
+
+TEST_F(RuntimeTest, ObjectsCreatedDuringAFrameStartBeforeTheirFirstUpdate) {
+    app.runtime().activeScene().Create("spawner").Add<Spawner>();
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"spawned"}));
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"s.Awake", "s.OnEnable", "s.Start", "s.Update"}));
+}
+
+class Controller : public Component {
+public:
+    static inline Ref<Controller> instance;
+    std::string id;
+    void Awake() override {
+        if (instance && instance.get() != this) {
+            Destroy(gameObject());
+            gEvents.push_back(id + ".duplicate");
+            return;
+        }
+        instance = this;
+        gEvents.push_back(id + ".registered");
+    }
+    void OnEnable() override { gEvents.push_back(id + ".OnEnable"); }
+    void Start() override { gEvents.push_back(id + ".Start"); }
+    void Update() override { gEvents.push_back(id + ".Update"); }
+    void OnDestroy() override { gEvents.push_back(id + ".OnDestroy"); }
+};
+
+TEST_F(RuntimeTest, ADuplicateRemovedInItsAwakeNeverStarts) {
+    app.runtime().Register("A", [](Scene& s) {
+        s.Create("first").Add<Controller>().id = "1";
+        s.Create("second").Add<Controller>().id = "2";
+    });
+    app.runtime().LoadScene("A");
+    app.Frame();
+    // The duplicate is gone before anything starts; its removal hook runs at the end of the frame.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"1.registered", "1.OnEnable", "2.duplicate", "1.Start", "1.Update",
+                                                "2.OnDestroy"}));
+    EXPECT_EQ(app.runtime().FindByName("second"), nullptr);
+    EXPECT_EQ(Controller::instance->id, "1");
+
+    // Once the first one's scene is gone, the next controller takes the slot.
+    app.runtime().Register("B", [](Scene& s) { s.Create("third").Add<Controller>().id = "3"; });
+    app.runtime().LoadScene("B");
+    app.Frame();
+    Take();
+    EXPECT_EQ(Controller::instance->id, "3");
+}
+
+TEST_F(RuntimeTest, RefsReadEmptyFromTheMomentOfRemoval) {
+    auto& o = app.runtime().activeScene().Create("target");
+    auto& p = AddProbe(o, "t");
+    Ref<GameObject> object(o);
+    Ref<Probe> component(p);
+    app.Frame();
+    Take();
+    Destroy(o);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(component);
+    EXPECT_TRUE(Take().empty());  // hooks wait for the end of the frame
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"t.OnDisable", "t.OnDestroy"}));
+    // A new object in the same slot is not the old one.
+    auto& fresh = app.runtime().activeScene().Create("fresh");
+    EXPECT_FALSE(object);
+    EXPECT_TRUE(Ref<GameObject>(fresh));
+}
+
+TEST_F(RuntimeTest, DelayedRemovalWaitsInGameTime) {
+    auto& o = app.runtime().activeScene().Create("target");
+    Ref<GameObject> ref(o);
+    Destroy(o, 1.0);
+    app.Step(0.5);
+    EXPECT_TRUE(ref);
+    Time::SetTimeScale(0);
+    app.Step(5);
+    EXPECT_TRUE(ref);
+    Time::SetTimeScale(1);
+    app.Step(0.5);
+    EXPECT_FALSE(ref);
+}
+
+// ---- routines -------------------------------------------------------------------------------------
+
+class Timer : public Component {
+public:
+    double finishedAt = -1;
+    int steps = 0;
+    Routine Run(double seconds) {
+        ++steps;
+        co_await Wait(seconds);
+        ++steps;
+        finishedAt = Time::unscaledTime();
+    }
+    Routine Forever() {
+        for (;;) {
+            ++steps;
+            co_await NextFrame();
+        }
+    }
+};
+
+TEST(RoutineTest, WaitsFollowTheTimeScale) {
+    struct Case {
+        float scale;
+        double unscaledSeconds;  // when a 3 s wait ends
+    };
+    for (Case c : {Case{1, 3.0}, Case{2, 1.5}, Case{0.5f, 6.0}}) {
+        Headless local;
+        Time::SetTimeScale(c.scale);
+        auto& t = local.runtime().activeScene().Create("t").Add<Timer>();
+        local.Frame();
+        double started = Time::unscaledTime();
+        t.StartRoutine(t.Run(3));
+        EXPECT_EQ(t.steps, 1) << "runs at once up to its first wait";
+        local.Step(c.unscaledSeconds - 1.0 / 60);
+        EXPECT_EQ(t.finishedAt, -1) << "scale " << c.scale;
+        local.Frame();
+        EXPECT_NEAR(t.finishedAt - started, c.unscaledSeconds, 1e-9) << "scale " << c.scale;
+    }
+}
+
+TEST_F(RuntimeTest, TimeScaleZeroStopsARoutine) {
+    auto& t = app.runtime().activeScene().Create("t").Add<Timer>();
+    app.Frame();
+    t.StartRoutine(t.Run(1));
+    Time::SetTimeScale(0);
+    app.Step(10);
+    EXPECT_EQ(t.steps, 1);
+    Time::SetTimeScale(1);
+    app.Step(1);
+    EXPECT_EQ(t.steps, 2);
+}
+
+TEST_F(RuntimeTest, RoutinesStopWithTheirObject) {
+    auto& o = app.runtime().activeScene().Create("t");
+    auto& t = o.Add<Timer>();
+    app.Frame();
+    t.StartRoutine(t.Forever());
+    app.Step(0.1);
+    int before = t.steps;
+    o.SetActive(false);  // inactive: stopped for good
+    app.Step(0.1);
+    EXPECT_EQ(t.steps, before);
+    o.SetActive(true);
+    app.Step(0.1);
+    EXPECT_EQ(t.steps, before);
+
+    t.StartRoutine(t.Forever());
+    Ref<Timer> ref(t);
+    Destroy(o);
+    int atRemoval = t.steps;
+    app.Frame();  // the frame that frees it steps nothing
+    EXPECT_FALSE(ref);
+    (void)atRemoval;
+}
+
+TEST_F(RuntimeTest, RoutineOfARemovedObjectNeverResumes) {
+    static int resumed = 0;
+    resumed = 0;
+    class Once : public Component {
+    public:
+        static Routine Body() {
+            co_await Wait(0.5);
+            ++resumed;
+        }
+    };
+    auto& o = app.runtime().activeScene().Create("o");
+    auto& c = o.Add<Once>();
+    app.Frame();
+    c.StartRoutine(Once::Body());
+    app.Step(0.25);
+    Destroy(o);
+    app.Step(1);
+    EXPECT_EQ(resumed, 0);
+}
+
+TEST_F(RuntimeTest, RepeatRunsAtOnceThenEveryIntervalAndSurvivesInactivity) {
+    auto& o = app.runtime().activeScene().Create("o");
+    auto& t = o.Add<Timer>();
+    app.Frame();
+    int calls = 0;
+    t.Repeat(5, [&] { ++calls; });  // scheduled from now: due now, now + 5 s, ...
+    app.Frame();
+    EXPECT_EQ(calls, 1);
+    app.Step(5 - 2.0 / 60);
+    EXPECT_EQ(calls, 1);
+    app.Frame();
+    EXPECT_EQ(calls, 2);
+    o.SetActive(false);
+    app.Step(5);
+    EXPECT_EQ(calls, 3);
+    Destroy(o);
+    app.Step(10);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(RuntimeTest, ARoutineCanAwaitAnother) {
+    class Nested : public Component {
+    public:
+        std::vector<std::string> log;
+        Routine Inner() {
+            log.push_back("inner start");
+            co_await Wait(1);
+            log.push_back("inner end");
+        }
+        Routine Outer() {
+            log.push_back("outer start");
+            co_await Inner();
+            log.push_back("outer end");
+        }
+    };
+    auto& n = app.runtime().activeScene().Create("n").Add<Nested>();
+    app.Frame();
+    n.StartRoutine(n.Outer());
+    EXPECT_EQ(n.log, (std::vector<std::string>{"outer start", "inner start"}));
+    app.Step(1);
+    EXPECT_EQ(n.log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+}
+
+// ---- finding, templates, persistence, loading ----------------------------------------------------------
+
+TEST_F(RuntimeTest, FindByTagReturnsLiveActiveObjectsInSceneOrder) {
+    auto& s = app.runtime().activeScene();
+    auto& a = s.Create("a");
+    a.tag = "Enemy";
+    auto& parent = s.Create("parent");
+    auto& b = parent.CreateChild("b");
+    b.tag = "Enemy";
+    auto& c = s.Create("c");
+    c.tag = "Enemy";
+    auto& hidden = s.Create("hidden");
+    hidden.tag = "Enemy";
+    hidden.SetActive(false);
+    s.Create("other").tag = "Friendly";
+    Destroy(c);
+    auto found = FindGameObjectsWithTag("Enemy");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], &a);
+    EXPECT_EQ(found[1], &b);
+}
+
+TEST_F(RuntimeTest, TemplatesMakeFreshConfiguredTreesThatWakeAtOnce) {
+    app.Frame();
+    Template unit("Unit", [](GameObject& o) {
+        AddProbe(o, "u");
+        o.CreateChild("healthbar").tag = "Bar";
+    });
+    GameObject& a = unit.Instantiate({1, 0, 2});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"u.Awake", "u.OnEnable"}));
+    GameObject& b = unit.Instantiate({3, 0, 4});
+    Take();
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(a.name, "Unit");
+    EXPECT_EQ(b.position(), (Vec3{3, 0, 4}));
+    ASSERT_NE(b.Find("healthbar"), nullptr);
+    EXPECT_NE(a.Find("healthbar"), b.Find("healthbar"));
+}
+
+TEST_F(RuntimeTest, PersistentObjectsSurviveSceneChanges) {
+    app.runtime().Register("A", [](Scene& s) {
+        auto& keep = s.Create("keep");
+        AddProbe(keep, "k");
+        DontDestroyOnLoad(keep);
+        AddProbe(s.Create("local"), "l");
+    });
+    app.runtime().Register("B", [](Scene&) {});
+    app.runtime().LoadScene("A");
+    app.Frame();
+    Take();
+    app.runtime().LoadScene("B");
+    app.Frame();
+    auto events = Take();
+    EXPECT_NE(std::find(events.begin(), events.end(), "l.OnDestroy"), events.end());
+    EXPECT_EQ(std::find(events.begin(), events.end(), "k.OnDestroy"), events.end());
+    EXPECT_NE(app.runtime().FindByName("keep"), nullptr);
+    EXPECT_EQ(app.runtime().FindByName("local"), nullptr);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
+}
+
+TEST_F(RuntimeTest, BackgroundLoadRunsStepsWhileTheOldSceneKeepsRunning) {
+    app.runtime().Register("Old", [](Scene& s) { AddProbe(s.Create("old"), "o"); });
+    std::vector<SceneStep> steps;
+    for (int i = 0; i < 3; ++i) steps.push_back([i](Scene& s) { s.Create("part" + std::to_string(i)); });
+    app.runtime().Register("New", steps);
+    app.runtime().LoadScene("Old");
+    app.Frame();
+    Take();
+
+    auto load = SceneManager::LoadSceneAsync("New");
+    std::vector<float> progress;
+    while (!load->isDone()) {
+        progress.push_back(load->progress());
+        app.Frame();
+        ASSERT_LT(progress.size(), 10u);
+    }
+    ASSERT_EQ(progress.size(), 4u);
+    for (size_t i = 0; i < progress.size(); ++i) EXPECT_NEAR(progress[i], 0.3 * i, 1e-6);
+    EXPECT_EQ(load->progress(), 1.f);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "New");
+    auto events = Take();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "o.Update"), 4) << "old scene ran until the switch";
+    EXPECT_NE(app.runtime().FindByName("part2"), nullptr);
+}
+
+TEST_F(RuntimeTest, ATestCanHoldABackgroundLoad) {
+    app.runtime().Register("New", [](Scene&) {});
+    app.runtime().HoldBackgroundLoadsAt(0.45f);
+    auto load = SceneManager::LoadSceneAsync("New");
+    app.Step(1);
+    EXPECT_EQ(load->progress(), 0.45f);
+    EXPECT_FALSE(load->isDone());
+    app.runtime().HoldBackgroundLoadsAt(std::nullopt);
+    app.Step(0.1);
+    EXPECT_TRUE(load->isDone());
+}
+
+TEST_F(RuntimeTest, UnknownSceneIsLoggedAndIgnored) {
+    app.runtime().LoadScene("Nowhere");
+    app.Frame();
+    auto lines = Logs::Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "cannot load scene \"Nowhere\": no such scene");
+}
+
+TEST_F(RuntimeTest, WorldPlacementFollowsTheParentChain) {
+    auto& parent = app.runtime().activeScene().Create("parent");
+    parent.localPosition = {10, 0, 0};
+    parent.localRotation = Quat::AngleAxis(90, {0, 1, 0});
+    auto& child = parent.CreateChild("child");
+    child.localPosition = {0, 0, 1};
+    Vec3 p = child.position();
+    EXPECT_NEAR(p.x, 11, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    child.SetParent(nullptr);
+    EXPECT_NEAR(child.position().x, 11, 1e-5);
+    child.SetPosition({1, 2, 3});
+    EXPECT_EQ(child.localPosition, (Vec3{1, 2, 3}));
+}
+
+}  // namespace
