@@ -6,6 +6,8 @@
 #include <unordered_set>
 
 #include "platform/Log.h"
+#include "platform/SaveStore.h"
+#include "platform/Services.h"
 #include "platform/Time.h"
 
 namespace {
@@ -99,6 +101,7 @@ Runtime::Runtime() {
     gHold.reset();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     persistent_->live_ = true;
+    InstallPlatformServices(*this);
 }
 
 Runtime::~Runtime() {
@@ -190,6 +193,20 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
 }
 
 void Runtime::HoldBackgroundLoadsAt(std::optional<float> progress) { gHold = progress; }
+
+void Runtime::SendFocus(bool focused) {
+    for (Component* c : Snapshot(false))
+        if (c->awoken_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+    // A phone may kill the game at any moment once it is in the background.
+    if (!focused) SaveStore::Flush();
+}
+
+void Runtime::SendQuit() {
+    for (Component* c : Snapshot(false))
+        if (c->awoken_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->OnApplicationQuit();
+    SaveStore::Flush();
+    quitRequested_ = true;
+}
 
 void Runtime::AddSystem(Phase phase, std::function<void()> system) {
     systems_[static_cast<int>(phase)].push_back(std::move(system));

@@ -1,0 +1,20 @@
+#include "platform/Services.h"
+
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+
+namespace {
+int gWidth = 1920, gHeight = 1080;
+}
+
+namespace Screen {
+int width() { return gWidth; }
+int height() { return gHeight; }
+void SetSize(int width, int height) {
+    gWidth = width > 0 ? width : 1;
+    gHeight = height > 0 ? height : 1;
+}
+}  // namespace Screen
+
+// Each service adds one line here.
+void InstallPlatformServices(Runtime& /*runtime*/) {}
