@@ -16,16 +16,16 @@ template <class T>
 class Singleton : public Component {
 public:
     static T* instance() {
-        if (T* live = slot().get()) return live;
+        if (T* live = instanceSlot().get()) return live;
         if (T* existing = FindObjectOfType<T>(true)) {
-            slot() = Ref<T>(*existing);
+            instanceSlot() = Ref<T>(*existing);
             return existing;
         }
         GameObject& object = Runtime::Get().activeScene().Create(T::kTypeName);
         T& created = object.Add<T>();
-        slot() = Ref<T>(created);
+        instanceSlot() = Ref<T>(created);
         Runtime::Get().WakePending();
-        return slot().get() ? slot().get() : &created;
+        return instanceSlot().get() ? instanceSlot().get() : &created;
     }
 
     void Awake() override { RegisterSingleton(); }
@@ -34,17 +34,17 @@ protected:
     // Takes the slot and keeps the object across scene changes, or removes this duplicate.
     bool RegisterSingleton() {
         T* self = static_cast<T*>(this);
-        if (T* holder = slot().get(); holder && holder != self) {
+        if (T* holder = instanceSlot().get(); holder && holder != self) {
             Destroy(gameObject());
             return false;
         }
-        slot() = Ref<T>(*self);
+        instanceSlot() = Ref<T>(*self);
         DontDestroyOnLoad(gameObject());
         return true;
     }
 
 private:
-    static Ref<T>& slot() {
+    static Ref<T>& instanceSlot() {
         static Ref<T> s;
         return s;
     }
