@@ -71,3 +71,37 @@ inline constexpr int Moving = 1;  // gates: open
 inline constexpr int Attacking = 2;
 inline constexpr int Dying = 3;
 }  // namespace Condition
+
+// The 14 city buildings: plot index (shared by the camera viewpoints and the building panels), the
+// state and level keys, the name a construction is requested by and the name its tap area reports.
+// Plots 14 and 15 are carousel positions and panel slots without a building.
+namespace Buildings {
+struct Row {
+    int plot;
+    const char* stateKey;
+    const char* levelKey;
+    const char* construction;
+    const char* tapName;
+};
+inline constexpr int kBuildings = 14;
+inline constexpr int kPlots = 16;
+inline constexpr Row Table[kBuildings] = {
+    {0, "templeState", "templeLevel", "temple", "temple"},
+    {1, "mageTowerState", "mageTowerLevel", "mageTower", "mageTower"},
+    {2, "blacksmithState", "blacksmithLevel", "blacksmith", "blacksmith"},
+    {3, "keepState", "keepLevel", "keep", "keep"},
+    {4, "archeryState", "archeryLevel", "archery", "archery"},
+    {5, "barracksState", "barracksLevel", "barracks", "barracks"},
+    {6, "stablesState", "stablesLevel", "stables", "stables"},
+    {7, "workshopState", "workshopLevel", "workshop", "workshop"},
+    {8, "farmState", "farmLevel", "farm", "farm"},
+    {9, "granaryState", "granaryLevel", "granary", "granary"},
+    {10, "houseState", "houseLevel", "housearea", "house"},
+    {11, "lumbermillState", "lumbermillLevel", "lumbermill", "lumbermill"},
+    {12, "marketState", "marketLevel", "market", "market"},
+    {13, "libraryState", "libraryLevel", "library", "library"},
+};
+// Building states (state keys); empty or absent means never built.
+inline constexpr const char* Building = "building";
+inline constexpr const char* Built = "built";
+}  // namespace Buildings
