@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 
+#include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -17,4 +18,4 @@ void SetSize(int width, int height) {
 }  // namespace Screen
 
 // Each service adds one line here.
-void InstallPlatformServices(Runtime& /*runtime*/) {}
+void InstallPlatformServices(Runtime& runtime) { Physics::Install(runtime); }
