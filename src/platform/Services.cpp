@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 
+#include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -18,4 +19,7 @@ void SetSize(int width, int height) {
 }  // namespace Screen
 
 // Each service adds one line here.
-void InstallPlatformServices(Runtime& runtime) { Physics::Install(runtime); }
+void InstallPlatformServices(Runtime& runtime) {
+    Physics::Install(runtime);
+    Input::Install(runtime);
+}
