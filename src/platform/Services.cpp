@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
@@ -20,6 +21,7 @@ void SetSize(int width, int height) {
 
 // Each service adds one line here.
 void InstallPlatformServices(Runtime& runtime) {
+    Audio::ClearPlayed();
     Physics::Install(runtime);
     Input::Install(runtime);
 }
