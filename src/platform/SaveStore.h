@@ -39,8 +39,13 @@ public:
     static bool Open(const std::string& path, std::string* error = nullptr);
     // A store that lives in memory only (tests).
     static void OpenInMemory();
+    // Flushes and closes the file, releases it for another copy, and leaves an empty memory-only store.
     static void Close();
+    // Whether Open or OpenInMemory is in force. Before either (and after Close) the store still works,
+    // in memory only.
     static bool IsOpen();
+    // The file of the open store; empty when the store lives in memory only.
+    static std::string Path();
     // Checkpoints the journal into the main file and syncs it (focus lost, quit).
     static void Flush();
     // The store's file: $MERLON_SAVE if set, else $XDG_DATA_HOME/merlon/save.db, else
