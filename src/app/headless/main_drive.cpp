@@ -1,0 +1,76 @@
+// merlon-drive [--store PATH] [--seed N] [--clock "YYYY-MM-DD HH:MM:SS"] [--screen WxH] [SCRIPT]
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/headless/Driver.h"
+
+namespace {
+int Usage() {
+    std::cerr << "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
+                 "[SCRIPT]\n";
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Driver::Options options;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--store") {
+            const char* v = value();
+            if (!v) return Usage();
+            options.store = v;
+        } else if (arg == "--seed") {
+            const char* v = value();
+            if (!v) return Usage();
+            char* end = nullptr;
+            options.seed = std::strtoull(v, &end, 10);
+            if (!end || *end) return Usage();
+        } else if (arg == "--clock") {
+            const char* v = value();
+            if (!v) return Usage();
+            options.clock = v;
+        } else if (arg == "--screen") {
+            const char* v = value();
+            int w = 0, h = 0;
+            if (!v || std::sscanf(v, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();
+            options.screenWidth = w;
+            options.screenHeight = h;
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            return Usage();
+        } else if (scriptPath.empty()) {
+            scriptPath = arg;
+        } else {
+            return Usage();
+        }
+    }
+    int code;
+    {
+        Driver driver(options, std::cout, std::cerr);
+        if (scriptPath.empty() || scriptPath == "-") {
+            code = driver.Run(std::cin);
+        } else {
+            std::ifstream file(scriptPath);
+            if (!file) {
+                std::cerr << "error: cannot read script " << scriptPath << "\n";
+                return 2;
+            }
+            code = driver.Run(file);
+        }
+        std::cout.flush();
+        std::cerr.flush();
+        if (!driver.ended()) {
+            // A script that ends without "quit" ends like a kill: no quit, focus or removal hooks run.
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
+    }
+    return code;
+}

@@ -1,0 +1,5 @@
+#pragma once
+// Registers every scene of the game by name.
+class Runtime;
+
+void RegisterAllScenes(Runtime& runtime);

@@ -1,0 +1,15 @@
+# Two runs of the driver on one --store: the second reads what the first wrote.
+set(dir ${WORK}/store-persists)
+file(REMOVE_RECURSE ${dir})
+file(MAKE_DIRECTORY ${dir})
+file(WRITE ${dir}/first.drive "store set Coins int 1234\nstart\nstore set Food int 77\n")
+file(WRITE ${dir}/second.drive "store get Coins\nstore get Food\nstart\nstore get StandardStatsHaveBeenSet\n")
+execute_process(COMMAND ${DRIVE} --store ${dir}/save.db ${dir}/first.drive RESULT_VARIABLE rc1 ERROR_VARIABLE err1)
+execute_process(COMMAND ${DRIVE} --store ${dir}/save.db ${dir}/second.drive RESULT_VARIABLE rc2
+  OUTPUT_VARIABLE out ERROR_VARIABLE err2)
+if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
+  message(FATAL_ERROR "driver failed: ${rc1} ${err1} / ${rc2} ${err2}")
+endif()
+if(NOT out STREQUAL "1234\n77\n1\n")
+  message(FATAL_ERROR "second run read:\n${out}")
+endif()
