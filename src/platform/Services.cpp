@@ -1,6 +1,8 @@
 #include "platform/Services.h"
 
+#include "platform/Ads.h"
 #include "platform/Audio.h"
+#include "platform/Consent.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
@@ -24,4 +26,6 @@ void InstallPlatformServices(Runtime& runtime) {
     Audio::ClearPlayed();
     Physics::Install(runtime);
     Input::Install(runtime);
+    Ads::Install(runtime);
+    Consent::Install(runtime);
 }

@@ -1,0 +1,279 @@
+#include "city/PlayerSession.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Vocabulary.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/SaveStore.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "platform/Web.h"
+#include "services/AdsController.h"
+
+Ref<PlayerSession> PlayerSession::Instance;
+
+namespace {
+int Level(const char* key) { return SaveStore::GetInt(key); }
+}  // namespace
+
+// ---- registration and hand-over --------------------------------------------------------------------------
+
+void PlayerSession::Awake() {
+    if (PlayerSession* holder = Instance.get(); holder && holder != this) {
+        // A city loaded again: its panels replace those of the city that was unloaded.
+        holder->TakeSceneObjectsOf(*this);
+        Destroy(gameObject());
+        return;
+    }
+    Instance = Ref<PlayerSession>(*this);
+    DontDestroyOnLoad(gameObject());
+}
+
+void PlayerSession::TakeSceneObjectsOf(const PlayerSession& copy) {
+    auto take = [](auto& mine, const auto& theirs) {
+        if (theirs) mine = theirs;
+    };
+    take(offlineRewardPanel, copy.offlineRewardPanel);
+    take(gameplayPanel, copy.gameplayPanel);
+    take(giveRatingPanel, copy.giveRatingPanel);
+    take(offlineFoodText, copy.offlineFoodText);
+    take(offlineCoinsText, copy.offlineCoinsText);
+    take(offlineWoodText, copy.offlineWoodText);
+    take(farmLevelText, copy.farmLevelText);
+    take(lumbermillLevelText, copy.lumbermillLevelText);
+    take(housesLevelText, copy.housesLevelText);
+    take(quitText, copy.quitText);
+    take(x2RewardsButton, copy.x2RewardsButton);
+    take(collectx2RewardButtonGO, copy.collectx2RewardButtonGO);
+    take(collectRewardButtonGO, copy.collectRewardButtonGO);
+    // TODO(city): take(cityCameraController, copy.cityCameraController);
+    if (!copy.reviewPageUrl.empty()) reviewPageUrl = copy.reviewPageUrl;
+    // A payout found while no city was loaded waits for this city to finish starting (its camera
+    // starts in the overview, which would lift the input block the panel sets).
+    if (offlinePanelPending && offlineRewardPanel) StartRoutine(ShowPendingPanelNextFrame());
+}
+
+Routine PlayerSession::ShowPendingPanelNextFrame() {
+    co_await NextFrame();
+    if (offlinePanelPending) ShowOfflineRewardPanel();
+}
+
+// ---- start, focus and quit ------------------------------------------------------------------------------
+
+void PlayerSession::Start() {
+    AdsController::instance();  // ads start loading now, long before a panel asks for one
+    minutesUntilNextWatchAd = SaveStore::GetInt(kMinutesUntilNextWatchAd);
+    Repeat(5, [this] { PaymentTick(); });
+    ComputeRates();
+    CheckAbsence();
+}
+
+void PlayerSession::OnApplicationFocus(bool focused) {
+    if (focused)
+        CheckAbsence();
+    else
+        StoreDeparture();
+}
+
+void PlayerSession::OnApplicationQuit() { StoreDeparture(); }
+
+void PlayerSession::StoreDeparture() { SaveStore::SetString(kDateQuit, Clock::Now().ToText()); }
+
+void PlayerSession::CheckAbsence() {
+    resourceMultiplier = 0;
+    std::string departure = SaveStore::GetString(kDateQuit);
+    if (!departure.empty() && departure != SaveStore::GetString(kDateQuitCounted)) {
+        if (auto then = DateTime::Parse(departure)) {
+            int64_t seconds = Clock::Now() - *then;
+            // A clock set back (now not later than the departure) pays nothing.
+            if (seconds > 0)
+                resourceMultiplier = static_cast<int>(std::min<int64_t>(seconds / kPeriodSeconds, 1 << 20));
+        }
+        SaveStore::SetString(kDateQuitCounted, departure);
+    }
+    AddResourceMultiplier(resourceMultiplier);
+    if (SaveStore::GetInt(Keys::TutorialProgress) > 9 && resourceMultiplier > 0) ShowOfflineRewardPanel();
+}
+
+void PlayerSession::AddResourceMultiplier(int periods) {
+    if (periods <= 0) return;
+    for (const char* key : {kFoodMult, kWoodMult, kCoinsMult})
+        SaveStore::SetInt(key, std::min(SaveStore::GetInt(key) + periods, kMaxPeriods));
+}
+
+// ---- the payment clock ----------------------------------------------------------------------------------
+
+int PlayerSession::FoodCapacity() { return 1000 + 200 * Level("granaryLevel"); }
+
+void PlayerSession::ComputeRates() {
+    foodPerMinute = 30 * Level("farmLevel");
+    woodPerMinute = 20 * Level("lumbermillLevel");
+    coinsPerMinute = 50 * Level("houseLevel");
+}
+
+void PlayerSession::PaymentTick() {
+    timeUntilGiveresources -= 5;
+    if (timeUntilGiveresources > 0) return;
+    GiveResources();
+    timeUntilGiveresources = 60;
+}
+
+void PlayerSession::GiveResources() {
+    ComputeRates();
+    SaveStore::SetInt(Keys::Food, std::min(FoodCapacity(), SaveStore::GetInt(Keys::Food) + foodPerMinute));
+    SaveStore::SetInt(Keys::Wood, SaveStore::GetInt(Keys::Wood) + woodPerMinute);
+    SaveStore::SetInt(Keys::Coins, SaveStore::GetInt(Keys::Coins) + coinsPerMinute);
+    RefreshCityResourceBar();
+    SaveStore::SetInt(kPlayTime, SaveStore::GetInt(kPlayTime) + 1);
+    minutesUntilNextWatchAd = SaveStore::GetInt(kMinutesUntilNextWatchAd) + 1;
+    SaveStore::SetInt(kMinutesUntilNextWatchAd, minutesUntilNextWatchAd);
+}
+
+// ---- the offline payout ---------------------------------------------------------------------------------
+
+void PlayerSession::ShowOfflineRewardPanel() {
+    if (!offlineRewardPanel) {
+        offlinePanelPending = true;  // shown by the next city that loads
+        return;
+    }
+    offlinePanelPending = false;
+    if (Text* t = quitText.get())
+        t->text = "Quit at:" + SaveStore::GetString(kDateQuit) + "\n" + "time now:" + Clock::Now().ToText();
+    offlineRewardPanel->SetActive(true);
+    if (GameObject* g = gameplayPanel.get()) g->SetActive(false);
+    if (Text* t = offlineFoodText.get())
+        t->text = "+" + std::to_string(Level("farmLevel") * SaveStore::GetInt(kFoodMult) * 30);
+    if (Text* t = offlineWoodText.get())
+        t->text = "+" + std::to_string(Level("lumbermillLevel") * SaveStore::GetInt(kWoodMult) * 20);
+    if (Text* t = offlineCoinsText.get())
+        t->text = "+" + std::to_string(Level("houseLevel") * SaveStore::GetInt(kCoinsMult) * 50);
+    if (Text* t = housesLevelText.get()) t->text = "Houses lv: " + std::to_string(Level("houseLevel"));
+    if (Text* t = lumbermillLevelText.get())
+        t->text = "Lumbermill lv: " + std::to_string(Level("lumbermillLevel"));
+    if (Text* t = farmLevelText.get()) t->text = "Farm lv: " + std::to_string(Level("farmLevel"));
+    SetCityInputBlocked(true);
+    StartRoutine(RevealCollectControls());
+}
+
+Routine PlayerSession::RevealCollectControls() {
+    // A beat to read the amounts before the choice; by then a rewarded ad has usually loaded.
+    if (GameObject* b = collectx2RewardButtonGO.get()) b->SetActive(false);
+    if (GameObject* b = collectRewardButtonGO.get()) b->SetActive(false);
+    co_await Wait(1.5);
+    if (Button* b = x2RewardsButton.get()) b->interactable = AdsController::instance()->IsRewardedAdLoaded();
+    if (GameObject* b = collectx2RewardButtonGO.get()) b->SetActive(true);
+    if (GameObject* b = collectRewardButtonGO.get()) b->SetActive(true);
+}
+
+void PlayerSession::CollectRewards() { Collect(1); }
+void PlayerSession::CollectX2Rewards() { Collect(2); }
+
+void PlayerSession::Collect(int factor) {
+    int food = SaveStore::GetInt(kFoodMult);
+    int wood = SaveStore::GetInt(kWoodMult);
+    int coins = SaveStore::GetInt(kCoinsMult);
+    SaveStore::SetInt(kFoodMult, 0);
+    SaveStore::SetInt(kWoodMult, 0);
+    SaveStore::SetInt(kCoinsMult, 0);
+    SaveStore::SetInt(Keys::Food, std::min(FoodCapacity(), SaveStore::GetInt(Keys::Food) +
+                                                               Level("farmLevel") * food * 30 * factor));
+    SaveStore::SetInt(Keys::Wood,
+                      SaveStore::GetInt(Keys::Wood) + Level("lumbermillLevel") * wood * 20 * factor);
+    SaveStore::SetInt(Keys::Coins,
+                      SaveStore::GetInt(Keys::Coins) + Level("houseLevel") * coins * 50 * factor);
+    ClosePanelToTopDown();
+    PlayClick();
+    CheckIfCanGiveRating();
+    SaveStore::SetString(kDateQuit, Clock::Now().ToText());
+}
+
+void PlayerSession::WatchX2RewardAd() {
+    Ref<PlayerSession> self(*this);
+    AdsController::instance()->ShowRewardedAd([self](bool earned) {
+        PlayerSession* session = self.get();
+        if (earned) {
+            Log("give the double rewards");
+            if (session) session->CollectX2Rewards();
+        } else {
+            if (session) session->CollectRewards();
+            Log("closed before ad completion");
+        }
+    });
+}
+
+void PlayerSession::WatchAdForGemsReward() {
+    Ref<PlayerSession> self(*this);
+    AdsController::instance()->ShowRewardedAd([self](bool earned) {
+        PlayerSession* session = self.get();
+        if (earned) {
+            Log("give the reward");
+            if (session) session->PayGemsForAd();
+        } else {
+            if (session)
+                if (GameObject* g = session->gameplayPanel.get()) g->SetActive(true);
+            Log("closed before ad completion");
+        }
+    });
+}
+
+// ---- the rating prompt ----------------------------------------------------------------------------------
+
+void PlayerSession::CheckIfCanGiveRating() {
+    userGaveRating = SaveStore::GetInt(kUserGaveRating);
+    if (SaveStore::GetInt(kPlayTime) >= 20 && userGaveRating == 0) ShowGiveRatingPanel();
+}
+
+void PlayerSession::ShowGiveRatingPanel() {
+    if (GameObject* p = giveRatingPanel.get()) p->SetActive(true);
+    if (GameObject* g = gameplayPanel.get()) g->SetActive(false);
+    SetCityInputBlocked(true);
+}
+
+void PlayerSession::CloseGiveRatingPanel() {
+    if (GameObject* p = giveRatingPanel.get()) p->SetActive(false);
+    if (GameObject* g = gameplayPanel.get()) g->SetActive(true);
+    SetCityInputBlocked(false);
+    SaveStore::SetInt(kPlayTime, 0);
+}
+
+void PlayerSession::LowRating(int rating) {
+    SaveStore::SetInt(kUserGaveRating, rating);
+    CloseGiveRatingPanel();
+}
+
+void PlayerSession::AcceptRating(int rating) {
+    SetCityInputBlocked(false);
+    Web::Open(reviewPageUrl);
+    SaveStore::SetInt(kUserGaveRating, rating);
+    CloseGiveRatingPanel();
+}
+
+void PlayerSession::SetCollectedChestTime() {
+    SaveStore::SetString(kFreeChestCollected, Clock::Now().ToText());
+}
+
+// ---- the loaded city ------------------------------------------------------------------------------------
+
+void PlayerSession::ClosePanelToTopDown() {
+    if (GameObject* p = offlineRewardPanel.get()) p->SetActive(false);
+    if (GameObject* g = gameplayPanel.get()) g->SetActive(true);
+    // TODO(city): camera buildingView = false, topDownView = true, SetTopDownCamera.
+}
+
+void PlayerSession::SetCityInputBlocked(bool /*blocked*/) {
+    // TODO(city): camera buildingView.
+}
+
+void PlayerSession::RefreshCityResourceBar() {
+    // TODO(city): CityBuilder::instance->UpdateResourceText().
+}
+
+void PlayerSession::PlayClick() {
+    // TODO(city): SoundManager click.
+}
+
+void PlayerSession::PayGemsForAd() {
+    // TODO(city): CityBuilder::instance->AdWatchedForGems().
+}
