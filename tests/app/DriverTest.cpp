@@ -1,0 +1,135 @@
+// The scripted driver's exact answers, on a small scene of its own.
+#include "app/headless/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/Audio.h"
+#include "platform/SaveStore.h"
+#include "platform/Ui.h"
+
+namespace {
+
+GameObject& AddButton(GameObject& canvas, const std::string& name, const std::string& label, Vec2 at,
+                      std::function<void()> operation) {
+    auto& o = canvas.CreateChild(name);
+    o.Add<UiRect>().At({0.5f, 0.5f}, at, {200, 100});
+    o.Add<Image>();
+    o.Add<Button>().Bind(label, std::move(operation));
+    o.CreateChild("caption").Add<Text>().text = name;
+    return o;
+}
+
+void TestScenes(Runtime& runtime) {
+    runtime.Register("Start", [](Scene& s) {
+        auto& canvas = s.Create("Canvas");
+        canvas.Add<UiCanvas>();
+        AddButton(canvas, "Buy one", "Market.BuyFood(1)", {-600, 0}, [] { SaveStore::SetInt("Food", 1); });
+        AddButton(canvas, "Buy two", "Market.BuyFood(2)", {-300, 0}, [] { SaveStore::SetInt("Food", 2); });
+        AddButton(canvas, "Locked", "Market.Locked", {0, 0}, [] {}).Get<Button>()->interactable = false;
+        AddButton(canvas, "Hidden", "Market.Hidden", {300, 0}, [] {}).SetActive(false);
+        AddButton(canvas, "Ring", "Market.Ring", {600, 0}, [] { Audio::PlayOneShot("clickButtonAudio", 1.2f); });
+        canvas.CreateChild("note").Add<Text>().text = "two\nlines";
+    });
+    runtime.Register("Other", [](Scene&) {});
+}
+
+struct Run {
+    int code;
+    std::string out, err;
+};
+
+Run Drive(const std::string& script) {
+    std::ostringstream out, err;
+    std::istringstream in(script);
+    Driver driver({}, out, err, TestScenes);
+    int code = driver.Run(in);
+    return {code, out.str(), err.str()};
+}
+
+TEST(DriverTest, PressesAnswerAsAPlayerCould) {
+    auto run = Drive(
+        "start\n"
+        "press Market.BuyFood\n"
+        "press Market.BuyFood 2\n"
+        "store get Food\n"
+        "press BuyFood(1)\n"
+        "press Market.Locked\n"
+        "press Market.Hidden\n"
+        "press Market.Nothing\n"
+        "press Market.BuyFood 3\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "refused: Market.BuyFood ambiguous\n"
+              "pressed Market.BuyFood(2)\n"
+              "2\n"
+              "pressed Market.BuyFood(1)\n"
+              "refused: Market.Locked unresponsive\n"
+              "refused: Market.Hidden hidden\n"
+              "refused: Market.Nothing unknown\n"
+              "refused: Market.BuyFood hidden\n");
+}
+
+TEST(DriverTest, ListsTextsButtonsAndSounds) {
+    auto run = Drive("start\ntexts\nbuttons\npress Market.Ring\nsounds\nsounds\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Buy one\nBuy two\nLocked\nRing\ntwo\\nlines\n"
+              "Market.BuyFood(1)\tresponsive\nMarket.BuyFood(2)\tresponsive\nMarket.Locked\tunresponsive\n"
+              "Market.Ring\tresponsive\n"
+              "pressed Market.Ring\n"
+              "clickButtonAudio\t1.2\n");
+}
+
+TEST(DriverTest, StoreValuesPrintAsJson) {
+    auto run = Drive(
+        "store set a int -7\nstore set b float 0.3\nstore set c string built\n"
+        "store set d string \"with \\\"quotes\\\" and space\"\nstore set \"odd key\" int 1\n"
+        "store get a\nstore get b\nstore get c\nstore get d\nstore get nothing\nstore dump\nstore clear\nstore dump\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "-7\n0.3\n\"built\"\n\"with \\\"quotes\\\" and space\"\nnull\n"
+              "{\"a\":-7,\"b\":0.3,\"c\":\"built\",\"d\":\"with \\\"quotes\\\" and space\",\"odd key\":1}\n{}\n");
+}
+
+TEST(DriverTest, ErrorsNameTheLineAndStopTheRun) {
+    struct Case {
+        std::string script, error;
+    };
+    const Case cases[] = {
+        {"press X\n", "error: line 1: game not started\n"},
+        {"store set k int 1.5\n", "error: line 1: not a 32-bit int: 1.5\n"},
+        {"store set k int 99999999999\n", "error: line 1: not a 32-bit int: 99999999999\n"},
+        {"start\nfly away\n", "error: line 2: unknown command fly\n"},
+        {"start\nquit\nstep 1\n", "error: line 3: the script goes on after quit\n"},
+        {"# only a comment\nstart\nuntil scene Other 0.5\n", "error: line 3: scene Other not reached within 0.5 s\n"},
+        {"store set k string \"open\n", "error: line 1: unterminated string\n"},
+        {"start\nkey jump\n", "error: line 2: unknown key jump\n"},
+        {"scene Nowhere\n", "error: line 1: no scene named Nowhere\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = Drive(c.script);
+        EXPECT_EQ(run.code, 1) << c.script;
+        EXPECT_EQ(run.err, c.error) << c.script;
+    }
+}
+
+TEST(DriverTest, CommentsStartAtWhitespaceOutsideQuotes) {
+    std::string error;
+    EXPECT_EQ(Driver::Words("store set k string \"a # b\"  # note", &error),
+              (std::vector<std::string>{"store", "set", "k", "string", "\"a # b\""}));
+    EXPECT_EQ(Driver::Words("press Hunt.Select(\"bear\") 2", &error),
+              (std::vector<std::string>{"press", "Hunt.Select(\"bear\")", "2"}));
+    EXPECT_EQ(Driver::Words("store set k string a#b", &error),
+              (std::vector<std::string>{"store", "set", "k", "string", "a#b"}));
+    EXPECT_TRUE(error.empty());
+}
+
+TEST(DriverTest, SceneLoadsAtOnceAndUntilWaits) {
+    auto run = Drive("scene Other\ncurrent\nscene Start\ncurrent\nuntil scene Start 1\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "Other\nStart\n");
+}
+
+}  // namespace
