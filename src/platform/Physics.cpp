@@ -1,7 +1,6 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "platform/Camera.h"
@@ -21,9 +20,17 @@ ObjectId IdOf(const GameObject& o) { return (static_cast<uint64_t>(o.slot()) << 
 using PairKey = std::pair<ObjectId, ObjectId>;  // smaller id first
 
 struct Contact {
+    PairKey key;
     Ref<GameObject> a, b;  // a has the smaller id
 };
-std::map<PairKey, Contact> gContacts;
+bool ByKey(const Contact& x, const Contact& y) { return x.key < y.key; }
+// The contacts held, sorted by key.
+std::vector<Contact> gContacts;
+
+const Contact* FindContact(PairKey key) {
+    auto it = std::lower_bound(gContacts.begin(), gContacts.end(), Contact{key, {}, {}}, ByKey);
+    return it != gContacts.end() && it->key == key ? &*it : nullptr;
+}
 
 // --- shapes ---------------------------------------------------------------------------------------------
 
@@ -72,23 +79,71 @@ bool BoxesOverlap(const Box& A, const Box& B) {
     return true;
 }
 
-bool Overlap(const Collider& a, const Collider& b) {
-    auto* sa = dynamic_cast<const SphereCollider*>(&a);
-    auto* sb = dynamic_cast<const SphereCollider*>(&b);
-    if (sa && sb) {
-        float r = sa->worldRadius() + sb->worldRadius();
-        return (sa->worldCenter() - sb->worldCenter()).SqrLength() <= r * r;
+Vec3 ClosestOnBox(const Box& b, Vec3 p) {
+    Vec3 d = p - b.c;
+    Vec3 out = b.c;
+    for (int i = 0; i < 3; ++i) {
+        float e = At(b.e, i);
+        out += b.axis[i] * Mathf::Clamp(Vec3::Dot(d, b.axis[i]), -e, e);
     }
-    if (sa || sb) {
-        const SphereCollider& s = sa ? *sa : *sb;
-        const Collider& other = sa ? b : a;
-        Vec3 c = s.worldCenter();
-        float r = s.worldRadius();
-        return (other.ClosestPoint(c) - c).SqrLength() <= r * r;
+    return out;
+}
+
+// A collider's world shape, worked out once per pass.
+struct Shape {
+    enum Kind { kSphere, kBox, kOther } kind = kOther;
+    Vec3 c;
+    float r = 0;
+    Box box;
+};
+
+Shape ShapeOf(const Collider& c) {
+    Shape s;
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        s.kind = Shape::kSphere;
+        s.c = sphere->worldCenter();
+        s.r = sphere->worldRadius();
+    } else if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        s.kind = Shape::kBox;
+        s.box = WorldBox(*box);
     }
-    auto* ba = dynamic_cast<const BoxCollider*>(&a);
-    auto* bb = dynamic_cast<const BoxCollider*>(&b);
-    if (ba && bb) return BoxesOverlap(WorldBox(*ba), WorldBox(*bb));
+    return s;
+}
+
+Bounds BoxBounds(const Box& b) {
+    Vec3 ext;
+    for (int i = 0; i < 3; ++i) {
+        Vec3 a = b.axis[i] * At(b.e, i);
+        ext += Vec3{std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)};
+    }
+    return {b.c - ext, b.c + ext};
+}
+
+Bounds BoundsOf(const Shape& s, const Collider& c) {
+    switch (s.kind) {
+        case Shape::kSphere:
+            return {s.c - Vec3{s.r, s.r, s.r}, s.c + Vec3{s.r, s.r, s.r}};
+        case Shape::kBox:
+            return BoxBounds(s.box);
+        case Shape::kOther:
+            break;
+    }
+    return c.bounds();
+}
+
+bool SphereMeets(const Shape& sphere, const Shape& other, const Collider& otherCollider) {
+    Vec3 p = other.kind == Shape::kSphere
+                 ? other.c
+                 : (other.kind == Shape::kBox ? ClosestOnBox(other.box, sphere.c)
+                                              : otherCollider.ClosestPoint(sphere.c));
+    float r = sphere.r + (other.kind == Shape::kSphere ? other.r : 0.f);
+    return (p - sphere.c).SqrLength() <= r * r;
+}
+
+bool Overlap(const Shape& sa, const Collider& a, const Shape& sb, const Collider& b) {
+    if (sa.kind == Shape::kSphere) return SphereMeets(sa, sb, b);
+    if (sb.kind == Shape::kSphere) return SphereMeets(sb, sa, a);
+    if (sa.kind == Shape::kBox && sb.kind == Shape::kBox) return BoxesOverlap(sa.box, sb.box);
     return a.bounds().Intersects(b.bounds());  // a shape of our own we do not know: its box will do
 }
 
@@ -137,6 +192,7 @@ struct Entry {
     GameObject* object;
     ObjectId id;
     Bounds box;
+    Shape shape;
     bool trigger;
 };
 
@@ -163,14 +219,11 @@ void Collider::OnDestroy() {
     if (!self.IsDestroyed()) return;
     ObjectId id = IdOf(self);
     std::vector<Ref<GameObject>> partners;
-    for (auto it = gContacts.begin(); it != gContacts.end();) {
-        if (it->first.first == id || it->first.second == id) {
-            partners.push_back(it->first.first == id ? it->second.b : it->second.a);
-            it = gContacts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(gContacts, [&](const Contact& c) {
+        if (c.key.first != id && c.key.second != id) return false;
+        partners.push_back(c.key.first == id ? c.b : c.a);
+        return true;
+    });
     for (auto& partner : partners)
         if (GameObject* other = partner.get(); other && other->activeInHierarchy()) SendExit(*other, self);
 }
@@ -213,26 +266,9 @@ Vec3 BoxCollider::worldHalfExtents() const {
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
-Bounds BoxCollider::bounds() const {
-    Box b = WorldBox(*this);
-    Vec3 ext;
-    for (int i = 0; i < 3; ++i) {
-        Vec3 a = b.axis[i] * At(b.e, i);
-        ext += Vec3{std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)};
-    }
-    return {b.c - ext, b.c + ext};
-}
+Bounds BoxCollider::bounds() const { return BoxBounds(WorldBox(*this)); }
 
-Vec3 BoxCollider::ClosestPoint(Vec3 p) const {
-    Box b = WorldBox(*this);
-    Vec3 d = p - b.c;
-    Vec3 out = b.c;
-    for (int i = 0; i < 3; ++i) {
-        float e = At(b.e, i);
-        out += b.axis[i] * Mathf::Clamp(Vec3::Dot(d, b.axis[i]), -e, e);
-    }
-    return out;
-}
+Vec3 BoxCollider::ClosestPoint(Vec3 p) const { return ClosestOnBox(WorldBox(*this), p); }
 
 std::optional<float> BoxCollider::Raycast(const Ray& ray, float maxDistance) const {
     Vec3 dir = ray.direction.Normalized();
@@ -285,6 +321,8 @@ std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, Query query
     }
     return best;
 }
+
+bool Overlaps(const Collider& a, const Collider& b) { return Overlap(ShapeOf(a), a, ShapeOf(b), b); }
 
 std::vector<GameObject*> OverlapSphere(Vec3 center, float radius, Query query) {
     std::vector<GameObject*> out;
@@ -349,13 +387,14 @@ void SetDetectCollisions(GameObject& object, bool detect) {
 // --- contacts -------------------------------------------------------------------------------------------
 
 void Step() {
-    // 1. Who takes part this frame.
+    // 1. Who takes part this frame, with their world shapes.
     std::vector<Entry> entries;
     entries.reserve(Registry().size());
     for (Collider* c : Registry()) {
         if (!c->detectCollisions || !c->IsPresent()) continue;
         GameObject& o = c->gameObject();
-        entries.push_back({c, &o, IdOf(o), c->bounds(), c->isTrigger});
+        Shape shape = ShapeOf(*c);
+        entries.push_back({c, &o, IdOf(o), BoundsOf(shape, *c), shape, c->isTrigger});
     }
 
     // 2. Broad phase: sort and sweep along the axis where the colliders are most spread out, so a battle
@@ -370,74 +409,91 @@ void Step() {
         Vec3 spread = hi - lo;
         axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.z >= spread.y ? 2 : 1);
     }
-    std::vector<uint32_t> order(entries.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return At(entries[a].box.min, axis) < At(entries[b].box.min, axis);
+    // The sweep reads only this compact list in order; the full entries are touched for real candidates.
+    struct Span {
+        float min, max;
+        uint32_t index;
+        bool trigger;
+    };
+    std::vector<Span> order(entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = {At(entries[i].box.min, axis), At(entries[i].box.max, axis), i, entries[i].trigger};
+    std::sort(order.begin(), order.end(), [](const Span& x, const Span& y) {
+        return x.min < y.min || (x.min == y.min && x.index < y.index);
     });
 
     // 3. Narrow phase on the candidates; one contact per pair of objects however many colliders meet.
-    std::map<PairKey, Contact> next;
-    struct Began {
-        PairKey key;
-        GameObject *a, *b;  // valid to the end of this frame: removal waits for it
-    };
-    std::vector<Began> began;
+    std::vector<Contact> next;
     for (size_t i = 0; i < order.size(); ++i) {
-        const Entry& a = entries[order[i]];
-        float reach = At(a.box.max, axis);
-        for (size_t j = i + 1; j < order.size(); ++j) {
-            const Entry& b = entries[order[j]];
-            if (At(b.box.min, axis) > reach) break;
-            if (!a.trigger && !b.trigger) continue;
+        const Span& sa = order[i];
+        for (size_t j = i + 1; j < order.size() && order[j].min <= sa.max; ++j) {
+            if (!sa.trigger && !order[j].trigger) continue;
+            const Entry& a = entries[sa.index];
+            const Entry& b = entries[order[j].index];
             if (a.id == b.id || !a.box.Intersects(b.box)) continue;
-            PairKey key = a.id < b.id ? PairKey{a.id, b.id} : PairKey{b.id, a.id};
-            if (next.count(key)) continue;
-            if (Related(*a.object, *b.object) || !Overlap(*a.collider, *b.collider)) continue;
-            GameObject* first = a.id < b.id ? a.object : b.object;
-            GameObject* second = a.id < b.id ? b.object : a.object;
-            next.emplace(key, Contact{first, second});
-            if (!gContacts.count(key)) began.push_back({key, first, second});
+            if (!Overlap(a.shape, *a.collider, b.shape, *b.collider) || Related(*a.object, *b.object))
+                continue;
+            bool aFirst = a.id < b.id;
+            next.push_back({aFirst ? PairKey{a.id, b.id} : PairKey{b.id, a.id}, aFirst ? a.object : b.object,
+                            aFirst ? b.object : a.object});
         }
     }
+    std::sort(next.begin(), next.end(), ByKey);
+    next.erase(std::unique(next.begin(), next.end(),
+                           [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+               next.end());
 
-    // 4. Contacts that ended. A side already removed this frame is told nothing and its partner hears of
-    //    it when the removal completes (Collider::OnDestroy), while the removed object is still in memory.
-    std::vector<std::pair<GameObject*, GameObject*>> ended;
-    for (auto& [key, contact] : gContacts) {
-        if (next.count(key)) continue;
-        GameObject* a = contact.a.get();
-        GameObject* b = contact.b.get();
-        if (!a && !b) continue;
-        if (!a || !b) {
-            next.emplace(key, contact);
-            continue;
+    // 4. Compare with the contacts held (both sorted). A side already removed this frame is told nothing
+    //    here: its partner hears of it when the removal completes (Collider::OnDestroy), while the removed
+    //    object is still in memory, so that contact is carried until then.
+    struct Change {
+        GameObject *a, *b;  // valid to the end of this frame: removal waits for it
+    };
+    std::vector<Change> ended, began;
+    std::vector<Contact> carried;
+    size_t i = 0, j = 0;
+    while (i < gContacts.size() || j < next.size()) {
+        if (j == next.size() || (i < gContacts.size() && gContacts[i].key < next[j].key)) {
+            const Contact& old = gContacts[i++];
+            GameObject* a = old.a.get();
+            GameObject* b = old.b.get();
+            if (a && b)
+                ended.push_back({a, b});
+            else if (a || b)
+                carried.push_back(old);
+        } else if (i == gContacts.size() || next[j].key < gContacts[i].key) {
+            began.push_back({next[j].a.get(), next[j].b.get()});
+            ++j;
+        } else {
+            ++i;
+            ++j;
         }
-        ended.emplace_back(a, b);
+    }
+    if (!carried.empty()) {
+        next.insert(next.end(), carried.begin(), carried.end());
+        std::sort(next.begin(), next.end(), ByKey);
     }
     gContacts = std::move(next);
 
     // 5. The hooks, exits first so a unit crossing from one volume into another leaves before it arrives.
     //    Hooks may hide or remove anything; each side is checked again just before it is told.
-    auto tell = [](const Ref<GameObject>& self, GameObject& other, bool enter) {
-        if (GameObject* s = self.get(); s && s->activeInHierarchy())
-            enter ? SendEnter(*s, other) : SendExit(*s, other);
+    auto tell = [](GameObject* self, GameObject& other, bool enter) {
+        if (!self->IsDestroyed() && self->activeInHierarchy())
+            enter ? SendEnter(*self, other) : SendExit(*self, other);
     };
     for (auto [a, b] : ended) {
-        Ref<GameObject> ra(a), rb(b);
-        tell(ra, *b, false);
-        tell(rb, *a, false);
+        tell(a, *b, false);
+        tell(b, *a, false);
     }
-    for (auto& [key, a, b] : began) {
-        auto it = gContacts.find(key);
-        if (it == gContacts.end()) continue;
-        Contact c = it->second;
-        if (!c.a || !c.b) {  // removed by an earlier hook of this pass: it never arrived, so it never leaves
-            gContacts.erase(it);
+    for (auto [a, b] : began) {
+        if (a->IsDestroyed() || b->IsDestroyed()) {
+            // Removed by an earlier hook of this pass: it never arrived, so it never leaves.
+            ObjectId x = IdOf(*a), y = IdOf(*b);
+            std::erase_if(gContacts, [&](const Contact& c) { return c.key == PairKey{x, y}; });
             continue;
         }
-        tell(c.a, *b, true);
-        tell(c.b, *a, true);  // a is still in memory even if a's own hook just removed it
+        tell(a, *b, true);
+        tell(b, *a, true);  // a is still in memory even if its own hook just removed it
     }
 }
 
@@ -445,7 +501,7 @@ size_t ContactCount() { return gContacts.size(); }
 
 bool InContact(const GameObject& a, const GameObject& b) {
     ObjectId x = IdOf(a), y = IdOf(b);
-    return gContacts.count(x < y ? PairKey{x, y} : PairKey{y, x}) > 0;
+    return FindContact(x < y ? PairKey{x, y} : PairKey{y, x}) != nullptr;
 }
 
 void Install(Runtime& runtime) {

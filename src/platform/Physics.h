@@ -104,6 +104,8 @@ std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Mathf::Inf
 // Every present collider the ray enters within maxDistance, nearest first.
 std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
                                    Query query = Query::All);
+// Whether two colliders' shapes touch or overlap now, whatever their switches.
+bool Overlaps(const Collider& a, const Collider& b);
 // Objects with a present collider touching the sphere, each once, in order of creation of their colliders.
 std::vector<GameObject*> OverlapSphere(Vec3 center, float radius, Query query = Query::All);
 
