@@ -2,7 +2,7 @@
 // Colliders, trigger contacts, ray and overlap queries, and world taps.
 //
 // A collider is a sphere or a box attached to an object, placed by the object's world position,
-// rotation and scale. Three switches shape what it takes part in:
+// rotation and scale. Its flags shape what it takes part in:
 //   * enabled (the component's flag, the collider switch): off, the collider is not there at all;
 //   * detectCollisions (the collision switch): off, it makes and keeps no trigger contacts, though it
 //     is still seen by rays, overlaps and taps;
@@ -11,11 +11,14 @@
 //
 // Contacts. Once per frame, in the physics phase (after Update, before routines), every pair of
 // colliders on different objects that are both live, active, enabled and detecting collisions, and of
-// which at least one is a trigger, is tested for overlap. When two objects begin to overlap (through
+// which at least one is a trigger, is tested for overlap (an object never touches its own descendants or
+// ancestors: a unit's child volume does not contact the unit). When two objects begin to overlap (through
 // any of their colliders), OnTriggerEnter(other) goes to every active, enabled component of both; when
 // they stop — they moved apart, or one side's collider was switched off, its object hidden or removed —
 // OnTriggerExit(other) goes to every side that still exists and is active. A removed object gets no
-// exit. Hooks may move, hide or remove objects freely; the changes count from the next frame.
+// exit; its partners hear of it when the removal completes at the end of that frame. Hooks may move,
+// hide or remove objects freely; the changes count from the next pass. The two sides of one contact
+// are told in no promised order.
 #include <optional>
 #include <vector>
 
