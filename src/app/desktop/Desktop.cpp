@@ -1,0 +1,476 @@
+#include "app/desktop/Desktop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "app/desktop/GlWindow.h"
+#include "app/desktop/SdlAudio.h"
+#include "app/desktop/SdlInput.h"
+#include "app/headless/Driver.h"
+#include "core/Vocabulary.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SaveStore.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "render/Gl.h"
+#include "render/Renderer.h"
+#include "scenes/AllScenes.h"
+
+namespace {
+
+// The longest step a frame may take: after a stall (a dragged window, a breakpoint) the game resumes
+// instead of leaping ahead, and the fixed-size waits in the game stay sensible.
+constexpr double kMaxFrameSeconds = 0.1;
+// Autoplay: a scene is pictured once it has been on screen this long, so its panels have settled.
+constexpr int kShotAfterFrames = 45;
+
+std::string FindFont() {
+    const char* candidates[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+        "/usr/local/share/fonts/DejaVuSans.ttf",
+    };
+    for (const char* c : candidates)
+        if (std::filesystem::exists(c)) return c;
+    return candidates[0];
+}
+
+std::vector<std::string> ReadLines(const std::string& path, bool& ok) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    ok = static_cast<bool>(in);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A window (hidden for off-screen work), the renderer, and a framebuffer of the picture's size.
+class Presenter {
+public:
+    bool Init(const DesktopOptions& o, bool hidden, std::string& error) {
+        WindowOptions w;
+        w.width = hidden ? std::min(o.width, 640) : o.width;
+        w.height = hidden ? std::min(o.height, 480) : o.height;
+        w.hidden = hidden;
+        w.samples = hidden ? 0 : o.samples;
+        w.vsync = o.mode == DesktopOptions::Mode::Play;
+        if (!window.Create(w, error)) return false;
+        if (!renderer.Init(window.backend(), FindFont(), error)) return false;
+        if (hidden && !target.Create(o.width, o.height, o.samples, error)) return false;
+        return true;
+    }
+
+    render::Picture Shoot(const Runtime& runtime) {
+        target.Bind();
+        renderer.Draw(runtime, target.width(), target.height(), Time::time());
+        return target.Read();
+    }
+
+    GlWindow window;
+    render::Renderer renderer;
+    render::RenderTarget target;
+};
+
+bool WriteShot(Presenter& p, const Runtime& runtime, const std::string& png, const std::string& layout,
+               std::string& error) {
+    render::Picture picture = p.Shoot(runtime);
+    if (!render::WritePng(png, picture, &error)) return false;
+    if (layout.empty()) return true;
+    nlohmann::json j;
+    j["width"] = picture.width;
+    j["height"] = picture.height;
+    j["scene"] = runtime.hasActiveScene() ? runtime.activeSceneName() : "";
+    // Picture coordinates: origin at the top left, as the PNG is stored.
+    auto box = [&](const ScreenRect& r) {
+        return nlohmann::json::array({r.xMin, picture.height - r.yMax, r.xMax, picture.height - r.yMin});
+    };
+    j["texts"] = nlohmann::json::array();
+    for (const auto& t : p.renderer.drawnTexts()) {
+        if (t.ink.width() <= 0) continue;
+        j["texts"].push_back({{"text", t.text},
+                              {"object", t.object ? t.object->name : ""},
+                              {"ink", box(t.ink)},
+                              {"pixelSize", t.pixelSize},
+                              {"color", {t.color.r, t.color.g, t.color.b, t.color.a}}});
+    }
+    j["buttons"] = nlohmann::json::array();
+    for (Button* b : Ui::VisibleButtons()) {
+        auto r = Ui::ScreenRectOf(b->gameObject());
+        if (!r) continue;
+        j["buttons"].push_back({{"label", b->label()}, {"rect", box(*r)}, {"responsive", b->responsive()}});
+    }
+    std::ofstream out(layout);
+    out << j.dump(1) << "\n";
+    if (!out) {
+        error = "cannot write " + layout;
+        return false;
+    }
+    return true;
+}
+
+// ---- play -------------------------------------------------------------------------------------------
+
+int RunPlay(const DesktopOptions& o) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a finger, not a mouse
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "merlon: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    int code = 0;
+    {
+        Presenter p;
+        std::string error;
+        if (!p.Init(o, false, error)) {
+            std::cerr << "merlon: " << error << "\n";
+            SDL_Quit();
+            return 1;
+        }
+        if (!o.quiet) std::cerr << "merlon: " << p.window.Describe() << "\n";
+        std::string storePath = o.store.empty() ? SaveStore::DefaultPath() : o.store;
+        std::error_code ec;  // Open reports a folder it cannot use
+        std::filesystem::create_directories(std::filesystem::path(storePath).parent_path(), ec);
+        if (!SaveStore::Open(storePath, &error)) {
+            std::cerr << "merlon: cannot open the save " << storePath << ": " << error << "\n";
+            SDL_Quit();
+            return 1;
+        }
+        Random::Seed(Clock::NowTicks());
+        SoundOutput sound;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !sound.Open(error))
+            std::cerr << "merlon: no sound (" << (error.empty() ? SDL_GetError() : error) << ")\n";
+        {
+            Runtime runtime;
+            RegisterAllScenes(runtime);
+            ApplySavedSoundSettings();
+            runtime.LoadScene(Scenes::Start);
+
+            SdlInputFeed feed;
+            int ww = 0, wh = 0, pw = 0, ph = 0;
+            auto refreshSizes = [&] {
+                p.window.WindowSize(ww, wh);
+                p.window.DrawableSize(pw, ph);
+                feed.SetSizes(ww, wh, pw, ph);
+                Screen::SetSize(pw, ph);
+            };
+            refreshSizes();
+            auto last = std::chrono::steady_clock::now();
+            bool visible = true;
+            while (!runtime.quitRequested()) {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) {
+                    if (feed.Handle(e, runtime)) refreshSizes();
+                    if (e.type == SDL_WINDOWEVENT) {
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sound.SetPaused(true);
+                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) sound.SetPaused(false);
+                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) visible = false;
+                        if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_SHOWN)
+                            visible = true;
+                    }
+                }
+                if (runtime.quitRequested()) break;
+                auto now = std::chrono::steady_clock::now();
+                double dt = std::chrono::duration<double>(now - last).count();
+                last = now;
+                runtime.Frame(std::clamp(dt, 0.0, kMaxFrameSeconds));
+                if (runtime.quitRequested()) break;
+                if (!visible) {
+                    SDL_Delay(30);  // nothing to draw; keep the game's clock going gently
+                    continue;
+                }
+                gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+                p.renderer.Draw(runtime, pw, ph, Time::time());
+                p.window.Swap();
+            }
+        }
+        sound.Close();
+        SaveStore::Close();
+    }
+    SDL_Quit();
+    return code;
+}
+
+// ---- scripted runs ---------------------------------------------------------------------------------
+
+struct NullBuffer : std::streambuf {
+    int overflow(int c) override { return c; }
+};
+
+Driver::Options DriverOptions(const DesktopOptions& o) {
+    Driver::Options d;
+    d.store = o.store;
+    d.screenWidth = o.width;
+    d.screenHeight = o.height;
+    return d;
+}
+
+bool RunScript(Driver& driver, const std::string& path) {
+    if (path.empty()) return true;
+    bool ok = false;
+    auto lines = ReadLines(path, ok);
+    if (!ok) {
+        std::cerr << "merlon: cannot read script " << path << "\n";
+        return false;
+    }
+    for (const auto& line : lines) {
+        if (driver.ended()) break;
+        if (!driver.RunLine(line)) return false;
+    }
+    return true;
+}
+
+int RunScreenshot(const DesktopOptions& o) {
+    UseOffscreenIfNoDisplay();
+    Presenter p;
+    std::string error;
+    if (!p.Init(o, true, error)) {
+        std::cerr << "merlon: " << error << "\n";
+        return 1;
+    }
+    NullBuffer null;
+    std::ostream quiet(&null);
+    Driver driver(DriverOptions(o), o.quiet ? quiet : std::cout, std::cerr);
+    if (!RunScript(driver, o.script)) return 1;
+    if (driver.ended()) {
+        std::cerr << "merlon: the script quit the game; nothing left to picture\n";
+        return 1;
+    }
+    if (!driver.app() && !driver.RunLine("start")) return 1;
+    if (o.after > 0) {
+        std::ostringstream step;
+        step << "step " << o.after;
+        if (!driver.RunLine(step.str())) return 1;
+    }
+    if (!WriteShot(p, driver.app()->runtime(), o.screenshot, o.layout, error)) {
+        std::cerr << "merlon: " << error << "\n";
+        return 1;
+    }
+    if (!o.quiet) std::cerr << "merlon: wrote " << o.screenshot << "\n";
+    return 0;
+}
+
+int RunAutoplay(const DesktopOptions& o) {
+    UseOffscreenIfNoDisplay();
+    Presenter p;
+    std::string error;
+    if (!p.Init(o, true, error)) {
+        std::cerr << "merlon: " << error << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.shots, ec);
+    if (ec) {
+        std::cerr << "merlon: cannot make " << o.shots << ": " << ec.message() << "\n";
+        return 1;
+    }
+    std::string scene;
+    int framesIn = 0, count = 0;
+    bool shotTaken = false, failed = false;
+    auto shoot = [&](const Runtime& runtime) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%02d-", ++count);
+        std::string path = (std::filesystem::path(o.shots) / (name + scene + ".png")).string();
+        std::string err;
+        if (!WriteShot(p, runtime, path, "", err)) {
+            std::cerr << "merlon: " << err << "\n";
+            failed = true;
+        } else {
+            std::cout << "screenshot " << path << "\n" << std::flush;
+        }
+        shotTaken = true;
+    };
+    Driver driver(DriverOptions(o), std::cout, std::cerr, [&](Runtime& runtime) {
+        RegisterAllScenes(runtime);
+        // Every frame, before input: note scene changes and picture each scene once it has settled.
+        runtime.AddSystem(Phase::Input, [&] {
+            Runtime& r = Runtime::Get();
+            std::string now = r.hasActiveScene() ? r.activeSceneName() : "";
+            if (now != scene) {
+                scene = now;
+                framesIn = 0;
+                shotTaken = false;
+            } else if (++framesIn == kShotAfterFrames && !scene.empty()) {
+                shoot(r);
+            }
+        });
+    });
+    bool ok = RunScript(driver, o.script);
+    if (driver.app() && !driver.ended() && !shotTaken && !scene.empty()) shoot(driver.app()->runtime());
+    std::cout << "screenshots in " << o.shots << "\n";
+    return ok && !failed ? 0 : 1;
+}
+
+int RunBench(const DesktopOptions& o) {
+    const bool onScreen = HasDisplay();
+    UseOffscreenIfNoDisplay();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "merlon: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    Presenter p;
+    std::string error;
+    DesktopOptions bo = o;
+    bo.mode = DesktopOptions::Mode::Bench;
+    if (!p.Init(bo, !onScreen, error)) {
+        std::cerr << "merlon: " << error << "\n";
+        return 1;
+    }
+    NullBuffer null;
+    std::ostream quiet(&null);
+    Driver driver(DriverOptions(o), quiet, std::cerr);
+    if (!RunScript(driver, o.script)) return 1;
+    if (!driver.app() && !driver.RunLine("start")) return 1;
+    Runtime& runtime = driver.app()->runtime();
+    int pw = o.width, ph = o.height;
+    if (onScreen) {
+        p.window.DrawableSize(pw, ph);
+        Screen::SetSize(pw, ph);
+    }
+    using clock = std::chrono::steady_clock;
+    std::vector<double> total, render;
+    for (int i = 0; i < o.frames; ++i) {
+        auto t0 = clock::now();
+        driver.RunLine("step 0.0166667");  // one frame of game
+        auto t1 = clock::now();
+        if (onScreen)
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        else
+            p.target.Bind();
+        p.renderer.Draw(runtime, pw, ph, Time::time());
+        if (onScreen) p.window.Swap();
+        gl::Finish();
+        auto t2 = clock::now();
+        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+        render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    auto stat = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        size_t i = std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5));
+        return v[i];
+    };
+    const auto& s = p.renderer.stats();
+    std::printf("scene %s, %dx%d, %d frames, %zu instances, %zu UI vertices, %s\n",
+                runtime.activeSceneName().c_str(), pw, ph, o.frames, s.instances, s.uiVertices,
+                p.window.Describe().c_str());
+    std::printf("frame (game + draw + finish): median %.2f ms, p99 %.2f ms\n", stat(total, 0.5),
+                stat(total, 0.99));
+    std::printf("draw + finish only:           median %.2f ms, p99 %.2f ms\n", stat(render, 0.5),
+                stat(render, 0.99));
+    return 0;
+}
+
+bool ParseSize(const char* v, int& w, int& h) {
+    return v && std::sscanf(v, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+std::string DesktopUsage() {
+    return "usage: merlon [--size WxH] [--store PATH]\n"
+           "       merlon --screenshot FILE.png [--after SECONDS] [--script FILE] [--layout FILE.json] "
+           "[--size WxH]\n"
+           "       merlon --autoplay SCRIPT [--shots DIR] [--size WxH]\n"
+           "       merlon --bench FRAMES [--script FILE] [--size WxH]\n";
+}
+
+bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& message) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto need = [&](const char* what) {
+            if (!v)
+                message = a + " needs " + what;
+            else
+                ++i;
+            return v != nullptr;
+        };
+        if (a == "--screenshot") {
+            if (!need("a file")) return false;
+            o.mode = DesktopOptions::Mode::Screenshot;
+            o.screenshot = v;
+        } else if (a == "--after") {
+            if (!need("seconds")) return false;
+            char* end = nullptr;
+            o.after = std::strtod(v, &end);
+            if (*end || !(o.after >= 0) || o.after > 36000) {
+                message = "--after needs seconds from 0 to 36000, not " + std::string(v);
+                return false;
+            }
+        } else if (a == "--script") {
+            if (!need("a file")) return false;
+            o.script = v;
+        } else if (a == "--layout") {
+            if (!need("a file")) return false;
+            o.layout = v;
+        } else if (a == "--autoplay") {
+            if (!need("a script")) return false;
+            o.mode = DesktopOptions::Mode::Autoplay;
+            o.script = v;
+        } else if (a == "--shots") {
+            if (!need("a folder")) return false;
+            o.shots = v;
+        } else if (a == "--bench") {
+            if (!need("a number of frames")) return false;
+            o.mode = DesktopOptions::Mode::Bench;
+            o.frames = std::atoi(v);
+            if (o.frames < 1 || o.frames > 100000) {
+                message = "--bench needs 1 to 100000 frames";
+                return false;
+            }
+        } else if (a == "--size") {
+            if (!need("WxH")) return false;
+            if (!ParseSize(v, o.width, o.height)) {
+                message = "--size needs WxH, for example 1280x720 or 720x1280";
+                return false;
+            }
+            o.sizeGiven = true;
+        } else if (a == "--store") {
+            if (!need("a file")) return false;
+            o.store = v;
+        } else if (a == "--samples") {
+            if (!need("a count")) return false;
+            o.samples = std::clamp(std::atoi(v), 0, 16);
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            message = DesktopUsage();
+            return false;
+        } else {
+            message = "unknown option " + a;
+            return false;
+        }
+    }
+    if (o.mode == DesktopOptions::Mode::Autoplay && o.shots.empty()) o.shots = "out/autoplay";
+    if (o.mode != DesktopOptions::Mode::Screenshot && (!o.layout.empty() || o.after > 0)) {
+        message = "--after and --layout go with --screenshot";
+        return false;
+    }
+    return true;
+}
+
+int RunDesktop(const DesktopOptions& o) {
+    switch (o.mode) {
+        case DesktopOptions::Mode::Play:
+            return RunPlay(o);
+        case DesktopOptions::Mode::Screenshot:
+            return RunScreenshot(o);
+        case DesktopOptions::Mode::Autoplay:
+            return RunAutoplay(o);
+        case DesktopOptions::Mode::Bench:
+            return RunBench(o);
+    }
+    return 1;
+}

@@ -1,0 +1,62 @@
+#include "app/desktop/SdlAudio.h"
+
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/SaveStore.h"
+
+void ApplySavedSoundSettings() {
+    Audio::SetMasterVolume(SaveStore::GetFloat(kMasterVolumeKey, 1.f));
+    Audio::SetMuted(SaveStore::GetInt(kMutedKey, 0) != 0);
+}
+
+SoundOutput::~SoundOutput() { Close(); }
+
+bool SoundOutput::Open(std::string& error) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = render::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;  // about 12 ms: a click lands with its tap
+    want.callback = &SoundOutput::Callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device_) {
+        error = SDL_GetError();
+        return false;
+    }
+    Audio::SetSink([this](const std::string& clip, float volume) { Play(clip, volume); });
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SoundOutput::Close() {
+    if (!device_) return;
+    Audio::SetSink({});
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+void SoundOutput::SetPaused(bool paused) {
+    if (!device_) return;
+    SDL_LockAudioDevice(device_);
+    mixer_.SetPaused(paused);
+    SDL_UnlockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+void SoundOutput::Play(const std::string& clip, float volume) {
+    const render::Clip* c = bank_.Find(clip);
+    if (!c) {
+        Log("no sound for clip ", clip);
+        return;
+    }
+    if (!device_) return;
+    SDL_LockAudioDevice(device_);
+    mixer_.Play(*c, volume);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SoundOutput::Callback(void* self, Uint8* stream, int bytes) {
+    auto* out = static_cast<SoundOutput*>(self);
+    out->mixer_.Mix(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float));
+}

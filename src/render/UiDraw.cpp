@@ -1,0 +1,317 @@
+#include "render/UiDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+
+namespace render {
+namespace {
+constexpr float kTextThreshold = 128.f / 255.f;  // the atlas's glyph edge
+constexpr float kBoldThreshold = 0.43f;          // a lower cut thickens strokes
+// Texts brighter than this get a soft dark shadow, so light labels read over the world.
+constexpr float kShadowLuma = 0.62f;
+// Corner radii in reference units, as sprites ask for them.
+constexpr float kRoundedRadius = 14;
+constexpr float kPanelRadius = 20;
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+float Luma(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+// The unresponsive look: washed toward grey, a little see-through.
+Color Greyed(Color c) {
+    float g = Luma(c);
+    return {0.45f * c.r + 0.55f * g, 0.45f * c.g + 0.55f * g, 0.45f * c.b + 0.55f * g, c.a * 0.75f};
+}
+
+ScreenRect Inset(const ScreenRect& r, float d) { return {r.xMin + d, r.yMin + d, r.xMax - d, r.yMax - d}; }
+ScreenRect Moved(const ScreenRect& r, float dx, float dy) {
+    return {r.xMin + dx, r.yMin + dy, r.xMax + dx, r.yMax + dy};
+}
+
+// The nearest button on this object or above it: its state tints everything it holds.
+const Button* OwningButton(const GameObject* o) {
+    for (; o; o = o->parent())
+        if (const Button* b = o->Get<Button>(); b && b->enabled()) return b;
+    return nullptr;
+}
+}  // namespace
+
+SpriteStyle StyleOf(std::string_view sprite) {
+    if (sprite.empty()) return SpriteStyle::Plain;
+    if (sprite == "rounded") return SpriteStyle::Rounded;
+    if (sprite == "circle") return SpriteStyle::Circle;
+    if (sprite == "panel") return SpriteStyle::Panel;
+    if (sprite == "button") return SpriteStyle::Button;
+    if (sprite.starts_with("glyph:")) return SpriteStyle::Glyph;
+    return SpriteStyle::Rounded;
+}
+
+void UiBatch::Push(float x, float y, float u, float v, Color c, const float shape[4], const float style[4]) {
+    UiVertex vx{x, y, u, v, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, {}, {}};
+    std::copy_n(shape, 4, vx.shape);
+    std::copy_n(style, 4, vx.style);
+    vertices_.push_back(vx);
+}
+
+void UiBatch::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c,
+                   const float style[4], Vec2 centre, Vec2 half) {
+    auto corner = [&](float x, float y, float u, float v) {
+        float shape[4] = {x - centre.x, y - centre.y, half.x, half.y};
+        Push(x, y, u, v, c, shape, style);
+    };
+    corner(x0, y0, u0, v1);
+    corner(x1, y0, u1, v1);
+    corner(x1, y1, u1, v0);
+    corner(x0, y0, u0, v1);
+    corner(x1, y1, u1, v0);
+    corner(x0, y1, u0, v0);
+}
+
+void UiBatch::Rect(const ScreenRect& r, Color c, float radius) { RectPart(r, r, c, radius); }
+
+void UiBatch::RectPart(const ScreenRect& shape, const ScreenRect& part, Color c, float radius) {
+    if (c.a <= 0 || part.width() <= 0 || part.height() <= 0) return;
+    Vec2 half{shape.width() * 0.5f, shape.height() * 0.5f};
+    float style[4] = {std::clamp(radius, 0.f, std::min(half.x, half.y)), 0, 0, 0};
+    float u = font_.solidU(), v = font_.solidV();
+    Quad(part.xMin, part.yMin, part.xMax, part.yMax, u, v, u, v, c, style, shape.center(), half);
+}
+
+void UiBatch::Radial(const ScreenRect& shape, Color c, float radius, float amount, int origin,
+                     bool clockwise) {
+    amount = std::clamp(amount, 0.f, 1.f);
+    if (amount <= 0 || c.a <= 0) return;
+    if (amount >= 1) return Rect(shape, c, radius);
+    const Vec2 centre = shape.center();
+    const Vec2 half{shape.width() * 0.5f, shape.height() * 0.5f};
+    const float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    const float start = startDeg[std::clamp(origin, 0, 3)] * Mathf::Deg2Rad;
+    const float sweep = amount * 2 * Mathf::PI * (clockwise ? -1.f : 1.f);
+    // Sample the sweep finely enough that no corner of the rectangle is skipped.
+    std::vector<float> angles;
+    const int steps = 32;
+    for (int i = 0; i <= steps; ++i) angles.push_back(start + sweep * float(i) / steps);
+    float cornerAngles[4] = {std::atan2(half.y, half.x), std::atan2(half.y, -half.x),
+                             std::atan2(-half.y, -half.x), std::atan2(-half.y, half.x)};
+    for (float a : cornerAngles)
+        for (int turn = -2; turn <= 2; ++turn) {
+            float t = a + turn * 2 * Mathf::PI;
+            if ((t - start) / sweep > 0 && (t - start) / sweep < 1) angles.push_back(t);
+        }
+    std::sort(angles.begin(), angles.end(),
+              [&](float x, float y) { return (x - start) / sweep < (y - start) / sweep; });
+    auto edge = [&](float a) {
+        float dx = std::cos(a), dy = std::sin(a);
+        float t = std::min(std::abs(dx) > 1e-6f ? half.x / std::abs(dx) : 1e9f,
+                           std::abs(dy) > 1e-6f ? half.y / std::abs(dy) : 1e9f);
+        return Vec2{centre.x + dx * t, centre.y + dy * t};
+    };
+    float style[4] = {std::clamp(radius, 0.f, std::min(half.x, half.y)), 0, 0, 0};
+    float u = font_.solidU(), v = font_.solidV();
+    auto push = [&](Vec2 p) {
+        float s[4] = {p.x - centre.x, p.y - centre.y, half.x, half.y};
+        Push(p.x, p.y, u, v, c, s, style);
+    };
+    for (size_t i = 0; i + 1 < angles.size(); ++i) {
+        push(centre);
+        push(edge(angles[i]));
+        push(edge(angles[i + 1]));
+    }
+}
+
+void UiBatch::Glyph(char32_t ch, const ScreenRect& box, Color c) {
+    const render::Glyph& g = font_.Find(ch);
+    float gw = g.x1 - g.x0, gh = g.y1 - g.y0;
+    if (gw <= 0 || gh <= 0 || c.a <= 0) return;
+    // Fit the glyph's ink (its box less the field's spread) into the box, centred.
+    float inkW = std::max(gw - 2 * font_.spread(), 1.f), inkH = std::max(gh - 2 * font_.spread(), 1.f);
+    float k = std::min(box.width() / inkW, box.height() / inkH);
+    Vec2 mid = box.center();
+    float style[4] = {0, kTextThreshold, 0, 1};
+    Quad(mid.x - gw * k / 2, mid.y - gh * k / 2, mid.x + gw * k / 2, mid.y + gh * k / 2, g.u0, g.v0, g.u1,
+         g.v1, c, style, mid, {});
+}
+
+DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float lineHeight, TextAlign align,
+                        bool wrap, Color c, bool bold) {
+    DrawnText out;
+    out.text = std::string(text);
+    out.color = c;
+    if (text.empty() || lineHeight <= 0 || c.a <= 0) return out;
+    const float perPixel = font_.LineHeight(1);
+    float px = lineHeight / perPixel;
+    std::vector<TextLine> lines;
+    // Shrink in steps until the block fits its box (never below half the asked size).
+    for (float k = 1; k >= 0.49f; k -= 0.05f) {
+        px = lineHeight * k / perPixel;
+        lines = font_.Wrap(text, px, wrap ? box.width() : 0);
+        float widest = 0;
+        for (auto& l : lines) widest = std::max(widest, l.width);
+        if (widest <= box.width() + 0.5f && lines.size() * font_.LineHeight(px) <= box.height() + 0.5f) break;
+    }
+    const float lh = font_.LineHeight(px);
+    const float block = lh * lines.size();
+    const int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;  // row 0 upper
+    float top = row == 0 ? box.yMax : row == 1 ? box.center().y + block / 2 : box.yMin + block;
+    const float threshold = bold ? kBoldThreshold : kTextThreshold;
+    const float k = px / font_.bakePixels();
+    const bool shadow = Luma(c) > kShadowLuma;
+    float inkX0 = 1e9f, inkY0 = 1e9f, inkX1 = -1e9f, inkY1 = -1e9f;
+
+    auto emit = [&](float dx, float dy, Color colour, float cut, float soft, bool record) {
+        float style[4] = {0, cut, soft, 1};
+        float lineTop = top;
+        for (const auto& line : lines) {
+            float baseline = std::round(lineTop - font_.Ascent(px));
+            float x = col == 0   ? box.xMin
+                      : col == 1 ? box.center().x - line.width / 2
+                                 : box.xMax - line.width;
+            for (size_t i = 0; i < line.text.size(); ++i) {
+                const render::Glyph& g = font_.Find(line.text[i]);
+                if (g.x1 > g.x0) {
+                    float x0 = x + g.x0 * k + dx, x1 = x + g.x1 * k + dx;
+                    float y1 = baseline - g.y0 * k + dy, y0 = baseline - g.y1 * k + dy;
+                    Quad(x0, y0, x1, y1, g.u0, g.v0, g.u1, g.v1, colour, style, {}, {});
+                    if (record) {
+                        float pad = font_.spread() * k;  // the field's margin is not ink
+                        inkX0 = std::min(inkX0, x0 + pad);
+                        inkX1 = std::max(inkX1, x1 - pad);
+                        inkY0 = std::min(inkY0, y0 + pad);
+                        inkY1 = std::max(inkY1, y1 - pad);
+                    }
+                }
+                x += g.advance * k;
+                if (i + 1 < line.text.size()) x += font_.Kerning(line.text[i], line.text[i + 1]) * k;
+            }
+            lineTop -= lh;
+        }
+    };
+    if (shadow) {
+        float off = std::max(1.f, px * 0.06f);
+        emit(off * 0.5f, -off, Color{0, 0, 0, c.a * 0.55f}, threshold - 0.12f, 0.08f, false);
+    }
+    emit(0, 0, c, threshold, 0, true);
+    out.pixelSize = lh;
+    if (inkX1 > inkX0) out.ink = {inkX0, inkY0, inkX1, inkY1};
+    return out;
+}
+
+void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<DrawnText>* drawn) {
+    for (const UiNode& n : nodes) {
+        if (n.covered || !n.object) continue;
+        const float s = n.scale;
+        const Button* owner = OwningButton(n.object);
+        const bool greyed = owner && !owner->responsive();
+        const bool held = owner && owner->pressed();
+
+        if (const UiCanvas* canvas = n.object->Get<UiCanvas>(); canvas && canvas->fullScreenOverlay) {
+            // Nothing below an overlay shows through, even where it draws nothing itself.
+            batch.Rect(n.rect, Color{0.07f, 0.07f, 0.09f, 1});
+        }
+        if (n.image && n.image->color.a > 0) {
+            const Image& img = *n.image;
+            Color c = img.color;
+            if (held) c = Scaled(c, 0.8f);
+            if (greyed) c = Greyed(c);
+            SpriteStyle style = StyleOf(img.sprite);
+            ScreenRect r = n.rect;
+            if (held && style == SpriteStyle::Button) r = Moved(r, 0, -2 * s);
+            float radius = style == SpriteStyle::Plain    ? 0
+                           : style == SpriteStyle::Circle ? 1e9f
+                           : style == SpriteStyle::Panel  ? kPanelRadius * s
+                                                          : kRoundedRadius * s;
+            if (style == SpriteStyle::Glyph) {
+                auto cps = DecodeUtf8(std::string_view(img.sprite).substr(6));
+                if (!cps.empty()) batch.Glyph(cps[0], r, c);
+            } else {
+                if (style == SpriteStyle::Panel) {
+                    batch.Rect(Moved(Inset(r, -2 * s), 0, -6 * s), Color{0, 0, 0, 0.28f * c.a},
+                               radius + 2 * s);
+                    batch.Rect(r, Scaled(c, 0.72f), radius);
+                    r = Inset(r, 3 * s);
+                    radius = std::max(radius - 3 * s, 0.f);
+                } else if (style == SpriteStyle::Button && !held) {
+                    batch.Rect(Moved(r, 0, -4 * s), Scaled(c, 0.62f), radius);
+                }
+                switch (img.fillMethod) {
+                    case FillMethod::None:
+                        batch.Rect(r, c, radius);
+                        break;
+                    case FillMethod::Horizontal: {
+                        float w = r.width() * img.shownFill();
+                        ScreenRect part = img.fillOrigin == 1
+                                              ? ScreenRect{r.xMax - w, r.yMin, r.xMax, r.yMax}
+                                              : ScreenRect{r.xMin, r.yMin, r.xMin + w, r.yMax};
+                        batch.RectPart(r, part, c, radius);
+                        break;
+                    }
+                    case FillMethod::Vertical: {
+                        float h = r.height() * img.shownFill();
+                        ScreenRect part = img.fillOrigin == 1
+                                              ? ScreenRect{r.xMin, r.yMax - h, r.xMax, r.yMax}
+                                              : ScreenRect{r.xMin, r.yMin, r.xMax, r.yMin + h};
+                        batch.RectPart(r, part, c, radius);
+                        break;
+                    }
+                    case FillMethod::Radial360:
+                        batch.Radial(r, c, radius, img.shownFill(), img.fillOrigin, img.fillClockwise);
+                        break;
+                }
+            }
+        }
+        if (n.slider) {
+            const Slider& sl = *n.slider;
+            const ScreenRect& r = n.rect;
+            float radius = r.height() / 2;
+            Color back = sl.backgroundColor, fill = sl.fillColor;
+            if (greyed || (sl.interactable && !sl.responsive())) {
+                back = Greyed(back);
+                fill = Greyed(fill);
+            }
+            batch.Rect(r, back, radius);
+            float w = r.width() * sl.shownValue();
+            batch.RectPart(r, {r.xMin, r.yMin, r.xMin + w, r.yMax}, fill, radius);
+            if (sl.interactable) {
+                // A knob big enough for a thumb, centred on the value.
+                float knob = std::max(r.height() * 1.6f, 44 * s);
+                float x = r.xMin + w;
+                ScreenRect k{x - knob / 2, r.center().y - knob / 2, x + knob / 2, r.center().y + knob / 2};
+                batch.Rect(Moved(k, 0, -3 * s), Color{0, 0, 0, 0.3f}, 1e9f);
+                batch.Rect(k, Color{0.96f, 0.94f, 0.9f, 1}, 1e9f);
+                batch.Rect(Inset(k, knob * 0.3f), fill, 1e9f);
+            }
+        }
+        if (n.text && !n.text->text.empty()) {
+            const class Text& t = *n.text;
+            Color c = t.color;
+            if (greyed) c = WithAlpha(c, 0.6f);
+            ScreenRect r = n.rect;
+            if (held) r = Moved(r, 0, -2 * s);
+            DrawnText d = batch.Text(t.text, r, t.fontSize * s, t.alignment, t.wrap, c, t.bold);
+            d.object = n.object;
+            if (drawn) drawn->push_back(std::move(d));
+        }
+    }
+}
+
+void BuildBars(UiBatch& batch, const std::vector<HealthBar>& bars, const Camera& camera, float screenHeight) {
+    // A bar about 1.2 world units wide at its distance, kept readable far away and small up close.
+    constexpr float kBarWorldWidth = 1.2f;
+    const float tanHalf = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    for (const HealthBar& b : bars) {
+        Vec3 p = camera.WorldToScreenPoint(b.world);
+        if (p.z <= camera.nearClip) continue;
+        float w = camera.orthographic ? kBarWorldWidth / (2 * camera.orthographicSize) * screenHeight
+                                      : kBarWorldWidth / (2 * p.z * tanHalf) * screenHeight;
+        w = std::clamp(w, screenHeight * 0.03f, screenHeight * 0.1f);
+        float h = std::max(w * 0.16f, 4.f);
+        ScreenRect r{p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2};
+        batch.Rect(Inset(r, -1.5f), Color{0.05f, 0.05f, 0.05f, 0.85f}, h);
+        batch.RectPart(r, {r.xMin, r.yMin, r.xMin + w * b.fill, r.yMax}, b.color, h / 2);
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,77 @@
+#pragma once
+// The 2D half of a frame, gathered on the CPU: UI widgets (panels, texts, images with fills, buttons in
+// their pressed, normal and unresponsive looks, sliders) and the health bars over the world become one
+// list of triangles that the renderer draws in a single call with the font atlas bound.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Look.h"
+#include "platform/Ui.h"
+#include "render/Font.h"
+#include "render/WorldDraw.h"
+
+class Camera;
+
+namespace render {
+
+struct UiVertex {
+    float x, y;  // pixels, origin bottom left
+    float u, v;  // font atlas
+    uint8_t rgba[4];
+    float shape[4];  // local position from the shape's centre, half size
+    float style[4];  // corner radius, text threshold, text softness, mode (0 shape, 1 text)
+};
+
+// A text as it was drawn: what the player reads and where its ink is. Tests check screenshots with it.
+struct DrawnText {
+    const GameObject* object = nullptr;
+    std::string text;
+    ScreenRect ink;  // the union of its glyph boxes, pixels
+    Color color;
+    float pixelSize = 0;  // line height actually used (after shrinking to fit)
+};
+
+class UiBatch {
+public:
+    explicit UiBatch(const FontAtlas& font) : font_(font) {}
+
+    void Clear() { vertices_.clear(); }
+    const std::vector<UiVertex>& vertices() const { return vertices_; }
+
+    // A rectangle with rounded corners (radius in pixels, clamped to half the shorter side).
+    void Rect(const ScreenRect& r, Color c, float radius = 0);
+    // The part `part` of the rounded rectangle `shape` (straight fills keep the shape's corners).
+    void RectPart(const ScreenRect& shape, const ScreenRect& part, Color c, float radius);
+    // The share `amount` of the rounded rectangle swept around its centre from `origin` (0 bottom,
+    // 1 right, 2 top, 3 left), clockwise or not.
+    void Radial(const ScreenRect& shape, Color c, float radius, float amount, int origin, bool clockwise);
+    // Text laid out in `box`: `lineHeight` pixels per line, aligned, wrapped at spaces when asked, shrunk
+    // (down to half) when it would not fit. Returns what was drawn.
+    DrawnText Text(std::string_view text, const ScreenRect& box, float lineHeight, TextAlign align, bool wrap,
+                   Color c, bool bold = false);
+    // One glyph filling `box` (icons drawn from the font).
+    void Glyph(char32_t c, const ScreenRect& box, Color color);
+
+private:
+    void Push(float x, float y, float u, float v, Color c, const float shape[4], const float style[4]);
+    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c,
+              const float style[4], Vec2 centre, Vec2 half);
+
+    const FontAtlas& font_;
+    std::vector<UiVertex> vertices_;
+};
+
+// Sprite ids the UI can name (there are no picture files): "" a plain rectangle; "rounded" soft corners;
+// "circle" a disc; "panel" a rounded card with a rim and a shadow; "button" a rounded key with a
+// darker lower edge; "glyph:X" the character X from the font as an icon. Any other id draws as
+// "rounded".
+enum class SpriteStyle { Plain, Rounded, Circle, Panel, Button, Glyph };
+SpriteStyle StyleOf(std::string_view sprite);
+
+// Appends the draw list's widgets, back to front. Texts that were drawn are added to `drawn`.
+void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<DrawnText>* drawn);
+// Appends health bars over the world, sized by their distance from the camera.
+void BuildBars(UiBatch& batch, const std::vector<HealthBar>& bars, const Camera& camera, float screenHeight);
+
+}  // namespace render

@@ -1,0 +1,192 @@
+#include "render/WorldDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Animator.h"
+#include "platform/Scene.h"
+
+namespace render {
+namespace {
+// How long a fall and a building's pop take, and how far things move: big enough to read at a glance
+// from the city overview, small enough that a squad does not look like it is jumping.
+constexpr double kFallSeconds = 0.45;
+constexpr double kPopSeconds = 0.6;
+constexpr float kBobHeight = 0.07f;  // of the object's height
+constexpr float kBobSteps = 2.4f;    // steps per second
+constexpr float kLeanDegrees = 14;
+constexpr float kStrikeDegrees = 12;
+constexpr float kStrikesPerSecond = 1.4f;
+
+float EaseOut(float u) { return 1 - (1 - u) * (1 - u); }
+
+MeshKind MeshFor(Shape s) {
+    switch (s) {
+        case Shape::Box:
+            return MeshKind::Box;
+        case Shape::Cylinder:
+            return MeshKind::Cylinder;
+        case Shape::Cone:
+            return MeshKind::Cone;
+        case Shape::Sphere:
+        case Shape::Capsule:
+            return MeshKind::Sphere;
+        case Shape::Plane:
+            return MeshKind::Plane;
+    }
+    return MeshKind::Box;
+}
+
+uint64_t KeyOf(const Object& o) { return uint64_t(o.slot()) << 32 | o.generation(); }
+}  // namespace
+
+void WorldFrame::Clear() {
+    for (auto& v : opaque) v.clear();
+    for (auto& v : transparent) v.clear();
+    bars.clear();
+}
+
+size_t WorldFrame::InstanceCount() const {
+    size_t n = 0;
+    for (auto& v : opaque) n += v.size();
+    for (auto& v : transparent) n += v.size();
+    return n;
+}
+
+const PoseMemory::State& PoseMemory::Observe(const Object& object, const Animator* animator, double now) {
+    auto [it, fresh] = states_.try_emplace(KeyOf(object));
+    State& s = it->second;
+    int condition = animator ? animator->GetInteger("Condition") : 0;
+    bool enabled = animator && animator->enabled();
+    if (fresh) {
+        s.condition = condition;
+        s.conditionSince = now;
+        s.animatorEnabled = enabled;
+    } else {
+        if (condition != s.condition) {
+            s.condition = condition;
+            s.conditionSince = now;
+        }
+        if (enabled && !s.animatorEnabled) s.enabledSince = now;
+        s.animatorEnabled = enabled;
+    }
+    s.frame = frame_;
+    return s;
+}
+
+void PoseMemory::Prune() {
+    std::erase_if(states_, [this](const auto& kv) { return kv.second.frame != frame_; });
+}
+
+Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 lo, Vec3 hi, float phase) {
+    const float height = std::max(hi.y - lo.y, 0.f);
+    const float t = static_cast<float>(now - state.conditionSince);
+    Mat4 pose;
+    switch (static_cast<Condition>(state.condition)) {
+        case Condition::Idle:
+            break;
+        case Condition::Moving: {
+            float step = static_cast<float>(now) * kBobSteps + phase;
+            float bob = std::abs(std::sin(Mathf::PI * step)) * kBobHeight * height;
+            float sway = std::sin(Mathf::PI * step) * 4.f;
+            pose = Mat4::Translate({0, bob, 0}) * Mat4::Rotate(Quat::AngleAxis(sway, {0, 0, 1}));
+            break;
+        }
+        case Condition::Attacking: {
+            float strike = std::max(0.f, std::sin(2 * Mathf::PI * (t * kStrikesPerSecond + phase)));
+            pose = Mat4::Rotate(Quat::AngleAxis(kLeanDegrees * 0.5f + kStrikeDegrees * strike, {1, 0, 0}));
+            break;
+        }
+        case Condition::Dying: {
+            float u = EaseOut(static_cast<float>(std::min(1.0, (now - state.conditionSince) / kFallSeconds)));
+            // Onto its back about the feet, lifted by its depth so it lies on the ground, not in it.
+            float lift = std::max(-lo.z, 0.f) * u;
+            pose = Mat4::Translate({0, lift, 0}) * Mat4::Rotate(Quat::AngleAxis(-90.f * u, {1, 0, 0}));
+            break;
+        }
+    }
+    if (state.enabledSince >= 0 && now - state.enabledSince < kPopSeconds) {
+        // Grows from the ground with a little overshoot.
+        float u = static_cast<float>((now - state.enabledSince) / kPopSeconds);
+        float s = 0.6f + 0.4f * u + 0.18f * std::sin(Mathf::PI * u);
+        pose = Mat4::Scale({s, s, s}) * pose;
+    }
+    return pose;
+}
+
+void AddInstance(WorldFrame& frame, MeshKind mesh, const Mat4& m, Color color) {
+    // The normal matrix is the inverse transpose of the 3×3 part: its cofactors over the determinant.
+    float a = m(0, 0), b = m(0, 1), c = m(0, 2);
+    float d = m(1, 0), e = m(1, 1), f = m(1, 2);
+    float g = m(2, 0), h = m(2, 1), k = m(2, 2);
+    float co[9] = {e * k - f * h, f * g - d * k, d * h - e * g,  //
+                   c * h - b * k, a * k - c * g, b * g - a * h,  //
+                   b * f - c * e, c * d - a * f, a * e - b * d};
+    float det = a * co[0] + b * co[1] + c * co[2];
+    if (!(std::abs(det) > 1e-12f)) return;
+    Instance inst;
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 4; ++col) inst.row[r * 4 + col] = m(r, col);
+    for (int i = 0; i < 9; ++i) inst.normal[i] = co[i] / det;
+    inst.color[0] = color.r;
+    inst.color[1] = color.g;
+    inst.color[2] = color.b;
+    inst.color[3] = color.a;
+    auto& list = color.a < 0.999f ? frame.transparent : frame.opaque;
+    list[static_cast<int>(mesh)].push_back(inst);
+}
+
+void AddPart(WorldFrame& frame, const Mat4& placement, const LookPart& part) {
+    if (part.color.a <= 0) return;
+    if (part.shape != Shape::Capsule) {
+        Vec3 size = part.size;
+        if (part.shape == Shape::Plane) size.y = 1;  // flat whatever its height says
+        AddInstance(frame, MeshFor(part.shape), placement * Mat4::TRS(part.offset, part.rotation, size),
+                    part.color);
+        return;
+    }
+    // A capsule along its local y: a cylinder between two half-buried spheres.
+    const Mat4 local = placement * Mat4::TRS(part.offset, part.rotation, {1, 1, 1});
+    const float d = std::min(part.size.x, part.size.z);
+    const float body = std::max(part.size.y - d, 0.f);
+    if (body > 0)
+        AddInstance(frame, MeshKind::Cylinder, local * Mat4::Scale({part.size.x, body, part.size.z}),
+                    part.color);
+    for (float end : {-0.5f, 0.5f})
+        AddInstance(frame, MeshKind::Sphere,
+                    local * Mat4::Translate({0, end * body, 0}) * Mat4::Scale({part.size.x, d, part.size.z}),
+                    part.color);
+}
+
+void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldFrame& frame) {
+    frame.Clear();
+    memory.BeginFrame();
+    runtime.ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy() || o.IsDestroyed()) return;
+        const Look* look = o.Get<Look>();
+        if (!look || !look->enabled()) return;
+        const Animator* animator = o.Get<Animator>();
+        Mat4 placement = Mat4::TRS(o.position(), o.rotation(), o.lossyScale());
+        if (animator) {
+            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+            for (const LookPart& p : look->parts) {
+                Vec3 half = p.size * 0.5f;
+                lo = {std::min(lo.x, p.offset.x - half.x), std::min(lo.y, p.offset.y - half.y),
+                      std::min(lo.z, p.offset.z - half.z)};
+                hi = {std::max(hi.x, p.offset.x + half.x), std::max(hi.y, p.offset.y + half.y),
+                      std::max(hi.z, p.offset.z + half.z)};
+            }
+            if (look->parts.empty()) lo = hi = {};
+            const auto& state = memory.Observe(o, animator, now);
+            float phase = static_cast<float>(o.slot() % 17) / 17.f;
+            placement = placement * PoseMatrix(state, now, lo, hi, phase);
+        }
+        for (const LookPart& p : look->parts) AddPart(frame, placement, p);
+        if (look->barFill >= 0)
+            frame.bars.push_back({o.TransformPoint({0, look->barHeight, 0}),
+                                  std::clamp(look->barFill, 0.f, 1.f), look->barColor});
+    });
+    memory.Prune();
+}
+
+}  // namespace render

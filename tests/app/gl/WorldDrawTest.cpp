@@ -1,0 +1,176 @@
+// Gathering the 3D frame: looks become placed mesh instances, posed by their animator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/headless/Headless.h"
+#include "platform/Animator.h"
+#include "platform/Look.h"
+#include "render/WorldDraw.h"
+
+namespace {
+
+using render::Instance;
+using render::MeshKind;
+
+// Where an instance puts a point of its unit mesh.
+Vec3 Place(const Instance& i, Vec3 p) {
+    auto row = [&](int r) {
+        return i.row[r * 4] * p.x + i.row[r * 4 + 1] * p.y + i.row[r * 4 + 2] * p.z + i.row[r * 4 + 3];
+    };
+    return {row(0), row(1), row(2)};
+}
+Vec3 Turn(const Instance& i, Vec3 n) {
+    auto row = [&](int r) {
+        return i.normal[r * 3] * n.x + i.normal[r * 3 + 1] * n.y + i.normal[r * 3 + 2] * n.z;
+    };
+    return Vec3{row(0), row(1), row(2)}.Normalized();
+}
+void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+class WorldDrawTest : public ::testing::Test {
+protected:
+    Scene& scene() { return app.runtime().activeScene(); }
+    render::WorldFrame Collect(double now = 0) {
+        render::WorldFrame f;
+        render::CollectWorld(app.runtime(), now, memory, f);
+        return f;
+    }
+    Headless app;
+    render::PoseMemory memory;
+};
+
+TEST_F(WorldDrawTest, PartsArePlacedInTheirObjectsSpace) {
+    auto& farm = scene().Create("farm");
+    farm.localPosition = {10, 0, 5};
+    farm.localRotation = Quat::AngleAxis(90, {0, 1, 0});
+    farm.localScale = {2, 2, 2};
+    farm.Add<Look>()
+        .Part(Shape::Box, {0, 0.5f, 0}, {2, 1, 1}, {0.8f, 0.6f, 0.4f, 1})
+        .Part(Shape::Cone, {0, 1.5f, 0}, {2.2f, 1, 1.2f}, {0.7f, 0.2f, 0.1f, 1});
+    auto f = Collect();
+    ASSERT_EQ(f.opaque[int(MeshKind::Box)].size(), 1u);
+    ASSERT_EQ(f.opaque[int(MeshKind::Cone)].size(), 1u);
+    const Instance& box = f.opaque[int(MeshKind::Box)][0];
+    // The box's +x face centre: local (1, 0.5, 0) scaled by 2, turned 90° (x → -z), moved.
+    ExpectNear(Place(box, {0.5f, 0, 0}), {10, 1, 5 - 2});
+    ExpectNear(Place(box, {0, 0.5f, 0}), {10, 2, 5});
+    // Normals survive the stretched part: the +x face still faces the turned +x.
+    ExpectNear(Turn(box, {1, 0, 0}), {0, 0, -1});
+    ExpectNear(Turn(box, {0, 1, 0}), {0, 1, 0});
+    EXPECT_FLOAT_EQ(box.color[0], 0.8f);
+    EXPECT_EQ(f.bars.size(), 0u);
+}
+
+TEST_F(WorldDrawTest, OnlyShownObjectsWithAnEnabledLookAreDrawn) {
+    auto& shown = scene().Create("shown");
+    shown.Add<Look>().Part(Shape::Sphere, {}, {1, 1, 1}, {});
+    auto& hidden = scene().Create("hidden");
+    hidden.Add<Look>().Part(Shape::Sphere, {}, {1, 1, 1}, {});
+    hidden.SetActive(false);
+    auto& parentHidden = scene().Create("parent");
+    parentHidden.CreateChild("child").Add<Look>().Part(Shape::Sphere, {}, {1, 1, 1}, {});
+    parentHidden.SetActive(false);
+    auto& switchedOff = scene().Create("off");
+    switchedOff.Add<Look>().Part(Shape::Sphere, {}, {1, 1, 1}, {});
+    switchedOff.Get<Look>()->SetEnabled(false);
+    auto& flat = scene().Create("flat");
+    flat.Add<Look>().Part(Shape::Box, {}, {1, 0, 1}, {});               // no volume: nothing to see
+    flat.Get<Look>()->Part(Shape::Plane, {}, {3, 0, 3}, {0, 0, 1, 1});  // a plane needs no height
+    auto f = Collect();
+    EXPECT_EQ(f.opaque[int(MeshKind::Sphere)].size(), 1u);
+    EXPECT_EQ(f.opaque[int(MeshKind::Box)].size(), 0u);
+    EXPECT_EQ(f.opaque[int(MeshKind::Plane)].size(), 1u);
+}
+
+TEST_F(WorldDrawTest, CapsulesSeeThroughAndBars) {
+    auto& unit = scene().Create("unit");
+    unit.localPosition = {0, 0, 3};
+    auto& look = unit.Add<Look>();
+    look.Part(Shape::Capsule, {0, 1, 0}, {0.6f, 2, 0.6f}, {0.2f, 0.3f, 0.9f, 1});
+    look.Part(Shape::Sphere, {0, 2.5f, 0}, {2, 2, 2}, {1, 1, 0.5f, 0.4f});  // a glow
+    look.barFill = 1.7f;
+    look.barHeight = 2.5f;
+    auto f = Collect();
+    // A capsule is a body and two rounded ends that reach exactly its full height.
+    ASSERT_EQ(f.opaque[int(MeshKind::Cylinder)].size(), 1u);
+    ASSERT_EQ(f.opaque[int(MeshKind::Sphere)].size(), 2u);
+    float top = -1e9f, bottom = 1e9f;
+    for (auto& s : f.opaque[int(MeshKind::Sphere)]) {
+        top = std::max(top, Place(s, {0, 0.5f, 0}).y);
+        bottom = std::min(bottom, Place(s, {0, -0.5f, 0}).y);
+    }
+    EXPECT_NEAR(top, 2, 1e-4f);
+    EXPECT_NEAR(bottom, 0, 1e-4f);
+    EXPECT_EQ(f.transparent[int(MeshKind::Sphere)].size(), 1u);
+    ASSERT_EQ(f.bars.size(), 1u);
+    EXPECT_EQ(f.bars[0].fill, 1.f) << "clamped";
+    ExpectNear(f.bars[0].world, {0, 2.5f, 3});
+    look.barFill = -1;
+    EXPECT_EQ(Collect().bars.size(), 0u);
+}
+
+TEST_F(WorldDrawTest, UnitsPoseByTheirCondition) {
+    auto& unit = scene().Create("soldier");
+    unit.Add<Look>().Part(Shape::Box, {0, 0.9f, 0}, {0.6f, 1.8f, 0.4f}, {});
+    auto& animator = unit.Add<Animator>();
+    auto head = [&](double now) {
+        auto f = Collect(now);
+        return Place(f.opaque[int(MeshKind::Box)][0], {0, 0.5f, 0});
+    };
+    ExpectNear(head(0), {0, 1.8f, 0});  // idle: as placed
+
+    animator.SetInteger("Condition", 1);  // moving: a bob, never below the ground
+    float highest = 0;
+    for (double t = 0; t < 1; t += 0.05) {
+        Vec3 h = head(t);
+        EXPECT_GE(h.y, 1.79f);
+        highest = std::max(highest, h.y);
+    }
+    EXPECT_GT(highest, 1.85f);
+
+    animator.SetInteger("Condition", 2);  // attacking: leans toward its forward (+z)
+    EXPECT_GT(head(1.0).z, 0.1f);
+
+    animator.SetInteger("Condition", 3);  // dying: falls onto its back, and stays down
+    head(2.0);
+    Vec3 midway = head(2.1), down = head(3.0);
+    EXPECT_LT(midway.y, 1.8f);
+    EXPECT_GT(midway.y, 0.2f);
+    EXPECT_NEAR(down.y, 0.2f, 0.05f) << "head at the ground, lifted by the body's depth";
+    EXPECT_LT(down.z, -1.5f);
+    EXPECT_NEAR(head(9.0).y, down.y, 1e-4f);
+}
+
+TEST_F(WorldDrawTest, ABuildingPopsUpWhenItsAnimatorComesOn) {
+    auto& building = scene().Create("granary");
+    building.Add<Look>().Part(Shape::Box, {0, 1, 0}, {2, 2, 2}, {});
+    auto& animator = building.Add<Animator>();
+    animator.SetEnabled(false);
+    auto height = [&](double now) {
+        return Place(Collect(now).opaque[int(MeshKind::Box)][0], {0, 0.5f, 0}).y;
+    };
+    EXPECT_NEAR(height(0), 2, 1e-4f);
+    animator.SetEnabled(true);
+    EXPECT_NEAR(height(1.0), 2 * 0.6f, 1e-3f) << "starts small";
+    EXPECT_GT(height(1.42), 2.02f) << "overshoots";
+    EXPECT_NEAR(height(2.0), 2, 1e-4f) << "and settles";
+}
+
+TEST_F(WorldDrawTest, ForgetsObjectsThatAreGone) {
+    auto& a = scene().Create("a");
+    a.Add<Look>().Part(Shape::Box, {}, {1, 1, 1}, {});
+    a.Add<Animator>();
+    Collect();
+    EXPECT_EQ(memory.size(), 1u);
+    Destroy(a);
+    app.Frame();
+    Collect();
+    EXPECT_EQ(memory.size(), 0u);
+}
+
+}  // namespace
