@@ -1,5 +1,17 @@
 #pragma once
-// Registers every scene of the game by name.
+// Every scene of the game, registered by name: the start scene ("Start"), "City", and the battle,
+// campaign and castle scenes.
+#include <vector>
+
+#include "platform/Scene.h"
+
 class Runtime;
 
 void RegisterAllScenes(Runtime& runtime);
+
+// The scene builders, one per scene file.
+void BuildStartScene(Scene& scene);
+std::vector<SceneStep> CitySceneSteps();
+// A scene that stands in for one whose own content is still to come: its manager's name and the
+// controls that lead on from it, each by the operation its manager will carry.
+void BuildPlaceholderScene(Scene& scene);

@@ -1,0 +1,127 @@
+#include "city/CityCameraController.h"
+
+#include "city/CityBuilder.h"
+#include "core/Vocabulary.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/SaveStore.h"
+
+namespace {
+
+void Show(const Ref<GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void MoveTo(const Ref<GameObject>& object, const Ref<GameObject>& point) {
+    if (!object || !point) return;
+    object->SetPosition(point->position());
+    object->SetRotation(point->rotation());
+}
+
+}  // namespace
+
+int CityCameraController::PlotOfTapName(const std::string& buildingName) {
+    for (const auto& row : Buildings::Table)
+        if (buildingName == row.tapName) return row.plot;
+    return -1;
+}
+
+void CityCameraController::Start() { SetTopDownCamera(); }
+
+void CityCameraController::SetTopDownCamera() {
+    MoveTo(camera, topDownCameraPosition);
+    Show(openBuildingButton, false);
+    Show(returnButton, false);
+    buildingView = false;
+    Show(buildingNamesCanvas, true);
+}
+
+void CityCameraController::SetCamera(int plotIndex) {
+    if (plotIndex < 0 || plotIndex >= static_cast<int>(cameraPoint.size())) return;
+    MoveTo(camera, cameraPoint[static_cast<size_t>(plotIndex)]);
+}
+
+void CityCameraController::ClickOnBuilding(const std::string& buildingName) {
+    // A drag that ends over a building is no tap, and nothing is tapped through a viewpoint or panel.
+    if (buildingView || cameraDidMove) return;
+    Show(openBuildingButton, true);
+    Show(returnButton, true);
+    buildingView = true;
+    Show(buildingNamesCanvas, false);
+    int plot = PlotOfTapName(buildingName);
+    if (plot < 0) return;
+    SetCamera(plot);
+    selectedBuildingIndex = plot;
+    // The carousel takes the orientation of the tapped plot's row, as if it had been stepped there, and
+    // its labels follow the selection.
+    bool frontRow = plot >= kPlots / 2;
+    if (frontRow != inverted) SwithFunction();
+    RefreshLabels();
+}
+
+void CityCameraController::Update() {
+    if (SaveStore::GetInt(Keys::TutorialProgress) <= 0 || buildingView) {
+        panning_ = false;
+        return;
+    }
+    if (Input::GetPointerDown()) {
+        // A press on a control is the control's; only a press on the city itself pans it.
+        panning_ = !Input::pointerOverUi();
+        Vec2 p = Input::pointerPosition();
+        hit_position = {p.x, p.y, 0};
+        camera_position = gameObject().position();
+    }
+    if (!Input::GetPointer() || !panning_) return;
+    Vec2 p = Input::pointerPosition();
+    current_position = {p.x, p.y, 0};
+    hit_position.z = camera_position.y;
+    current_position.z = camera_position.y;
+    Camera* view = Camera::main();
+    if (!view) return;
+    Vec3 hitWorld = view->ScreenToWorldPoint(hit_position);
+    Vec3 currentWorld = view->ScreenToWorldPoint(current_position);
+    float x = Mathf::Clamp(camera_position.x - (currentWorld.x - hitWorld.x), minX, maxX);
+    Vec3 own = gameObject().position();
+    gameObject().SetPosition({x, own.y, own.z});
+    cameraDidMove = hit_position.x != current_position.x || hit_position.y != current_position.y;
+}
+
+void CityCameraController::MoveLeft() {
+    if (inverted)
+        selectedBuildingIndex = selectedBuildingIndex == 0 ? kPlots - 1 : selectedBuildingIndex - 1;
+    else
+        selectedBuildingIndex =
+            selectedBuildingIndex >= kPlots - 1 ? 0 : selectedBuildingIndex + 1 + invertIndex;
+    RefreshLabels();
+    if (selectedBuildingIndex == 8 && !inverted) SwithFunction();
+    if (selectedBuildingIndex == 7 && inverted) SwithFunction();
+    FollowSelection();
+}
+
+void CityCameraController::MoveRight() {
+    if (inverted)
+        selectedBuildingIndex =
+            selectedBuildingIndex >= kPlots - 1 ? 0 : selectedBuildingIndex + 1 + invertIndex;
+    else
+        selectedBuildingIndex = selectedBuildingIndex == 0 ? kPlots - 1 : selectedBuildingIndex - 1;
+    RefreshLabels();
+    if (selectedBuildingIndex == 15 && !inverted) SwithFunction();
+    if (selectedBuildingIndex == 0 && inverted) SwithFunction();
+    FollowSelection();
+}
+
+void CityCameraController::MoveCamera() { MoveLeft(); }
+
+void CityCameraController::SwithFunction() {
+    inverted = !inverted;
+    if (cityBuilder) cityBuilder->buildingNamesInverted = !cityBuilder->buildingNamesInverted;
+    RefreshLabels();
+}
+
+void CityCameraController::RefreshLabels() {
+    if (cityBuilder) cityBuilder->SetBuildingNameText();
+}
+
+void CityCameraController::FollowSelection() {
+    if (carouselMovesCamera) SetCamera(selectedBuildingIndex);
+}

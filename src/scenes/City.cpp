@@ -1,0 +1,680 @@
+// scenes/City.cpp — the walled city: fourteen building plots in two rows along the main street, the
+// overview camera and a viewpoint per building, citizens walking the streets, the resource bar and the
+// city's menus, and the sixteen building panels.
+//
+// Layout, seen from the overview (north is up the screen): the back row holds plots 0–7 from east to
+// west, the front row plots 8–15 from west to east, so the carousel runs round the street like a ring
+// and each arrow steps along the row the way it points. Walls run round the lot with the gate on the
+// south side.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "city/CityBuilder.h"
+#include "city/CityBuildingcollider.h"
+#include "city/CityCameraController.h"
+#include "city/FinishBuilding.h"
+#include "core/GameStats.h"
+#include "core/Vocabulary.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Look.h"
+#include "platform/Nav.h"
+#include "platform/Physics.h"
+#include "platform/Scene.h"
+#include "scenes/AllScenes.h"
+#include "scenes/CityPanels.h"
+#include "scenes/Common.h"
+#include "services/CitizenMove.h"
+#include "services/SoundManager.h"
+#include "services/Waypoint.h"
+
+namespace {
+
+// ---- tables -------------------------------------------------------------------------------------------
+
+// Display names by plot index; 14 and 15 are open ground the carousel passes through.
+const char* const kBuildingNames[Buildings::kPlots] = {
+    "Temple",  "Mage Tower", "Blacksmith",  "Keep",    "Archery Range", "Barracks",
+    "Stables", "Workshop",   "Farm",        "Granary", "Houses",        "Lumber Mill",
+    "Market",  "Library",    "Town Square", "Gardens",
+};
+
+// Plots sit 10 m apart, 8 m square, with the 12 m main street between the rows: room for a building
+// and its label, and for citizens to pass two abreast.
+constexpr float kPlotSpacing = 10;
+constexpr float kPlotSize = 8;
+constexpr float kRowZ = 10;
+constexpr float kEastmostX = 35;
+
+Vec3 PlotCentre(int plot) {
+    if (plot < 8) return {kEastmostX - kPlotSpacing * static_cast<float>(plot), 0, kRowZ};
+    return {-kEastmostX + kPlotSpacing * static_cast<float>(plot - 8), 0, -kRowZ};
+}
+
+// The overview: high and tilted enough that both rows and all fourteen buildings fit between the
+// resource bar and the bottom controls of a 1920×1080 screen. The pan reaches the ends of the city on
+// narrower and portrait screens, never beyond the walls.
+constexpr Vec3 kOverviewPosition{0, 41, -31};
+constexpr float kOverviewPitch = 58;
+constexpr float kPanMinX = -28, kPanMaxX = 28;
+
+// A building viewpoint: in front of the plot, a little above the roofs' eaves, looking slightly down.
+constexpr Vec3 kViewpointOffset{0, 8, -19};
+constexpr float kViewpointPitch = 16;
+
+// The addresses the pause menu opens.
+constexpr const char* kSiteAddress = "https://merlon.example.org/";
+constexpr const char* kDiscordAddress = "https://chat.merlon.example.org/invite";
+
+// Citizens: a handful keeps the streets alive without crowding them.
+constexpr int kCitizens = 6;
+constexpr float kCitizenSpeed = 1.6f;  // a stroll
+
+// The street graph the citizens wander: the main street and the ring road inside the walls.
+struct WaypointSpec {
+    const char* name;
+    Vec3 position;
+    std::vector<int> next;
+};
+const std::vector<WaypointSpec> kWaypoints = {
+    {"StreetWest", {-38, 0, 0}, {1, 4, 6}},  // 0
+    {"StreetMidWest", {-13, 0, 0}, {0, 2}},  // 1
+    {"StreetMidEast", {13, 0, 0}, {1, 3}},   // 2
+    {"StreetEast", {38, 0, 0}, {2, 5, 7}},   // 3
+    {"NorthWest", {-43, 0, 18}, {0, 8}},     // 4
+    {"NorthEast", {43, 0, 18}, {3, 8}},      // 5
+    {"SouthWest", {-43, 0, -18}, {0, 9}},    // 6
+    {"SouthEast", {43, 0, -18}, {3, 9}},     // 7
+    {"NorthMiddle", {0, 0, 18}, {4, 5}},     // 8
+    {"SouthMiddle", {0, 0, -18}, {6, 7}},    // 9
+};
+
+// ---- looks --------------------------------------------------------------------------------------------
+
+namespace Colors {
+constexpr Color Grass{0.36f, 0.58f, 0.28f, 1};
+constexpr Color Street{0.78f, 0.7f, 0.52f, 1};
+constexpr Color Dirt{0.55f, 0.42f, 0.28f, 1};
+constexpr Color Stone{0.64f, 0.62f, 0.58f, 1};
+constexpr Color DarkStone{0.4f, 0.39f, 0.38f, 1};
+constexpr Color Timber{0.5f, 0.33f, 0.18f, 1};
+constexpr Color Plank{0.72f, 0.55f, 0.33f, 1};
+constexpr Color Thatch{0.82f, 0.7f, 0.38f, 1};
+constexpr Color RoofRed{0.68f, 0.22f, 0.16f, 1};
+constexpr Color RoofBlue{0.22f, 0.32f, 0.62f, 1};
+constexpr Color White{0.93f, 0.91f, 0.86f, 1};
+constexpr Color Gold{0.92f, 0.76f, 0.22f, 1};
+constexpr Color Purple{0.46f, 0.27f, 0.62f, 1};
+constexpr Color Teal{0.2f, 0.6f, 0.6f, 1};
+constexpr Color Brick{0.62f, 0.36f, 0.26f, 1};
+constexpr Color Ember{1.0f, 0.5f, 0.12f, 1};
+constexpr Color Black{0.12f, 0.12f, 0.12f, 1};
+constexpr Color Field{0.78f, 0.74f, 0.3f, 1};
+constexpr Color Leaf{0.2f, 0.45f, 0.2f, 1};
+constexpr Color Water{0.3f, 0.55f, 0.85f, 1};
+constexpr Color Aurora{0.45f, 0.95f, 0.75f, 0.45f};
+constexpr Color Skin{0.92f, 0.75f, 0.6f, 1};
+}  // namespace Colors
+
+using Parts = std::vector<LookPart>;
+LookPart P(Shape shape, Vec3 offset, Vec3 size, Color color, Quat rotation = {}) {
+    return {shape, offset, size, color, rotation};
+}
+const Quat kLying = Quat::Euler(0, 0, 90);   // a cylinder on its side, along x
+const Quat kFacing = Quat::Euler(90, 0, 0);  // a disc facing south
+
+// The finished building of each plot: a silhouette and colours a player tells apart from above and
+// from its viewpoint.
+Parts FinishedParts(int plot) {
+    using namespace Colors;
+    switch (plot) {
+        case 0:  // temple: white hall under a golden roof, with columns
+            return {P(Shape::Box, {0, 1.6f, 0}, {6, 3.2f, 5}, White),
+                    P(Shape::Cone, {0, 4.4f, 0}, {6.6f, 2.4f, 5.6f}, Gold),
+                    P(Shape::Cylinder, {-2.4f, 1.6f, -2.9f}, {0.6f, 3.2f, 0.6f}, White),
+                    P(Shape::Cylinder, {2.4f, 1.6f, -2.9f}, {0.6f, 3.2f, 0.6f}, White)};
+        case 1:  // mage tower: tall purple tower with a blue spire
+            return {P(Shape::Box, {0, 0.5f, 0}, {5, 1, 5}, Stone),
+                    P(Shape::Cylinder, {0, 5, 0}, {3, 9, 3}, Purple),
+                    P(Shape::Cone, {0, 11, 0}, {4, 3, 4}, RoofBlue),
+                    P(Shape::Sphere, {0, 12.8f, 0}, {0.6f, 0.6f, 0.6f}, Gold)};
+        case 2:  // blacksmith: dark forge with a chimney and a glowing hearth
+            return {P(Shape::Box, {0, 1.5f, 0.5f}, {6, 3, 5}, DarkStone),
+                    P(Shape::Box, {0, 3.3f, 0.5f}, {6.4f, 0.6f, 5.4f}, Timber),
+                    P(Shape::Cylinder, {2, 4, 2}, {1, 5, 1}, Black),
+                    P(Shape::Sphere, {-1.5f, 0.8f, -2.6f}, {1.4f, 1.4f, 1.4f}, Ember)};
+        case 3:  // keep: the stone stronghold with four corner towers and a banner
+            return {P(Shape::Box, {0, 3, 0}, {7, 6, 7}, Stone),
+                    P(Shape::Cylinder, {-3.5f, 4, -3.5f}, {2, 8, 2}, Stone),
+                    P(Shape::Cylinder, {3.5f, 4, -3.5f}, {2, 8, 2}, Stone),
+                    P(Shape::Cylinder, {-3.5f, 4, 3.5f}, {2, 8, 2}, Stone),
+                    P(Shape::Cylinder, {3.5f, 4, 3.5f}, {2, 8, 2}, Stone),
+                    P(Shape::Cylinder, {0, 7.5f, 0}, {0.2f, 3, 0.2f}, Timber),
+                    P(Shape::Box, {0.8f, 8.4f, 0}, {1.4f, 0.9f, 0.1f}, RoofRed)};
+        case 4:  // archery range: a low lodge and two targets facing the street
+            return {P(Shape::Box, {0, 1.25f, 1.8f}, {6, 2.5f, 3.5f}, Timber),
+                    P(Shape::Box, {0, 2.8f, 1.8f}, {6.4f, 0.6f, 3.9f}, Leaf),
+                    P(Shape::Cylinder, {-2, 1.4f, -2.6f}, {1.8f, 0.2f, 1.8f}, White, kFacing),
+                    P(Shape::Cylinder, {-2, 1.4f, -2.7f}, {0.9f, 0.2f, 0.9f}, RoofRed, kFacing),
+                    P(Shape::Cylinder, {2, 1.4f, -2.6f}, {1.8f, 0.2f, 1.8f}, White, kFacing),
+                    P(Shape::Cylinder, {2, 1.4f, -2.7f}, {0.9f, 0.2f, 0.9f}, RoofRed, kFacing)};
+        case 5:  // barracks: a long brick hall under a red roof
+            return {P(Shape::Box, {0, 1.5f, 0}, {7, 3, 4.5f}, Brick),
+                    P(Shape::Box, {0, 3.4f, 0}, {7.4f, 0.8f, 4.9f}, RoofRed),
+                    P(Shape::Box, {0, 1, -2.35f}, {1.4f, 2, 0.2f}, Timber)};
+        case 6:  // stables: timber barn with a thatched roof, a fence and a haystack
+            return {P(Shape::Box, {0, 1.25f, 1}, {7, 2.5f, 4}, Timber),
+                    P(Shape::Box, {0, 2.9f, 1}, {7.4f, 0.8f, 4.4f}, Thatch),
+                    P(Shape::Sphere, {-2.6f, 0.8f, -2.6f}, {1.7f, 1.6f, 1.7f}, Thatch),
+                    P(Shape::Box, {1, 0.5f, -3.4f}, {5, 0.2f, 0.15f}, Plank),
+                    P(Shape::Box, {1, 0.9f, -3.4f}, {5, 0.2f, 0.15f}, Plank)};
+        case 7:  // workshop: a tan shed with a big cart wheel
+            return {P(Shape::Box, {0, 1.5f, 0.5f}, {5, 3, 5}, Plank),
+                    P(Shape::Box, {0, 3.3f, 0.5f}, {5.4f, 0.6f, 5.4f}, RoofBlue),
+                    P(Shape::Cylinder, {3, 1.1f, -2}, {2.2f, 0.4f, 2.2f}, Timber, kFacing),
+                    P(Shape::Box, {-2.6f, 0.5f, -2.8f}, {1, 1, 1}, Timber)};
+        case 8:  // farm: golden field rows and a red barn
+            return {P(Shape::Box, {-0.8f, 0.05f, -0.8f}, {6, 0.1f, 6}, Field),
+                    P(Shape::Box, {-0.8f, 0.15f, -2.3f}, {6, 0.12f, 0.4f}, Dirt),
+                    P(Shape::Box, {-0.8f, 0.15f, -0.8f}, {6, 0.12f, 0.4f}, Dirt),
+                    P(Shape::Box, {-0.8f, 0.15f, 0.7f}, {6, 0.12f, 0.4f}, Dirt),
+                    P(Shape::Box, {2.7f, 1.3f, 2.7f}, {2.6f, 2.6f, 2.6f}, RoofRed),
+                    P(Shape::Cone, {2.7f, 3.2f, 2.7f}, {3, 1.2f, 3}, White)};
+        case 9:  // granary: a round store under a thatched cone
+            return {P(Shape::Cylinder, {0, 2, 0}, {4.5f, 4, 4.5f}, Plank),
+                    P(Shape::Cone, {0, 5.3f, 0}, {5.4f, 2.6f, 5.4f}, Thatch)};
+        case 10:  // houses: three cottages
+            return {P(Shape::Box, {-2, 1, -1.8f}, {2.6f, 2, 2.6f}, White),
+                    P(Shape::Cone, {-2, 2.8f, -1.8f}, {3, 1.6f, 3}, RoofRed),
+                    P(Shape::Box, {2, 1, -1}, {2.6f, 2, 2.6f}, White),
+                    P(Shape::Cone, {2, 2.8f, -1}, {3, 1.6f, 3}, RoofRed),
+                    P(Shape::Box, {0, 1, 2.4f}, {2.6f, 2, 2.6f}, White),
+                    P(Shape::Cone, {0, 2.8f, 2.4f}, {3, 1.6f, 3}, RoofRed)};
+        case 11:  // lumber mill: a saw shed and a pile of logs
+            return {P(Shape::Box, {1.5f, 1.25f, 1.5f}, {4, 2.5f, 3}, Timber),
+                    P(Shape::Box, {1.5f, 2.8f, 1.5f}, {4.4f, 0.6f, 3.4f}, Thatch),
+                    P(Shape::Cylinder, {1.5f, 1.4f, -0.2f}, {1.6f, 0.15f, 1.6f}, Stone, kFacing),
+                    P(Shape::Cylinder, {-2, 0.45f, -2}, {0.9f, 4, 0.9f}, Timber, kLying),
+                    P(Shape::Cylinder, {-2, 0.45f, -1}, {0.9f, 4, 0.9f}, Timber, kLying),
+                    P(Shape::Cylinder, {-2, 1.2f, -1.5f}, {0.9f, 4, 0.9f}, Timber, kLying)};
+        case 12:  // market: three stalls under striped awnings
+            return {P(Shape::Box, {-2.4f, 0.5f, -1}, {2, 1, 1.5f}, Plank),
+                    P(Shape::Box, {-2.4f, 2.1f, -1}, {2.4f, 0.25f, 2}, RoofRed),
+                    P(Shape::Box, {0.4f, 0.5f, 1.4f}, {2, 1, 1.5f}, Plank),
+                    P(Shape::Box, {0.4f, 2.1f, 1.4f}, {2.4f, 0.25f, 2}, RoofBlue),
+                    P(Shape::Box, {2.6f, 0.5f, -1.6f}, {2, 1, 1.5f}, Plank),
+                    P(Shape::Box, {2.6f, 2.1f, -1.6f}, {2.4f, 0.25f, 2}, Gold)};
+        case 13:  // library: a blue-grey hall under a teal dome
+            return {P(Shape::Box, {0, 1.75f, 0}, {6, 3.5f, 5}, {0.55f, 0.6f, 0.68f, 1}),
+                    P(Shape::Sphere, {0, 3.9f, 0}, {3.6f, 3.6f, 3.6f}, Teal)};
+    }
+    return {};
+}
+
+// An empty plot: bare earth with a signpost.
+Parts EmptyPlotParts() {
+    using namespace Colors;
+    return {P(Shape::Box, {0, 0.03f, 0}, {kPlotSize, 0.06f, kPlotSize}, Dirt),
+            P(Shape::Box, {0, 0.8f, -3}, {0.2f, 1.6f, 0.2f}, Timber),
+            P(Shape::Box, {0, 1.5f, -3.05f}, {1.4f, 0.7f, 0.1f}, Plank)};
+}
+
+// A construction site: half-raised stone walls in scaffolding, a crane and a stack of planks.
+Parts SiteParts() {
+    using namespace Colors;
+    Parts parts = {P(Shape::Box, {0, 0.03f, 0}, {kPlotSize, 0.06f, kPlotSize}, Dirt),
+                   P(Shape::Box, {0, 0.7f, 0}, {5, 1.4f, 5}, Stone),
+                   P(Shape::Box, {0, 2.2f, -2.7f}, {5.8f, 0.2f, 0.4f}, Plank),
+                   P(Shape::Box, {0, 3.8f, -2.7f}, {5.8f, 0.2f, 0.4f}, Plank),
+                   P(Shape::Box, {-2.7f, 3, 0}, {0.4f, 0.2f, 5.8f}, Plank),
+                   P(Shape::Box, {3.2f, 3.2f, 3.2f}, {0.3f, 6.4f, 0.3f}, Timber),
+                   P(Shape::Box, {1.4f, 6.3f, 3.2f}, {4, 0.3f, 0.3f}, Timber),
+                   P(Shape::Box, {-3, 0.3f, -3.3f}, {1.6f, 0.6f, 0.9f}, Plank)};
+    for (float x : {-2.7f, 2.7f})
+        for (float z : {-2.7f, 2.7f}) parts.push_back(P(Shape::Box, {x, 2, z}, {0.25f, 4, 0.25f}, Timber));
+    return parts;
+}
+
+// The open plots 14 and 15: a fountain square and a small garden.
+Parts OpenGroundParts(int plot) {
+    using namespace Colors;
+    if (plot == 14)
+        return {P(Shape::Box, {0, 0.03f, 0}, {kPlotSize, 0.06f, kPlotSize}, Street),
+                P(Shape::Cylinder, {0, 0.4f, 0}, {3.4f, 0.8f, 3.4f}, Stone),
+                P(Shape::Cylinder, {0, 0.7f, 0}, {2.8f, 0.3f, 2.8f}, Water),
+                P(Shape::Cylinder, {0, 1.4f, 0}, {0.5f, 1.6f, 0.5f}, Stone)};
+    return {P(Shape::Box, {0, 0.03f, 0}, {kPlotSize, 0.06f, kPlotSize}, Leaf),
+            P(Shape::Sphere, {-2, 1, -2}, {2, 2, 2}, {0.85f, 0.35f, 0.5f, 1}),
+            P(Shape::Sphere, {2, 1, 1.5f}, {2.2f, 2, 2.2f}, {0.95f, 0.8f, 0.3f, 1}),
+            P(Shape::Cylinder, {1.5f, 1.2f, -2}, {0.4f, 2.4f, 0.4f}, Timber),
+            P(Shape::Sphere, {1.5f, 3, -2}, {2.4f, 2.4f, 2.4f}, Leaf)};
+}
+
+Look& AddLook(GameObject& object, Parts parts) {
+    Look& look = object.Add<Look>();
+    look.parts = std::move(parts);
+    return look;
+}
+
+GameObject& AddScenery(GameObject& parent, const std::string& name, Vec3 position, Parts parts) {
+    GameObject& object = parent.CreateChild(name);
+    object.localPosition = position;
+    AddLook(object, std::move(parts));
+    return object;
+}
+
+// The burst of light over a finished building; it fades out on its own.
+constexpr float kAuroraLifetime = 2.5f;
+Template AuroraTemplate() {
+    return Template("Aurora", [](GameObject& o) {
+        AddLook(o, {P(Shape::Cylinder, {0, 7, 0}, {6, 14, 6}, Colors::Aurora),
+                    P(Shape::Sphere, {0, 14, 0}, {7, 3, 7}, Colors::Aurora)});
+        Destroy(o, kAuroraLifetime);
+    });
+}
+
+// ---- what the build steps share -------------------------------------------------------------------------
+
+// The scene is built in steps, one per frame of a background load; later steps wire what earlier ones
+// made. Only Refs are kept between steps.
+struct CityParts {
+    Ref<CityBuilder> builder;
+    Ref<CityCameraController> cameraController;
+    Ref<SoundManager> sound;
+    Ref<GameObject> canvas, gameplayPanel, pausePanel, kingCanvas, missionCanvas, videoOffer, adReward;
+    std::vector<Ref<Button>> shortcuts;
+};
+
+// ---- step 1: ground, walls, camera, controllers -----------------------------------------------------------
+
+void BuildWorld(Scene& scene, CityParts& parts) {
+    // First-run values before anything reads them: GameStats starts before every other object here.
+    scene.Create("GameStats").Add<GameStats>();
+    parts.sound = Ref<SoundManager>(AddSoundManager(scene));
+
+    GameObject& world = scene.Create("World");
+    AddScenery(world, "Meadow", {0, -0.05f, 0}, {P(Shape::Box, {0, 0, 0}, {240, 0.1f, 140}, Colors::Grass)});
+    AddScenery(world, "Streets", {0, 0, 0},
+               {P(Shape::Box, {0, 0.01f, 0}, {92, 0.02f, 12}, Colors::Street),
+                P(Shape::Box, {0, 0.01f, 17.5f}, {92, 0.02f, 5}, Colors::Street),
+                P(Shape::Box, {0, 0.01f, -17.5f}, {92, 0.02f, 5}, Colors::Street),
+                P(Shape::Box, {-43.5f, 0.01f, 0}, {5, 0.02f, 40}, Colors::Street),
+                P(Shape::Box, {43.5f, 0.01f, 0}, {5, 0.02f, 40}, Colors::Street),
+                P(Shape::Box, {0, 0.01f, -25}, {6, 0.02f, 10}, Colors::Street)});
+    // Walls round the lot, towers at the corners and the gate in the south wall.
+    Parts walls = {P(Shape::Box, {0, 1.5f, 21.5f}, {98, 3, 1.5f}, Colors::Stone),
+                   P(Shape::Box, {-26.5f, 1.5f, -21.5f}, {45, 3, 1.5f}, Colors::Stone),
+                   P(Shape::Box, {26.5f, 1.5f, -21.5f}, {45, 3, 1.5f}, Colors::Stone),
+                   P(Shape::Box, {-48.5f, 1.5f, 0}, {1.5f, 3, 44}, Colors::Stone),
+                   P(Shape::Box, {48.5f, 1.5f, 0}, {1.5f, 3, 44}, Colors::Stone),
+                   P(Shape::Box, {0, 2.5f, -21.5f}, {4, 1, 1.5f}, Colors::DarkStone),
+                   P(Shape::Box, {0, 1, -21.3f}, {4, 2, 0.6f}, Colors::Timber)};
+    for (float x : {-48.5f, 48.5f})
+        for (float z : {-21.5f, 21.5f})
+            walls.push_back(P(Shape::Cylinder, {x, 3, z}, {3.4f, 6, 3.4f}, Colors::Stone));
+    for (float x : {-3.2f, 3.2f})
+        walls.push_back(P(Shape::Cylinder, {x, 2.5f, -21.5f}, {2.4f, 5, 2.4f}, Colors::Stone));
+    AddScenery(world, "Walls", {}, std::move(walls));
+    // Woods beyond the walls, seen when the view pans to the ends of the city.
+    int tree = 0;
+    for (float x = -70; x <= 70; x += 9)
+        for (float z : {28.f, 36.f, -30.f}) {
+            float jitter = static_cast<float>((tree * 7) % 5) - 2;
+            AddScenery(world, "Tree" + std::to_string(tree++), {x + jitter, 0, z + jitter * 0.6f},
+                       {P(Shape::Cylinder, {0, 1, 0}, {0.6f, 2, 0.6f}, Colors::Timber),
+                        P(Shape::Sphere, {0, 3, 0}, {3, 3.4f, 3}, Colors::Leaf)});
+        }
+
+    // The camera carries its own controller: the pan moves the camera itself.
+    GameObject& camera = scene.Create("Main Camera");
+    camera.tag = "MainCamera";
+    camera.Add<Camera>().farClip = 500;
+    auto& controller = camera.Add<CityCameraController>();
+    controller.camera = Ref<GameObject>(camera);
+    controller.minX = kPanMinX;
+    controller.maxX = kPanMaxX;
+    controller.minY = controller.maxY = kOverviewPosition.y;
+    controller.minZ = controller.maxZ = kOverviewPosition.z;
+    controller.selectedBuildingIndex = 0;  // the carousel starts at the temple, not yet inverted
+    controller.inverted = false;
+    controller.carouselMovesCamera = true;
+    GameObject& overview = scene.Create("TopDownCameraPosition");
+    overview.localPosition = kOverviewPosition;
+    overview.localRotation = Quat::Euler(kOverviewPitch, 0, 0);
+    controller.topDownCameraPosition = Ref<GameObject>(overview);
+    camera.localPosition = overview.localPosition;
+    camera.localRotation = overview.localRotation;
+    parts.cameraController = Ref<CityCameraController>(controller);
+
+    auto& builder = scene.Create("CityBuilder").Add<CityBuilder>();
+    builder.cityCameraController = parts.cameraController;
+    builder.siteAddress = kSiteAddress;
+    builder.discordAddress = kDiscordAddress;
+    for (const char* name : kBuildingNames) builder.buildingNames.push_back(name);
+    controller.cityBuilder = Ref<CityBuilder>(builder);
+    parts.builder = Ref<CityBuilder>(builder);
+}
+
+// ---- step 2: the plots -----------------------------------------------------------------------------------
+
+void BuildPlots(Scene& scene, CityParts& parts) {
+    CityBuilder& builder = *parts.builder;
+    CityCameraController& controller = *parts.cameraController;
+    Template aurora = AuroraTemplate();
+    GameObject& viewpoints = scene.Create("Viewpoints");
+    builder.buildings.resize(Buildings::kBuildings);
+    controller.cameraPoint.resize(Buildings::kBuildings);
+
+    for (const auto& row : Buildings::Table) {
+        // The plot object carries the tap area, named by the tap name, whichever stage shows.
+        GameObject& plot = scene.Create(row.tapName);
+        plot.localPosition = PlotCentre(row.plot);
+        auto& tapArea = plot.Add<BoxCollider>();
+        tapArea.tapArea = true;
+        tapArea.size = {kPlotSize, 6, kPlotSize};
+        tapArea.center = {0, 3, 0};
+        auto& collider = plot.Add<CityBuildingcollider>();
+        collider.cityCameraController = parts.cameraController;
+        collider.buildingName = row.tapName;
+        plot.Add<NavObstacle>().size = {kPlotSize, 4, kPlotSize};
+        plot.Get<NavObstacle>()->center = {0, 2, 0};
+
+        GameObject& empty = plot.CreateChild("EmptyPlot");
+        AddLook(empty, EmptyPlotParts());
+        GameObject& site = plot.CreateChild("ConstructionSite");
+        AddLook(site, SiteParts());
+        GameObject& finished = plot.CreateChild("Building");
+        AddLook(finished, FinishedParts(row.plot));
+        // The finished building's appearance animation, switched on when a construction completes.
+        auto& animator = finished.Add<Animator>();
+        animator.SetEnabled(false);
+
+        auto& finish = site.Add<FinishBuilding>();
+        finish.buildingNameLevel = row.stateKey;
+        std::string levelKey = row.levelKey;
+        finish.buildingName = levelKey.substr(0, levelKey.size() - 5);  // without "Level"
+        finish.finishedBuilding = Ref<GameObject>(finished);
+        finish.aurora = aurora;
+        finish.animator = Ref<Animator>(animator);
+
+        // The empty stage shows until the city starts and reads the stored states; sites stay hidden
+        // so that none starts counting before then.
+        site.SetActive(false);
+        finished.SetActive(false);
+        builder.buildings[static_cast<size_t>(row.plot)] = {Ref<GameObject>(empty), Ref<GameObject>(site),
+                                                            Ref<GameObject>(finished)};
+
+        GameObject& point = viewpoints.CreateChild(std::string("Viewpoint") + std::to_string(row.plot));
+        point.localPosition = PlotCentre(row.plot) + kViewpointOffset;
+        point.localRotation = Quat::Euler(kViewpointPitch, 0, 0);
+        controller.cameraPoint[static_cast<size_t>(row.plot)] = Ref<GameObject>(point);
+    }
+    for (int plot = Buildings::kBuildings; plot < Buildings::kPlots; ++plot) {
+        GameObject& ground = scene.Create(std::string("OpenGround") + std::to_string(plot));
+        ground.localPosition = PlotCentre(plot);
+        AddLook(ground, OpenGroundParts(plot));
+    }
+}
+
+// ---- step 3: streets and citizens ------------------------------------------------------------------------
+
+void BuildCitizens(Scene& scene, CityParts&) {
+    GameObject& ground = scene.Create("CityGround");
+    ground.Add<NavSurface>().size = {94, 42};
+
+    std::vector<Ref<GameObject>> points;
+    GameObject& streets = scene.Create("Waypoints");
+    for (const auto& spec : kWaypoints) {
+        GameObject& point = streets.CreateChild(spec.name);
+        point.tag = Tags::Waypoint;
+        point.localPosition = spec.position;
+        auto& volume = point.Add<SphereCollider>();
+        volume.isTrigger = true;
+        volume.radius = 1.5f;
+        point.Add<Waypoint>();
+        points.push_back(Ref<GameObject>(point));
+    }
+    for (size_t i = 0; i < kWaypoints.size(); ++i)
+        for (int next : kWaypoints[i].next)
+            points[i]->Get<Waypoint>()->nextWaypoint.push_back(points[static_cast<size_t>(next)]);
+
+    const Color tunics[] = {{0.7f, 0.2f, 0.2f, 1},  {0.2f, 0.4f, 0.7f, 1},  {0.3f, 0.55f, 0.25f, 1},
+                            {0.6f, 0.45f, 0.2f, 1}, {0.5f, 0.3f, 0.55f, 1}, {0.85f, 0.75f, 0.4f, 1}};
+    for (int i = 0; i < kCitizens; ++i) {
+        const WaypointSpec& from = kWaypoints[static_cast<size_t>(i) % kWaypoints.size()];
+        GameObject& citizen = scene.Create(std::string("Citizen") + std::to_string(i));
+        citizen.localPosition = from.position + Vec3{0.8f, 0, 0.8f};
+        // Drawn a little larger than life so that they read from the overview.
+        AddLook(citizen, {P(Shape::Capsule, {0, 1.1f, 0}, {0.9f, 2.2f, 0.9f}, tunics[i % 6]),
+                          P(Shape::Sphere, {0, 2.45f, 0}, {0.7f, 0.7f, 0.7f}, Colors::Skin)});
+        auto& agent = citizen.Add<NavAgent>();
+        agent.speed = kCitizenSpeed;
+        agent.radius = 0.3f;
+        agent.height = 1.8f;
+        citizen.Add<SphereCollider>().radius = 0.3f;
+        auto& walker = citizen.Add<CitizenMove>();
+        walker.waypoint = points[static_cast<size_t>(from.next.front())];
+    }
+}
+
+// ---- step 4: the overlay ---------------------------------------------------------------------------------
+
+void BuildOverlay(Scene& scene, CityParts& parts) {
+    CityBuilder& builder = *parts.builder;
+    CityCameraController& controller = *parts.cameraController;
+    Ref<CityBuilder> city = parts.builder;
+    Ref<CityCameraController> view = parts.cameraController;
+    CityParts& overlay = parts;
+
+    GameObject& canvas = AddCanvas(scene, "CityCanvas");
+    overlay.canvas = Ref<GameObject>(canvas);
+
+    // Name labels over the buildings in the overview; drawn below every control and never in the way
+    // of a tap.
+    GameObject& names = AddGroup(canvas, "BuildingNames");
+    for (const auto& row : Buildings::Table) {
+        Text& label = AddText(names, std::string("NameOf") + std::to_string(row.plot),
+                              kBuildingNames[row.plot], {{0, 0}, {0, 0}, {260, 44}}, 30, Palette::Light);
+        label.bold = true;
+        auto& anchor = label.gameObject().Add<WorldAnchoredLabel>();
+        anchor.worldPoint = PlotCentre(row.plot) + Vec3{0, 8.5f, 0};  // over the roofs
+        anchor.Place();
+    }
+    controller.buildingNamesCanvas = Ref<GameObject>(names);
+
+    GameObject& gameplay = AddGroup(canvas, "GameplayPanel");
+    overlay.gameplayPanel = Ref<GameObject>(gameplay);
+    builder.gameplayPanel = overlay.gameplayPanel;
+
+    // The resource bar along the top edge.
+    GameObject& bar =
+        AddImage(gameplay, "ResourceBar", {{0.5f, 1}, {0, 0}, {1920, 96}}, Palette::Bar, "").gameObject();
+    Button& king = AddButton(bar, "KingButton", "King", {{0, 0.5f}, {12, 0}, {230, 78}},
+                             "CityBuilder.OpenHeroPanel", Call(city, &CityBuilder::OpenHeroPanel));
+    king.gameObject().Get<Text>()->alignment = TextAlign::MiddleLeft;
+    builder.heroLevelText =
+        Ref<Text>(AddText(king.gameObject(), "HeroLevelText", "1", {{1, 0.5f}, {-14, 0}, {90, 60}}, 38,
+                          Palette::Gold, TextAlign::MiddleRight));
+    struct Account {
+        const char* name;
+        Ref<Text> CityBuilder::*field;
+        const char* shortcut;  // the market trade its shortcut opens
+    };
+    const Account accounts[] = {{"Food", &CityBuilder::foodText, "Food"},
+                                {"Wood", &CityBuilder::woodText, "Wood"},
+                                {"Coins", &CityBuilder::coinsText, "Coins"},
+                                {"Gems", &CityBuilder::gemsText, nullptr}};
+    float x = 262;
+    for (const Account& account : accounts) {
+        GameObject& cell = AddUi(bar, std::string(account.name) + "Cell", {{0, 0.5f}, {x, 0}, {250, 80}});
+        AddText(cell, "Caption", account.name, {{0, 1}, {0, -2}, {200, 30}}, 24, Palette::Gold,
+                TextAlign::UpperLeft);
+        builder.*account.field =
+            Ref<Text>(AddText(cell, std::string(account.name) + "Text", "0", {{0, 0}, {0, 4}, {210, 46}}, 38,
+                              Palette::Light, TextAlign::LowerLeft));
+        if (account.shortcut) {
+            Button& plus =
+                AddButton(cell, std::string("Buy") + account.shortcut, "+", {{1, 0.5f}, {-4, 0}, {60, 60}},
+                          "CityBuilder.OpenMarketCanvas", Call(city, &CityBuilder::OpenMarketCanvas));
+            overlay.shortcuts.push_back(Ref<Button>(plus));
+        }
+        x += 262;
+    }
+    // Metal has no place in the bar; its shortcut sits after the gems.
+    Button& metal = AddButton(bar, "BuyMetal", "+ Metal", {{0, 0.5f}, {x, 0}, {170, 60}},
+                              "CityBuilder.OpenMarketCanvas", Call(city, &CityBuilder::OpenMarketCanvas));
+    overlay.shortcuts.push_back(Ref<Button>(metal));
+    for (auto& shortcut : overlay.shortcuts)
+        builder.purchaseResourcebutton.push_back(Ref<GameObject>(&shortcut->gameObject()));
+    AddButton(bar, "MissionsButton", "Missions", {{1, 0.5f}, {-150, 0}, {210, 78}},
+              "CityBuilder.OpenMissionCanvas", Call(city, &CityBuilder::OpenMissionCanvas));
+    AddButton(bar, "PauseButton", "II", {{1, 0.5f}, {-12, 0}, {120, 78}}, "CityBuilder.ShowPausePanel",
+              Call(city, &CityBuilder::ShowPausePanel));
+
+    // Into battle and out to the campaign map, bottom right.
+    AddButton(gameplay, "FightButton", "Defend", {{1, 0}, {-24, 24}, {300, 120}}, "CityBuilder.ToFightScene",
+              Call(city, &CityBuilder::ToFightScene));
+    Button& campaign = AddButton(gameplay, "CampaignButton", "Campaign", {{1, 0}, {-344, 24}, {300, 120}},
+                                 "CityBuilder.ToCampaignScene", Call(city, &CityBuilder::ToCampaignScene));
+    builder.campaignButton = Ref<Button>(campaign);
+    Image& lock = AddImage(campaign.gameObject(), "CampaignLock", {{0.5f, 0.5f}, {0, 0}, {300, 120}},
+                           {0.1f, 0.08f, 0.06f, 0.7f}, "button");
+    lock.raycastTarget = false;
+    AddText(lock.gameObject(), "LockText", "Locked until wave 10", {{0.5f, 0}, {0, 6}, {290, 36}}, 24,
+            Palette::Gold);
+    builder.campaignLockImage = Ref<GameObject>(lock.gameObject());
+
+    // The gems-for-an-advertisement offer, bottom left; the advertisement side fills its watch control.
+    GameObject& offer =
+        AddImage(gameplay, "VideoForGemsReward", {{0, 0}, {24, 24}, {560, 120}}, Palette::Parchment, "panel")
+            .gameObject();
+    AddText(offer, "Offer", "+10 gems for an ad", {{0, 1}, {16, -8}, {330, 50}}, 30, Palette::Ink,
+            TextAlign::UpperLeft);
+    AddButton(offer, "Decline", "No thanks", {{1, 0}, {-12, 12}, {200, 60}},
+              "CityBuilder.CloseShowVideoForGemsRewardOffer",
+              Call(city, &CityBuilder::CloseShowVideoForGemsRewardOffer));
+    offer.SetActive(false);
+    overlay.videoOffer = Ref<GameObject>(offer);
+    builder.videoForGemsRewardButton = overlay.videoOffer;
+
+    // Building view: enter the building, return to the overview, and step the carousel.
+    Button& enter = AddButton(gameplay, "OpenBuildingButton", "Enter", {{0.5f, 0}, {0, 28}, {340, 120}},
+                              "CityBuilder.OpenBuildingCanvas", Call(city, &CityBuilder::OpenBuildingCanvas));
+    builder.openBuildingButton = Ref<Button>(enter);
+    controller.openBuildingButton = Ref<GameObject>(enter.gameObject());
+    GameObject& buildingView = AddGroup(gameplay, "BuildingView");
+    AddButton(buildingView, "ReturnButton", "Back to city", {{0, 1}, {20, -116}, {300, 96}},
+              "CityCameraController.SetTopDownCamera", Call(view, &CityCameraController::SetTopDownCamera));
+    builder.buildingNameText = Ref<Text>(
+        AddText(buildingView, "BuildingNameText", "", {{0.5f, 1}, {0, -120}, {800, 86}}, 64, Palette::Light));
+    builder.buildingNameText->bold = true;
+    Button& left = AddButton(buildingView, "PreviousBuildingButton", "<", {{0, 0.5f}, {20, 40}, {120, 160}},
+                             "CityCameraController.MoveLeft", Call(view, &CityCameraController::MoveLeft));
+    Button& right = AddButton(buildingView, "NextBuildingButton", ">", {{1, 0.5f}, {-20, 40}, {120, 160}},
+                              "CityCameraController.MoveRight", Call(view, &CityCameraController::MoveRight));
+    builder.previousBuildingButton = Ref<Button>(left);
+    builder.nextBuildingButton = Ref<Button>(right);
+    builder.leftBuildingNameText =
+        Ref<Text>(AddText(buildingView, "LeftBuildingNameText", "", {{0, 0.5f}, {20, -80}, {360, 60}}, 32,
+                          Palette::Light, TextAlign::MiddleLeft));
+    builder.rightBuildingNameText =
+        Ref<Text>(AddText(buildingView, "RightBuildingNameText", "", {{1, 0.5f}, {-20, -80}, {360, 60}}, 32,
+                          Palette::Light, TextAlign::MiddleRight));
+    controller.returnButton = Ref<GameObject>(buildingView);
+    enter.gameObject().SetActive(false);
+    buildingView.SetActive(false);
+
+    // The building panels, filled in the next step; the menus after them draw over them.
+    builder.buildingCanvas.clear();
+    for (int plot = 0; plot < Buildings::kPlots; ++plot) {
+        GameObject& panel =
+            AddPanel(canvas, std::string("BuildingCanvas") + std::to_string(plot), kBuildingNames[plot]);
+        panel.SetActive(false);
+        builder.buildingCanvas.push_back(Ref<GameObject>(panel));
+    }
+
+    // The menus over the city.
+    GameObject& pause = AddPanel(canvas, "PausePanel", "Paused");
+    GameObject& pauseSheet = *pause.Find("Sheet");
+    AddButton(pauseSheet, "Resume", "Resume", {{0.5f, 0.5f}, {0, 170}, {520, 110}},
+              "CityBuilder.HidePausePanel", Call(city, &CityBuilder::HidePausePanel));
+    AddButton(pauseSheet, "Site", "Our site", {{0.5f, 0.5f}, {0, 40}, {520, 110}}, "CityBuilder.OpenSite",
+              Call(city, &CityBuilder::OpenSite));
+    AddButton(pauseSheet, "Discord", "Community", {{0.5f, 0.5f}, {0, -90}, {520, 110}},
+              "CityBuilder.OpenDiscord", Call(city, &CityBuilder::OpenDiscord));
+    AddButton(pauseSheet, "Exit", "Quit game", {{0.5f, 0.5f}, {0, -220}, {520, 110}}, "CityBuilder.ExitGame",
+              Call(city, &CityBuilder::ExitGame));
+    pause.SetActive(false);
+    overlay.pausePanel = Ref<GameObject>(pause);
+    builder.pausePanel = overlay.pausePanel;
+
+    GameObject& kingPanel = AddPanel(canvas, "KingCanvas", "King");
+    AddCloseButton(kingPanel, "CityBuilder.CloseHeroPanel", Call(city, &CityBuilder::CloseHeroPanel));
+    kingPanel.SetActive(false);
+    overlay.kingCanvas = Ref<GameObject>(kingPanel);
+    builder.kingCanvas = overlay.kingCanvas;
+
+    GameObject& missions = AddPanel(canvas, "MissionCanvas", "Missions");
+    AddCloseButton(missions, "CityBuilder.CloseMissionCanvas", Call(city, &CityBuilder::CloseMissionCanvas));
+    missions.SetActive(false);
+    overlay.missionCanvas = Ref<GameObject>(missions);
+    builder.missionCanvas = overlay.missionCanvas;
+
+    GameObject& reward = AddPanel(canvas, "AdRewardCanvas", "Reward");
+    AddText(*reward.Find("Sheet"), "RewardText", "You received 10 gems!", {{0.5f, 0.5f}, {0, 0}, {1000, 80}},
+            48);
+    AddCloseButton(reward, "CityBuilder.CloseAdRewardCanvas", Call(city, &CityBuilder::CloseAdRewardCanvas));
+    reward.SetActive(false);
+    overlay.adReward = Ref<GameObject>(reward);
+    builder.adRewardCanvas = overlay.adReward;
+}
+
+// ---- step 5: the building panels and what other rooms add
+// ---------------------------------------------------
+
+void BuildPanels(Scene& scene, CityParts& parts) {
+    CityParts& overlay = parts;
+    CityBuilder& builder = *parts.builder;
+    std::vector<Button*> shortcuts;
+    for (auto& s : overlay.shortcuts) shortcuts.push_back(s.get());
+    CityContext context{scene,
+                        builder,
+                        *parts.cameraController,
+                        *parts.sound,
+                        *overlay.canvas,
+                        *overlay.gameplayPanel,
+                        *overlay.pausePanel,
+                        *overlay.kingCanvas,
+                        *overlay.missionCanvas,
+                        *overlay.videoOffer,
+                        *overlay.adReward,
+                        shortcuts,
+                        builder.buildingNames};
+
+    auto builders = CityPanelBuilders();
+    for (int plot = 0; plot < Buildings::kPlots; ++plot) {
+        GameObject& panel = *builder.buildingCanvas[static_cast<size_t>(plot)];
+        if (builders[static_cast<size_t>(plot)])
+            builders[static_cast<size_t>(plot)](panel, context);
+        else
+            BuildPlaceholderPanel(panel, context, plot);
+    }
+    for (auto& addition : CityAdditions()) addition(context);
+}
+
+}  // namespace
+
+std::vector<SceneStep> CitySceneSteps() {
+    auto parts = std::make_shared<CityParts>();
+    return {
+        [parts](Scene& scene) {
+            *parts = {};
+            BuildWorld(scene, *parts);
+        },
+        [parts](Scene& scene) { BuildPlots(scene, *parts); },
+        [parts](Scene& scene) { BuildCitizens(scene, *parts); },
+        [parts](Scene& scene) { BuildOverlay(scene, *parts); },
+        [parts](Scene& scene) { BuildPanels(scene, *parts); },
+    };
+}

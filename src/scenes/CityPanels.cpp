@@ -1,0 +1,41 @@
+#include "scenes/CityPanels.h"
+
+#include "city/CityBuilder.h"
+#include "scenes/Common.h"
+
+std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders() {
+    std::array<CityPanelBuilder, Buildings::kPlots> builders;
+    // One line per panel that a room fills, for example:
+    //   builders[8] = BuildFarmPanel;
+    return builders;
+}
+
+std::vector<CityAddition> CityAdditions() {
+    std::vector<CityAddition> additions;
+    // One line per addition, for example:
+    //   additions.push_back(AddPlayerSession);
+    return additions;
+}
+
+Button& AddBuildingPanelClose(GameObject& panel, CityContext& city, int plot) {
+    Ref<CityBuilder> builder(city.cityBuilder);
+    if (plot == 12)
+        return AddCloseButton(panel, "CityBuilder.CloseMarketCanvas",
+                              Call(builder, &CityBuilder::CloseMarketCanvas));
+    if (plot == 13)
+        return AddCloseButton(panel, "CityBuilder.CloseLibraryCanvas",
+                              Call(builder, &CityBuilder::CloseLibraryCanvas));
+    return AddCloseButton(panel, "CityBuilder.ClosePreviousCanvas",
+                          Call(builder, &CityBuilder::ClosePreviousCanvas));
+}
+
+void BuildPlaceholderPanel(GameObject& panel, CityContext& city, int plot) {
+    GameObject* sheet = panel.Find("Sheet");
+    GameObject& body = sheet ? *sheet : panel;
+    const std::string& name = plot < static_cast<int>(city.buildingNames.size())
+                                  ? city.buildingNames[static_cast<size_t>(plot)]
+                                  : std::string("Plot ") + std::to_string(plot);
+    if (Text* title = body.Find("Title") ? body.Find("Title")->Get<Text>() : nullptr) title->text = name;
+    AddText(body, "Note", "More to come here soon.", {{0.5f, 0.5f}, {0, 0}, {1000, 80}}, 40);
+    AddBuildingPanelClose(panel, city, plot);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The city's building panels and other pluggable content.
+//
+// Every plot index has one building panel (`buildingCanvas`); the city scene creates each as an empty,
+// hidden, full-screen panel and hands it to the builder registered for its plot in CityPanelBuilders().
+// A plot without a builder gets the placeholder: the building's name and a close control. A room that
+// fills a panel writes `void BuildFarmPanel(GameObject& panel, CityContext& city)` in its own scene file
+// and adds one line to CityPanelBuilders() in CityPanels.cpp. CityAdditions() takes content that is not
+// a building panel (the income clock and its panels, the tutorial, the king and missions panels' contents)
+// in the same way.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Vocabulary.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+
+class CityBuilder;
+class CityCameraController;
+class SoundManager;
+
+// What the city scene holds, for the builders that fill its panels. Valid while the scene is built.
+struct CityContext {
+    Scene& scene;
+    CityBuilder& cityBuilder;
+    CityCameraController& cityCameraController;
+    SoundManager& soundManager;
+    GameObject& canvas;         // the city's root canvas (panels go under it)
+    GameObject& gameplayPanel;  // the main overlay
+    GameObject& pausePanel;
+    GameObject& kingCanvas;
+    GameObject& missionCanvas;
+    GameObject& videoForGemsRewardButton;         // the gems-for-an-advertisement offer (hidden)
+    GameObject& adRewardCanvas;                   // "gems received" (hidden)
+    std::vector<Button*> purchaseResourcebutton;  // food, wood, coins, metal shortcuts into the market
+    std::vector<std::string> buildingNames;       // display names by plot index
+};
+
+using CityPanelBuilder = std::function<void(GameObject& panel, CityContext& city)>;
+using CityAddition = std::function<void(CityContext& city)>;
+
+// The builder of each plot's panel; an empty entry gets the placeholder.
+std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders();
+// Extra city content, run in order after the panels are made.
+std::vector<CityAddition> CityAdditions();
+
+// The placeholder: the plot's display name as the title and its close control.
+void BuildPlaceholderPanel(GameObject& panel, CityContext& city, int plot);
+// The close control a building panel uses: the market's and the library's have their own operations,
+// every other panel closes through ClosePreviousCanvas.
+Button& AddBuildingPanelClose(GameObject& panel, CityContext& city, int plot);

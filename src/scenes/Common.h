@@ -1,0 +1,76 @@
+#pragma once
+// Helpers shared by the scene files: canvases, boxes, texts, buttons with their click sound, bars,
+// panels with a close control, the loading screen, the scene's sound-cue player, and labels that
+// follow a point of the world.
+#include <functional>
+#include <string>
+
+#include "platform/Look.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "services/LoadSceneWithDelay.h"
+
+class SoundManager;
+
+namespace Palette {
+inline constexpr Color Parchment{0.93f, 0.87f, 0.72f, 0.97f};
+inline constexpr Color Ink{0.16f, 0.11f, 0.07f, 1};
+inline constexpr Color Wood{0.55f, 0.36f, 0.2f, 1};
+inline constexpr Color Bar{0.2f, 0.15f, 0.1f, 0.82f};
+inline constexpr Color Light{0.98f, 0.95f, 0.86f, 1};
+inline constexpr Color Gold{0.95f, 0.78f, 0.25f, 1};
+inline constexpr Color Danger{0.72f, 0.2f, 0.15f, 1};
+inline constexpr Color Shade{0.05f, 0.04f, 0.03f, 0.55f};
+}  // namespace Palette
+
+// Where a UI object sits in its parent: its point `anchor` (0..1) on the same point of the parent,
+// moved by `offset`, `size` big, in reference units (1920×1080 landscape).
+struct Box {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 offset;
+    Vec2 size{100, 100};
+};
+
+// A root canvas for a screen's UI.
+GameObject& AddCanvas(Scene& scene, const std::string& name, int sortOrder = 0);
+// A UI object placed by box, or filling its parent when box is empty.
+GameObject& AddUi(GameObject& parent, const std::string& name, const Box& box);
+GameObject& AddGroup(GameObject& parent, const std::string& name);
+Text& AddText(GameObject& parent, const std::string& name, const std::string& text, const Box& box,
+              float fontSize = 36, Color color = Palette::Ink, TextAlign alignment = TextAlign::MiddleCenter);
+Image& AddImage(GameObject& parent, const std::string& name, const Box& box, Color color,
+                const std::string& sprite = "rounded");
+// A control bound to one operation, labelled "Class.Operation", with a caption. With clickSound the
+// scene's click cue plays on every click (a PlaySound named "click" on the control).
+Button& AddButton(GameObject& parent, const std::string& name, const std::string& caption, const Box& box,
+                  const std::string& label, std::function<void()> operation, bool clickSound = true);
+// A progress bar.
+Slider& AddBar(GameObject& parent, const std::string& name, const Box& box);
+// A full-screen panel with a background that keeps presses off what lies below, and a title.
+GameObject& AddPanel(GameObject& parent, const std::string& name, const std::string& title);
+// The close control in a panel's top-right corner.
+Button& AddCloseButton(GameObject& panel, const std::string& label, std::function<void()> operation);
+
+// A loading screen with its bar, on a canvas of its own above everything, hidden until a load starts.
+LoadingBar AddLoadingScreen(Scene& scene);
+// The scene's sound-cue player, with every clip named after its field ("clickButtonAudio", ...).
+SoundManager& AddSoundManager(Scene& scene);
+
+// The operation `method` of the component behind ref, or nothing once it is gone.
+template <class T>
+std::function<void()> Call(Ref<T> ref, void (T::*method)()) {
+    return [ref, method] {
+        if (T* target = ref.get()) (target->*method)();
+    };
+}
+
+// Keeps a UI object over a point of the world as the camera moves: each frame its rectangle is placed
+// at the point's screen position (plus offset in reference units); it hides its text while the point
+// is behind the camera.
+class WorldAnchoredLabel : public Component {
+public:
+    Vec3 worldPoint;
+    Vec2 offset;
+    void LateUpdate() override;
+    void Place();
+};

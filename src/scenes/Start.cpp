@@ -1,0 +1,38 @@
+// The start scene: the game's title over a dark field, and the delayed loader that brings the player
+// into the city behind a loading bar.
+#include "core/GameStats.h"
+#include "core/Vocabulary.h"
+#include "platform/Camera.h"
+#include "scenes/AllScenes.h"
+#include "scenes/Common.h"
+#include "services/LoadSceneWithDelay.h"
+
+namespace {
+// Long enough to read the title, short enough that nobody waits for it.
+constexpr float kTitleDelay = 0.5f;
+}  // namespace
+
+void BuildStartScene(Scene& scene) {
+    // First-run values before anything reads them.
+    scene.Create("GameStats").Add<GameStats>();
+
+    GameObject& camera = scene.Create("Main Camera");
+    camera.tag = "MainCamera";
+    camera.Add<Camera>();
+
+    AddSoundManager(scene);
+
+    GameObject& canvas = AddCanvas(scene, "TitleCanvas");
+    GameObject& backdrop = canvas.CreateChild("Backdrop");
+    backdrop.Add<UiRect>().Stretch();
+    backdrop.Add<Image>().color = {0.12f, 0.1f, 0.09f, 1};
+    AddText(canvas, "Title", "Merlon", {{0.5f, 0.5f}, {0, 120}, {1200, 200}}, 160, Palette::Gold).bold = true;
+    AddText(canvas, "Subtitle", "Build the city. Hold the gate.", {{0.5f, 0.5f}, {0, -20}, {1200, 80}}, 48,
+            Palette::Light);
+
+    LoadingBar bar = AddLoadingScreen(scene);
+    auto& loader = scene.Create("SceneLoader").Add<LoadSceneWithDelay>();
+    loader.delay = kTitleDelay;
+    loader.loadingScreen = bar.loadingScreen;
+    loader.slider = bar.slider;
+}
