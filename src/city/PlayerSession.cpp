@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "city/CityBuilder.h"
+#include "city/CityCameraController.h"
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -11,6 +13,7 @@
 #include "platform/Ui.h"
 #include "platform/Web.h"
 #include "services/AdsController.h"
+#include "services/SoundManager.h"
 
 Ref<PlayerSession> PlayerSession::Instance;
 
@@ -48,7 +51,7 @@ void PlayerSession::TakeSceneObjectsOf(const PlayerSession& copy) {
     take(x2RewardsButton, copy.x2RewardsButton);
     take(collectx2RewardButtonGO, copy.collectx2RewardButtonGO);
     take(collectRewardButtonGO, copy.collectRewardButtonGO);
-    // TODO(city): take(cityCameraController, copy.cityCameraController);
+    take(cityCameraController, copy.cityCameraController);
     if (!copy.reviewPageUrl.empty()) reviewPageUrl = copy.reviewPageUrl;
     // A payout found while no city was loaded waits for this city to finish starting (its camera
     // starts in the overview, which would lift the input block the panel sets).
@@ -259,21 +262,25 @@ void PlayerSession::SetCollectedChestTime() {
 void PlayerSession::ClosePanelToTopDown() {
     if (GameObject* p = offlineRewardPanel.get()) p->SetActive(false);
     if (GameObject* g = gameplayPanel.get()) g->SetActive(true);
-    // TODO(city): camera buildingView = false, topDownView = true, SetTopDownCamera.
+    if (CityCameraController* camera = cityCameraController.get()) {
+        camera->buildingView = false;
+        camera->topDownView = true;
+        camera->SetTopDownCamera();
+    }
 }
 
-void PlayerSession::SetCityInputBlocked(bool /*blocked*/) {
-    // TODO(city): camera buildingView.
+void PlayerSession::SetCityInputBlocked(bool blocked) {
+    if (CityCameraController* camera = cityCameraController.get()) camera->buildingView = blocked;
 }
 
 void PlayerSession::RefreshCityResourceBar() {
-    // TODO(city): CityBuilder::instance->UpdateResourceText().
+    if (CityBuilder* city = CityBuilder::instance.get()) city->UpdateResourceText();
 }
 
 void PlayerSession::PlayClick() {
-    // TODO(city): SoundManager click.
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
 }
 
 void PlayerSession::PayGemsForAd() {
-    // TODO(city): CityBuilder::instance->AdWatchedForGems().
+    if (CityBuilder* city = CityBuilder::instance.get()) city->AdWatchedForGems();
 }

@@ -1,0 +1,238 @@
+#include "city/Market.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "city/CityBuilder.h"
+#include "city/PlayerSession.h"
+#include "core/Vocabulary.h"
+#include "platform/Clock.h"
+#include "platform/SaveStore.h"
+#include "services/SoundManager.h"
+
+namespace {
+
+void Show(const Ref<GameObject>& object, bool shown) {
+    if (GameObject* o = object.get()) o->SetActive(shown);
+}
+
+void SetFirst(const std::vector<Ref<Text>>& labels, int value) {
+    if (!labels.empty())
+        if (Text* t = labels[0].get()) t->text = std::to_string(value);
+}
+
+SoundManager* Sound() { return SoundManager::instance.get(); }
+
+void Click() {
+    if (SoundManager* s = Sound()) s->PlayClickAudio();
+}
+
+int At(const std::vector<int>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : 0;
+}
+
+}  // namespace
+
+void Market::Start() {
+    Repeat(1, [this] { UpdateTexts(); });
+}
+
+void Market::OnEnable() {
+    int level = SaveStore::GetInt("marketLevel");
+    for (auto& page : researchPanel) Show(page, false);
+    Show(buyFoodPanel, false);
+    Show(buyWoodPanel, false);
+    Show(buyCoinsPanel, false);
+    Show(animatedChestGO, false);  // a flight cut short by closing the panel does not hang on
+    if (level == 0 || level == 1) ShowPage(level);  // any other level shows no page
+}
+
+void Market::ShowPage(int index) {
+    if (index >= 0 && index < static_cast<int>(researchPanel.size()))
+        Show(researchPanel[static_cast<size_t>(index)], true);
+}
+
+void Market::HidePagesAndPanels() {
+    for (auto& page : researchPanel) Show(page, false);
+    for (const Ref<GameObject>* panel : {&buyFoodPanel, &buyWoodPanel, &buyCoinsPanel, &buyMetalPanel})
+        Show(*panel, false);
+}
+
+// ---- building the market --------------------------------------------------------------------------------
+
+void Market::Upgrade() {
+    CityBuilder* city = CityBuilder::instance.get();
+    if (city) city->UpdateResourceText();
+    OnEnable();  // the page for the unchanged level
+    if (!city) return;
+    city->ClosePreviousCanvas();
+    city->Upgrade("market");
+    city->CheckIfCanPurchaseResources(3);  // the shortcuts appear with the finished market
+}
+
+void Market::SubstractMoney() {
+    int level = SaveStore::GetInt("marketLevel");
+    int price = level == 0 ? 100 : level == 1 ? 200 : 0;
+    SaveStore::SetInt(Keys::Coins, SaveStore::GetInt(Keys::Coins) - price);
+    SaveStore::SetInt(Keys::Wood, SaveStore::GetInt(Keys::Wood) - price);
+}
+
+// ---- labels and tier controls ---------------------------------------------------------------------------
+
+void Market::CheckResources() {
+    UpdateGemsText();
+    SetFirst(coinsAmountText, SaveStore::GetInt(Keys::Coins));
+    SetFirst(woodAmountText, SaveStore::GetInt(Keys::Wood));
+    SetFirst(foodAmountText, SaveStore::GetInt(Keys::Food));
+    SetFirst(metalAmountText, SaveStore::GetInt(Keys::UpgradeMaterials));
+}
+
+void Market::UpdateGemsText() {
+    std::string gems = std::to_string(SaveStore::GetInt(Keys::Gems));
+    for (auto& label : gemsAmountText)
+        if (Text* t = label.get()) t->text = gems;
+}
+
+std::vector<Ref<Button>> Market::TierButtons() const {
+    return {buy2000FoodButton,   buy5000FoodButton,  buy10000FoodButton, buy2000WoodButton,
+            buy5000WoodButton,   buy10000WoodButton, buy2000CoinsButton, buy5000CoinsButton,
+            buy10000CoinsButton, buy10MetalButton,   buy25MetalButton,   buy50MetalButton};
+}
+
+void Market::DeactivateAllButtons() {
+    for (auto& b : TierButtons())
+        if (Button* button = b.get()) button->interactable = false;
+}
+
+void Market::CheckIfHaveMoneyToBuy() {
+    DeactivateAllButtons();
+    int gems = SaveStore::GetInt(Keys::Gems);
+    auto all = TierButtons();
+    for (int tier = 0; tier < 3; ++tier) {
+        for (int resource = 0; resource < 3; ++resource)  // food, wood, coins
+            if (Button* b = all[static_cast<size_t>(resource * 3 + tier)].get())
+                b->interactable = gems >= kResourceThresholds[tier];
+        if (Button* b = all[static_cast<size_t>(9 + tier)].get())
+            b->interactable = gems >= kMetalThresholds[tier];
+    }
+}
+
+// ---- buying panels --------------------------------------------------------------------------------------
+
+void Market::OpenBuyPanel(const Ref<GameObject>& panel, bool throughCity) {
+    CheckResources();
+    CheckIfHaveMoneyToBuy();
+    if (throughCity)
+        if (CityBuilder* city = CityBuilder::instance.get()) city->OpenMarketCanvas();
+    HidePagesAndPanels();
+    if (!throughCity) ShowPage(1);  // the metal trades lie over the trading page
+    Show(panel, true);
+    Click();
+}
+
+void Market::OpenBuyFoodPanel() { OpenBuyPanel(buyFoodPanel, true); }
+void Market::OpenBuyWoodPanel() { OpenBuyPanel(buyWoodPanel, true); }
+void Market::OpenBuyCoinsPanel() { OpenBuyPanel(buyCoinsPanel, true); }
+void Market::OpenBuyUpgradeMetalPanel() { OpenBuyPanel(buyMetalPanel, false); }
+
+void Market::OpenBuyUpgradeMetalPanelFromCity() {
+    if (CityBuilder* city = CityBuilder::instance.get()) city->OpenMarketCanvas();
+    OpenBuyUpgradeMetalPanel();
+}
+
+void Market::CloseBuyPanel() {
+    HidePagesAndPanels();
+    Click();
+    // With every page hidden the market sheet would stand empty: the player is back in the city.
+    if (CityBuilder* city = CityBuilder::instance.get()) city->CloseMarketCanvas();
+}
+
+void Market::CloseBuyFoodPanel() { CloseBuyPanel(); }
+void Market::CloseBuyWoodPanel() { CloseBuyPanel(); }
+void Market::CloseBuyCoinsPanel() { CloseBuyPanel(); }
+void Market::CloseBuyUpgradeMetalPanel() { CloseBuyPanel(); }
+
+void Market::BackToMarket() {
+    for (const Ref<GameObject>* panel : {&buyFoodPanel, &buyWoodPanel, &buyCoinsPanel, &buyMetalPanel})
+        Show(*panel, false);
+    ShowPage(1);
+    Click();
+}
+
+// ---- trades ---------------------------------------------------------------------------------------------
+
+void Market::Buy(const char* key, const std::vector<int>& cost, const std::vector<int>& amount, int tier) {
+    int gems = SaveStore::GetInt(Keys::Gems);
+    int price = At(cost, tier);
+    // A tier outside the lists costs nothing and gives nothing.
+    if (tier >= 0 && tier < static_cast<int>(cost.size()) && gems >= price) {
+        SaveStore::SetInt(key, SaveStore::GetInt(key) + At(amount, tier));
+        SaveStore::SetInt(Keys::Gems, gems - price);
+        if (SoundManager* s = Sound()) s->PlayBuyChestAudio();
+    }
+    CheckIfHaveMoneyToBuy();
+    CheckResources();
+}
+
+void Market::BuyFood(int tier) { Buy(Keys::Food, buyFoodCost, buyFoodAmount, tier); }
+void Market::BuyWood(int tier) { Buy(Keys::Wood, buyWoodCost, buyWoodAmount, tier); }
+void Market::BuyCoins(int tier) { Buy(Keys::Coins, buyCoinsCost, buyCoinsAmount, tier); }
+void Market::BuyMetal(int tier) { Buy(Keys::UpgradeMaterials, buyMetalCost, buyMetalAmount, tier); }
+
+// ---- the free chest -------------------------------------------------------------------------------------
+
+void Market::UpdateTexts() {
+    std::string taken = SaveStore::GetString(PlayerSession::kFreeChestCollected);
+    if (taken.empty()) return;  // never taken: the control and label keep their first state
+    auto when = DateTime::Parse(taken);
+    // An unreadable time counts as long ago, as an absent one would for the daily timers.
+    double r = when ? static_cast<double>(kChestWaitSeconds - (Clock::Now() - *when)) : 0.0;
+    if (r > 0) {
+        int h = static_cast<int>(std::floor(r / 3600));
+        int m = static_cast<int>(std::floor((r - 3600.0 * h) / 60));
+        int s = static_cast<int>(std::floor(r - 3600.0 * h - 60.0 * m));
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", h, m, s);
+        if (Button* b = collectFreeChestButton.get()) b->interactable = false;
+        if (Text* t = chestTimerText.get()) t->text = text;
+        Show(normalChestImage, false);
+        Show(fadedChestImage, true);
+    } else {
+        if (Button* b = collectFreeChestButton.get()) b->interactable = true;
+        if (Text* t = chestTimerText.get()) t->text = "Ready";
+        Show(normalChestImage, true);
+        Show(fadedChestImage, false);
+    }
+}
+
+void Market::CollectFreeChest() {
+    if (PlayerSession* session = PlayerSession::Instance.get()) session->SetCollectedChestTime();
+    SaveStore::SetInt(Keys::ChestCount, SaveStore::GetInt(Keys::ChestCount) + 1);
+    if (SoundManager* s = Sound()) s->PlayOpenChestSound();
+    Show(normalChestImage, false);
+    Show(fadedChestImage, true);
+    UpdateTexts();  // the countdown starts at once, not on the next second
+    StartRoutine(FlyChest());
+}
+
+Routine Market::FlyChest() {
+    GameObject* chest = animatedChestGO.get();
+    GameObject* from = normalChestImage.get();
+    if (!chest) co_return;
+    if (from) {
+        // Both sit in the same sheet: the flying chest takes the resting chest's place.
+        UiRect* to = chest->Get<UiRect>();
+        const UiRect* at = from->Get<UiRect>();
+        if (to && at) {
+            to->anchorMin = at->anchorMin;
+            to->anchorMax = at->anchorMax;
+            to->pivot = at->pivot;
+            to->anchoredPosition = at->anchoredPosition;
+        }
+        chest->SetPosition(from->position());
+    }
+    chest->SetActive(true);
+    co_await Wait(2.5);
+    if (GameObject* c = animatedChestGO.get()) c->SetActive(false);
+}

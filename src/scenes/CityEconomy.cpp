@@ -1,0 +1,450 @@
+// scenes/CityEconomy.cpp — what the city earns and trades: the production panels, the market with its
+// free chest, the income session's payout and rating panels, the gems-for-an-ad offer, the daily reward
+// and the privacy entry of the pause menu.
+#include "scenes/CityEconomy.h"
+
+#include <string>
+#include <vector>
+
+#include "city/AnimatedChest.h"
+#include "city/CityBuilder.h"
+#include "city/CityCameraController.h"
+#include "city/DailyReward.h"
+#include "city/Farm.h"
+#include "city/Granary.h"
+#include "city/HouseResearch.h"
+#include "city/LumberMill.h"
+#include "city/Market.h"
+#include "city/PlayerSession.h"
+#include "scenes/CityPanels.h"
+#include "scenes/Common.h"
+#include "services/AdsController.h"
+
+namespace {
+
+// ---- tables -------------------------------------------------------------------------------------------
+
+// The first construction of each production building costs what the next-level formula gives at level
+// 0, so the price curve a player learns starts where the building does.
+struct FirstBuild {
+    int coins, wood;
+};
+constexpr FirstBuild kFarmFirstBuild{500, 200};
+constexpr FirstBuild kLumberMillFirstBuild{500, 200};
+constexpr FirstBuild kHousesFirstBuild{500, 200};
+
+// Market trades. Each tier costs exactly the gems at which its control lights up, so a lit control is
+// always one the player can afford; bigger packs give a little more per gem (100, 111, 116 units).
+struct Offer {
+    int gems, amount;
+};
+constexpr Offer kFoodOffers[3] = {{20, 2000}, {45, 5000}, {86, 10000}};
+constexpr Offer kWoodOffers[3] = {{20, 2000}, {45, 5000}, {86, 10000}};
+constexpr Offer kCoinsOffers[3] = {{20, 2000}, {45, 5000}, {86, 10000}};
+constexpr Offer kMetalOffers[3] = {{36, 10}, {66, 25}, {116, 50}};
+
+// The daily reward is daily: once a day, a gift a little larger than one gems-for-an-ad offer, so
+// coming back each day is worth more than one more advertisement.
+constexpr float kDailyRewardWaitMs = 24.f * 60 * 60 * 1000;
+constexpr int kDailyRewardGems = 15;
+
+// Where a positive rating sends the player: the game's page in the store, where reviews are written.
+constexpr const char* kReviewPageUrl = "https://play.google.com/store/apps/details?id=org.example.merlon";
+
+// The flying chest fades to clear white: it reads as rising into the light.
+constexpr Color kChestFadeColor{1, 1, 1, 0};
+
+constexpr Color kChestColor{0.72f, 0.48f, 0.2f, 1};
+constexpr Color kFadedChestColor{0.72f, 0.48f, 0.2f, 0.35f};
+
+// ---- helpers ------------------------------------------------------------------------------------------
+
+GameObject& SheetOf(GameObject& panel) {
+    GameObject* sheet = panel.Find("Sheet");
+    return sheet ? *sheet : panel;
+}
+
+// A page of a panel: fills the sheet below its title.
+GameObject& AddPage(GameObject& sheet, const std::string& name) {
+    GameObject& page = AddUi(sheet, name, {{0.5f, 0.5f}, {0, -40}, {1400, 760}});
+    page.SetActive(false);
+    return page;
+}
+
+// A caption and its value on one line of a page.
+Text& AddFigure(GameObject& page, const std::string& name, const std::string& caption, float y) {
+    AddText(page, name + "Caption", caption, {{0.5f, 0.5f}, {-200, y}, {560, 60}}, 38, Palette::Ink,
+            TextAlign::MiddleRight);
+    return AddText(page, name, "", {{0.5f, 0.5f}, {200, y}, {560, 60}}, 40, Palette::Wood,
+                   TextAlign::MiddleLeft);
+}
+
+template <class T>
+std::function<void()> On(Ref<T> ref, void (T::*method)()) {
+    return Call(ref, method);
+}
+
+template <class T>
+std::function<void()> On(Ref<T> ref, void (T::*method)(int), int argument) {
+    return [ref, method, argument] {
+        if (T* target = ref.get()) (target->*method)(argument);
+    };
+}
+
+// Controls of the income session act on the surviving session, not on the city's own copy, which
+// hands its panels over and goes as soon as it wakes.
+std::function<void()> OnSession(void (PlayerSession::*method)()) {
+    return [method] {
+        if (PlayerSession* s = PlayerSession::Instance.get()) (s->*method)();
+    };
+}
+std::function<void()> OnSession(void (PlayerSession::*method)(int), int argument) {
+    return [method, argument] {
+        if (PlayerSession* s = PlayerSession::Instance.get()) (s->*method)(argument);
+    };
+}
+
+// ---- production panels --------------------------------------------------------------------------------
+
+// The farm, lumber mill and houses share one layout.
+template <class P>
+void BuildProductionPanel(GameObject& panel, CityContext& city, int plot, const char* cls, const char* pitch,
+                          const char* yields, FirstBuild first) {
+    P& p = panel.Add<P>();
+    p.coinsUpgradeCost = first.coins;
+    p.woodUpgradeCost = first.wood;
+    Ref<P> self(p);
+    GameObject& sheet = SheetOf(panel);
+
+    GameObject& build = AddPage(sheet, "NotBuilt");
+    AddText(build, "Pitch", pitch, {{0.5f, 0.5f}, {0, 220}, {1200, 140}}, 42);
+    p.buildCoinsCostText = Ref<Text>(AddFigure(build, "BuildCoinsCost", "Coins:", 40));
+    p.buildWoodCostText = Ref<Text>(AddFigure(build, "BuildWoodCost", "Wood:", -30));
+    p.buildButton = Ref<Button>(AddButton(build, "BuildButton", "Build", {{0.5f, 0}, {0, 40}, {420, 120}},
+                                          Ui::Label(cls, "Upgrade"), On(self, &P::Upgrade)));
+
+    GameObject& built = AddPage(sheet, "Built");
+    p.buildingLevelText = Ref<Text>(AddText(built, "LevelText", "", {{0.5f, 1}, {0, -30}, {800, 70}}, 50));
+    p.buildingLevelText->bold = true;
+    p.onlineProductionText =
+        Ref<Text>(AddFigure(built, "Online", std::string(yields) + " while you play:", 200));
+    p.offlinePorductionText = Ref<Text>(AddFigure(built, "Offline", "While you are away:", 130));
+    p.productionCapText = Ref<Text>(AddFigure(built, "Cap", "Kept for up to 3 hours:", 60));
+    p.coinsUpgradeCostText = Ref<Text>(AddFigure(built, "CoinsCost", "Next level, coins:", -40));
+    p.woodUpgradeCostText = Ref<Text>(AddFigure(built, "WoodCost", "Next level, wood:", -110));
+    p.upgradeButton =
+        Ref<Button>(AddButton(built, "UpgradeButton", "Upgrade", {{0.5f, 0}, {0, 40}, {420, 120}},
+                              Ui::Label(cls, "Upgrade"), On(self, &P::Upgrade)));
+    p.researchPanel = {Ref<GameObject>(build), Ref<GameObject>(built)};
+    AddBuildingPanelClose(panel, city, plot);
+}
+
+// ---- market -------------------------------------------------------------------------------------------
+
+struct TradeSpec {
+    const char* resource;  // "Food"
+    const char* unit;      // "food"
+    void (Market::*open)();
+    void (Market::*close)();
+    void (Market::*buy)(int);
+    const Offer* offers;
+    Ref<GameObject> Market::*panel;
+    std::vector<Ref<Text>> Market::*amountText;
+    Ref<Button> Market::*tiers[3];
+};
+
+const TradeSpec kTrades[4] = {
+    {"Food",
+     "food",
+     &Market::OpenBuyFoodPanel,
+     &Market::CloseBuyFoodPanel,
+     &Market::BuyFood,
+     kFoodOffers,
+     &Market::buyFoodPanel,
+     &Market::foodAmountText,
+     {&Market::buy2000FoodButton, &Market::buy5000FoodButton, &Market::buy10000FoodButton}},
+    {"Wood",
+     "wood",
+     &Market::OpenBuyWoodPanel,
+     &Market::CloseBuyWoodPanel,
+     &Market::BuyWood,
+     kWoodOffers,
+     &Market::buyWoodPanel,
+     &Market::woodAmountText,
+     {&Market::buy2000WoodButton, &Market::buy5000WoodButton, &Market::buy10000WoodButton}},
+    {"Coins",
+     "coins",
+     &Market::OpenBuyCoinsPanel,
+     &Market::CloseBuyCoinsPanel,
+     &Market::BuyCoins,
+     kCoinsOffers,
+     &Market::buyCoinsPanel,
+     &Market::coinsAmountText,
+     {&Market::buy2000CoinsButton, &Market::buy5000CoinsButton, &Market::buy10000CoinsButton}},
+    {"Metal",
+     "metal",
+     &Market::OpenBuyUpgradeMetalPanel,
+     &Market::CloseBuyUpgradeMetalPanel,
+     &Market::BuyMetal,
+     kMetalOffers,
+     &Market::buyMetalPanel,
+     &Market::metalAmountText,
+     {&Market::buy10MetalButton, &Market::buy25MetalButton, &Market::buy50MetalButton}},
+};
+
+std::string OperationName(void (Market::*open)()) {
+    if (open == &Market::OpenBuyFoodPanel) return "OpenBuyFoodPanel";
+    if (open == &Market::OpenBuyWoodPanel) return "OpenBuyWoodPanel";
+    if (open == &Market::OpenBuyCoinsPanel) return "OpenBuyCoinsPanel";
+    return "OpenBuyUpgradeMetalPanel";
+}
+
+void BuildTradePanel(GameObject& sheet, Market& market, const TradeSpec& trade) {
+    Ref<Market> self(market);
+    const std::string resource = trade.resource;
+    GameObject& panel = AddImage(sheet, "Buy" + resource + "Panel", {{0.5f, 0.5f}, {0, -40}, {1400, 760}},
+                                 Palette::Parchment, "panel")
+                            .gameObject();
+    AddText(panel, "Title", "Buy " + std::string(trade.unit), {{0.5f, 1}, {0, -40}, {800, 70}}, 50).bold =
+        true;
+    market.gemsAmountText.push_back(Ref<Text>(AddFigure(panel, "Gems", "Your gems:", 250)));
+    (market.*trade.amountText).push_back(Ref<Text>(AddFigure(panel, resource + "Amount", "You have:", 180)));
+    std::string buyName = resource == "Metal" ? "BuyMetal" : "Buy" + resource;
+    for (int tier = 0; tier < 3; ++tier) {
+        const Offer& offer = trade.offers[tier];
+        std::string caption =
+            std::to_string(offer.amount) + " " + trade.unit + " for " + std::to_string(offer.gems) + " gems";
+        Button& b = AddButton(panel, buyName + std::to_string(tier), caption,
+                              {{0.5f, 0.5f}, {0, 40 - 130.f * static_cast<float>(tier)}, {720, 110}},
+                              Ui::Label("Market", buyName, tier), On(self, trade.buy, tier), false);
+        market.*trade.tiers[tier] = Ref<Button>(b);
+    }
+    AddButton(panel, "Back", "Back", {{0, 0}, {30, 30}, {260, 100}}, "Market.BackToMarket",
+              On(self, &Market::BackToMarket), false);
+    std::string closeName = trade.close == &Market::CloseBuyUpgradeMetalPanel
+                                ? "CloseBuyUpgradeMetalPanel"
+                                : "CloseBuy" + resource + "Panel";
+    AddButton(panel, "Close", "Close", {{1, 0}, {-30, 30}, {260, 100}}, Ui::Label("Market", closeName),
+              On(self, trade.close), false);
+    panel.SetActive(false);
+    market.*trade.panel = Ref<GameObject>(panel);
+}
+
+// ---- the income session's panels -------------------------------------------------------------------------
+
+PlayerSession& AddSessionObject(Scene& scene) {
+    PlayerSession& session = scene.Create("PlayerSession").Add<PlayerSession>();
+    session.reviewPageUrl = kReviewPageUrl;
+    return session;
+}
+
+void BuildPayoutPanel(CityContext& city, PlayerSession& session) {
+    GameObject& panel = AddPanel(city.canvas, "OfflineRewardPanel", "While you were away");
+    GameObject& sheet = SheetOf(panel);
+    session.quitText = Ref<Text>(AddText(sheet, "QuitText", "", {{0.5f, 1}, {0, -150}, {1200, 100}}, 30));
+    struct Row {
+        const char* name;
+        Ref<Text> PlayerSession::*level;
+        Ref<Text> PlayerSession::*amount;
+        float y;
+    };
+    for (Row row :
+         {Row{"Farm", &PlayerSession::farmLevelText, &PlayerSession::offlineFoodText, 170},
+          Row{"Lumbermill", &PlayerSession::lumbermillLevelText, &PlayerSession::offlineWoodText, 80},
+          Row{"Houses", &PlayerSession::housesLevelText, &PlayerSession::offlineCoinsText, -10}}) {
+        session.*row.level = Ref<Text>(AddText(sheet, std::string(row.name) + "LevelText", "",
+                                               {{0.5f, 0.5f}, {-220, row.y}, {520, 70}}, 40, Palette::Ink,
+                                               TextAlign::MiddleRight));
+        session.*row.amount = Ref<Text>(AddText(sheet, std::string(row.name) + "Amount", "",
+                                                {{0.5f, 0.5f}, {200, row.y}, {420, 70}}, 44, Palette::Wood,
+                                                TextAlign::MiddleLeft));
+    }
+    Button& plain = AddButton(sheet, "CollectReward", "Collect", {{0.5f, 0}, {-300, 60}, {460, 120}},
+                              "PlayerSession.CollectRewards", OnSession(&PlayerSession::CollectRewards));
+    Button& doubled =
+        AddButton(sheet, "CollectX2Reward", "Collect x2 (watch an ad)", {{0.5f, 0}, {300, 60}, {560, 120}},
+                  "PlayerSession.WatchX2RewardAd", OnSession(&PlayerSession::WatchX2RewardAd));
+    session.collectRewardButtonGO = Ref<GameObject>(plain.gameObject());
+    session.collectx2RewardButtonGO = Ref<GameObject>(doubled.gameObject());
+    session.x2RewardsButton = Ref<Button>(doubled);
+    panel.SetActive(false);
+    session.offlineRewardPanel = Ref<GameObject>(panel);
+}
+
+void BuildRatingPanel(CityContext& city, PlayerSession& session) {
+    GameObject& panel = AddPanel(city.canvas, "GiveRatingPanel", "Enjoying Merlon?");
+    GameObject& sheet = SheetOf(panel);
+    AddText(sheet, "Question", "How many stars would you give the city?",
+            {{0.5f, 0.5f}, {0, 170}, {1200, 80}}, 44);
+    // Four and five stars go on to the store's review page; fewer are kept as the answer.
+    for (int stars = 1; stars <= 5; ++stars) {
+        bool accept = stars >= 4;
+        AddButton(sheet, "Stars" + std::to_string(stars),
+                  std::to_string(stars) + (stars == 1 ? " star" : " stars"),
+                  {{0.5f, 0.5f}, {-560 + 280.f * static_cast<float>(stars - 1), 0}, {250, 120}},
+                  Ui::Label("PlayerSession", accept ? "AcceptRating" : "LowRating", stars),
+                  OnSession(accept ? &PlayerSession::AcceptRating : &PlayerSession::LowRating, stars));
+    }
+    AddButton(sheet, "NotNow", "Not now", {{0.5f, 0}, {0, 60}, {360, 110}},
+              "PlayerSession.CloseGiveRatingPanel", OnSession(&PlayerSession::CloseGiveRatingPanel));
+    panel.SetActive(false);
+    session.giveRatingPanel = Ref<GameObject>(panel);
+}
+
+void BuildDailyReward(CityContext& city) {
+    DailyReward& reward = city.scene.Create("DailyReward").Add<DailyReward>();
+    reward.msToWait = kDailyRewardWaitMs;
+    reward.gemsRewardAmount = kDailyRewardGems;
+    reward.gameplayPanel = Ref<GameObject>(city.gameplayPanel);
+    Ref<DailyReward> self(reward);
+    // Hidden until the tutorial is over and the wait has passed.
+    Button& open =
+        AddButton(city.gameplayPanel, "DailyRewardButton", "Daily gift", {{0, 0.5f}, {24, 0}, {260, 110}},
+                  "DailyReward.ShowDailyRewardPanel", On(self, &DailyReward::ShowDailyRewardPanel), false);
+    open.gameObject().SetActive(false);
+    reward.dailyRewardButtonGO = Ref<GameObject>(open.gameObject());
+
+    GameObject& panel = AddPanel(city.canvas, "DailyRewardPanel", "Daily gift");
+    GameObject& sheet = SheetOf(panel);
+    AddText(sheet, "Gift", "Your gift for today: " + std::to_string(kDailyRewardGems) + " gems",
+            {{0.5f, 0.5f}, {0, 80}, {1100, 80}}, 48);
+    AddButton(sheet, "Collect", "Collect", {{0.5f, 0}, {0, 80}, {420, 120}}, "DailyReward.CollectDailyReward",
+              On(self, &DailyReward::CollectDailyReward), false);
+    AddCloseButton(panel, "DailyReward.CloseDailyRewardPanel", On(self, &DailyReward::CloseDailyRewardPanel));
+    panel.SetActive(false);
+    reward.dailyRewardPanel = Ref<GameObject>(panel);
+}
+
+}  // namespace
+
+// ---- building panels ----------------------------------------------------------------------------------
+
+void BuildFarmPanel(GameObject& panel, CityContext& city) {
+    BuildProductionPanel<Farm>(panel, city, 8, "Farm",
+                               "A farm grows food for the city, even while you are away.", "Food",
+                               kFarmFirstBuild);
+}
+
+void BuildLumberMillPanel(GameObject& panel, CityContext& city) {
+    BuildProductionPanel<LumberMill>(panel, city, 11, "LumberMill",
+                                     "A lumber mill cuts wood for the city, even while you are away.", "Wood",
+                                     kLumberMillFirstBuild);
+}
+
+void BuildHousesPanel(GameObject& panel, CityContext& city) {
+    BuildProductionPanel<HouseResearch>(
+        panel, city, 10, "HouseResearch",
+        "Houses bring in coins from their townsfolk, even while you are away.", "Coins", kHousesFirstBuild);
+}
+
+void BuildGranaryPanel(GameObject& panel, CityContext& city) {
+    Granary& granary = panel.Add<Granary>();
+    Ref<Granary> self(granary);
+    GameObject& sheet = SheetOf(panel);
+    GameObject& page = AddPage(sheet, "Page");
+    granary.buildingLevelText =
+        Ref<Text>(AddText(page, "LevelText", "", {{0.5f, 1}, {0, -30}, {800, 70}}, 50));
+    AddText(page, "Pitch",
+            "The granary keeps the food the farm grows; beyond its capacity the harvest is lost.",
+            {{0.5f, 0.5f}, {0, 220}, {1200, 120}}, 38);
+    granary.foodCapText = Ref<Text>(AddFigure(page, "FoodCap", "Food capacity:", 100));
+    granary.coinsUpgradeCostText = Ref<Text>(AddFigure(page, "CoinsCost", "Coins:", 0));
+    granary.woodUpgradeCostText = Ref<Text>(AddFigure(page, "WoodCost", "Wood:", -70));
+    Button& upgrade = AddButton(page, "UpgradeButton", "Upgrade", {{0.5f, 0}, {0, 40}, {420, 120}},
+                                "Granary.Upgrade", On(self, &Granary::Upgrade));
+    granary.upgradeButton = Ref<Button>(upgrade);
+    granary.upgradeButtonText = Ref<Text>(upgrade.gameObject().Get<Text>());
+    granary.researchPanel = {Ref<GameObject>(page)};
+    AddBuildingPanelClose(panel, city, 9);
+}
+
+void BuildMarketPanel(GameObject& panel, CityContext& city) {
+    Market& market = panel.Add<Market>();
+    Ref<Market> self(market);
+    for (const Offer& o : kFoodOffers)
+        market.buyFoodCost.push_back(o.gems), market.buyFoodAmount.push_back(o.amount);
+    for (const Offer& o : kWoodOffers)
+        market.buyWoodCost.push_back(o.gems), market.buyWoodAmount.push_back(o.amount);
+    for (const Offer& o : kCoinsOffers)
+        market.buyCoinsCost.push_back(o.gems), market.buyCoinsAmount.push_back(o.amount);
+    for (const Offer& o : kMetalOffers)
+        market.buyMetalCost.push_back(o.gems), market.buyMetalAmount.push_back(o.amount);
+    GameObject& sheet = SheetOf(panel);
+
+    GameObject& build = AddPage(sheet, "NotBuilt");
+    AddText(build, "Pitch", "A market lets the city trade gems for food, wood, coins and metal.",
+            {{0.5f, 0.5f}, {0, 150}, {1200, 140}}, 42);
+    AddButton(build, "BuildButton", "Build", {{0.5f, 0}, {0, 40}, {420, 120}}, "Market.Upgrade",
+              On(self, &Market::Upgrade));
+
+    GameObject& trading = AddPage(sheet, "Trading");
+    market.gemsAmountText.push_back(Ref<Text>(AddFigure(trading, "Gems", "Your gems:", 300)));
+    float x = -510;
+    for (const TradeSpec& trade : kTrades) {
+        AddButton(trading, std::string("Open") + trade.resource, trade.resource,
+                  {{0.5f, 0.5f}, {x, 150}, {300, 120}}, Ui::Label("Market", OperationName(trade.open)),
+                  On(self, trade.open), false);
+        x += 340;
+    }
+    // The free chest: a chest to take, greyed while it refills, and the time until it is back.
+    GameObject& chestArea = AddUi(trading, "FreeChest", {{0.5f, 0.5f}, {0, -150}, {900, 300}});
+    AddText(chestArea, "Caption", "Free chest every day", {{0.5f, 1}, {0, 0}, {700, 60}}, 40).bold = true;
+    Box chestBox{{0.5f, 0.5f}, {-220, -20}, {180, 150}};
+    market.normalChestImage =
+        Ref<GameObject>(AddImage(chestArea, "NormalChest", chestBox, kChestColor, "chest").gameObject());
+    GameObject& faded = AddImage(chestArea, "FadedChest", chestBox, kFadedChestColor, "chest").gameObject();
+    faded.SetActive(false);
+    market.fadedChestImage = Ref<GameObject>(faded);
+    market.chestTimerText =
+        Ref<Text>(AddText(chestArea, "ChestTimer", "Ready", {{0.5f, 0.5f}, {60, 40}, {360, 60}}, 44));
+    market.collectFreeChestButton =
+        Ref<Button>(AddButton(chestArea, "CollectFreeChest", "Take", {{0.5f, 0.5f}, {60, -60}, {300, 100}},
+                              "Market.CollectFreeChest", On(self, &Market::CollectFreeChest), false));
+    Image& flying = AddImage(chestArea, "FlyingChest", chestBox, kChestColor, "chest");
+    flying.raycastTarget = false;
+    Text& flyingCaption =
+        AddText(flying.gameObject(), "Caption", "+1 chest", {{0.5f, 0}, {0, -30}, {240, 50}}, 36);
+    auto& fly = flying.gameObject().Add<AnimatedChest>();
+    fly.image = Ref<Image>(flying);
+    fly.text = Ref<Text>(flyingCaption);
+    fly.transparentColor = kChestFadeColor;
+    flying.gameObject().SetActive(false);
+    market.animatedChestGO = Ref<GameObject>(flying.gameObject());
+
+    for (const TradeSpec& trade : kTrades) BuildTradePanel(sheet, market, trade);
+    market.researchPanel = {Ref<GameObject>(build), Ref<GameObject>(trading)};
+    AddBuildingPanelClose(panel, city, 12);
+
+    // The city's shortcuts go straight to the trades: food, wood, coins, metal.
+    const std::vector<std::pair<const char*, std::function<void()>>> shortcuts = {
+        {"OpenBuyFoodPanel", On(self, &Market::OpenBuyFoodPanel)},
+        {"OpenBuyWoodPanel", On(self, &Market::OpenBuyWoodPanel)},
+        {"OpenBuyCoinsPanel", On(self, &Market::OpenBuyCoinsPanel)},
+        {"OpenBuyUpgradeMetalPanelFromCity", On(self, &Market::OpenBuyUpgradeMetalPanelFromCity)}};
+    for (size_t i = 0; i < city.purchaseResourcebutton.size() && i < shortcuts.size(); ++i)
+        if (Button* b = city.purchaseResourcebutton[i])
+            b->Bind(Ui::Label("Market", shortcuts[i].first), shortcuts[i].second);
+}
+
+// ---- the rest -----------------------------------------------------------------------------------------
+
+void AddCityEconomy(CityContext& city) {
+    PlayerSession& session = AddSessionObject(city.scene);
+    session.gameplayPanel = Ref<GameObject>(city.gameplayPanel);
+    session.cityCameraController = Ref<CityCameraController>(city.cityCameraController);
+    BuildPayoutPanel(city, session);
+    BuildRatingPanel(city, session);
+
+    // The gems-for-an-ad offer's watch control, beside its decline control.
+    AddButton(city.videoForGemsRewardButton, "Watch", "Watch", {{1, 0}, {-224, 12}, {200, 60}},
+              "PlayerSession.WatchAdForGemsReward", OnSession(&PlayerSession::WatchAdForGemsReward));
+
+    BuildDailyReward(city);
+
+    // Privacy: the player may change the consent answer at any time.
+    AddButton(SheetOf(city.pausePanel), "Privacy", "Privacy", {{0.5f, 0.5f}, {0, -350}, {520, 110}},
+              "AdsController.UpdateGDPRConsentState",
+              [] { AdsController::instance()->UpdateGDPRConsentState(); });
+}
+
+GameObject& AddPlayerSession(Scene& scene) { return AddSessionObject(scene).gameObject(); }
