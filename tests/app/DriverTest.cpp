@@ -1,10 +1,9 @@
 // The scripted driver's exact answers, on a small scene of its own.
-#include "app/headless/Driver.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "app/headless/Driver.h"
 #include "platform/Audio.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
@@ -29,7 +28,8 @@ void TestScenes(Runtime& runtime) {
         AddButton(canvas, "Buy two", "Market.BuyFood(2)", {-300, 0}, [] { SaveStore::SetInt("Food", 2); });
         AddButton(canvas, "Locked", "Market.Locked", {0, 0}, [] {}).Get<Button>()->interactable = false;
         AddButton(canvas, "Hidden", "Market.Hidden", {300, 0}, [] {}).SetActive(false);
-        AddButton(canvas, "Ring", "Market.Ring", {600, 0}, [] { Audio::PlayOneShot("clickButtonAudio", 1.2f); });
+        AddButton(canvas, "Ring", "Market.Ring", {600, 0},
+                  [] { Audio::PlayOneShot("clickButtonAudio", 1.2f); });
         canvas.CreateChild("note").Add<Text>().text = "two\nlines";
     });
     runtime.Register("Other", [](Scene&) {});
@@ -86,11 +86,13 @@ TEST(DriverTest, StoreValuesPrintAsJson) {
     auto run = Drive(
         "store set a int -7\nstore set b float 0.3\nstore set c string built\n"
         "store set d string \"with \\\"quotes\\\" and space\"\nstore set \"odd key\" int 1\n"
-        "store get a\nstore get b\nstore get c\nstore get d\nstore get nothing\nstore dump\nstore clear\nstore dump\n");
+        "store get a\nstore get b\nstore get c\nstore get d\nstore get nothing\nstore dump\nstore "
+        "clear\nstore dump\n");
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "-7\n0.3\n\"built\"\n\"with \\\"quotes\\\" and space\"\nnull\n"
-              "{\"a\":-7,\"b\":0.3,\"c\":\"built\",\"d\":\"with \\\"quotes\\\" and space\",\"odd key\":1}\n{}\n");
+    EXPECT_EQ(
+        run.out,
+        "-7\n0.3\n\"built\"\n\"with \\\"quotes\\\" and space\"\nnull\n"
+        "{\"a\":-7,\"b\":0.3,\"c\":\"built\",\"d\":\"with \\\"quotes\\\" and space\",\"odd key\":1}\n{}\n");
 }
 
 TEST(DriverTest, ErrorsNameTheLineAndStopTheRun) {
@@ -103,7 +105,8 @@ TEST(DriverTest, ErrorsNameTheLineAndStopTheRun) {
         {"store set k int 99999999999\n", "error: line 1: not a 32-bit int: 99999999999\n"},
         {"start\nfly away\n", "error: line 2: unknown command fly\n"},
         {"start\nquit\nstep 1\n", "error: line 3: the script goes on after quit\n"},
-        {"# only a comment\nstart\nuntil scene Other 0.5\n", "error: line 3: scene Other not reached within 0.5 s\n"},
+        {"# only a comment\nstart\nuntil scene Other 0.5\n",
+         "error: line 3: scene Other not reached within 0.5 s\n"},
         {"store set k string \"open\n", "error: line 1: unterminated string\n"},
         {"start\nkey jump\n", "error: line 2: unknown key jump\n"},
         {"scene Nowhere\n", "error: line 1: no scene named Nowhere\n"},

@@ -19,10 +19,16 @@
 //   clock set "YYYY-MM-DD HH:MM:SS" | clock advance SECONDS
 //   focus lost|gained                      application focus, one frame
 //   quit                                   the quit hooks run; the script ends there
-//   log | sounds | timescale               log lines / cues (CLIP<TAB>VOLUME) since the last call; the time scale
+//   log | sounds | timescale               log lines / cues (CLIP<TAB>VOLUME) since the last call; the time
+//   scale ads fill on|off                        whether ad requests load (on by default; a load takes 1 s)
+//   ads watch | ads skip | ads close       the shown rewarded ad plays to its end / is closed early; the
+//   shown
+//                                          interstitial closes; each runs one frame
+//   ads requests                           requests since the last call: KIND<TAB>npa=V<TAB>device=D
+//   consent personalized|non_personalized|unknown   the consent service's answer, without a dialog
 //
-// Before the first start or scene only store and clock commands are allowed. Errors print
-// "error: line N: ..." on stderr and end the run with a non-zero code; a refused press or tap is an
+// Before the first start or scene only store, clock, `ads fill` and consent commands are allowed. Errors
+// print "error: line N: ..." on stderr and end the run with a non-zero code; a refused press or tap is an
 // ordinary answer.
 #include "app/headless/Driver.h"
 
@@ -37,8 +43,10 @@
 #include <ostream>
 
 #include "core/Vocabulary.h"
+#include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Consent.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -57,8 +65,10 @@ std::string FloatText(float v) { return Ui::FormatFloat(v); }
 std::string OneLine(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c != '\r') out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c != '\r')
+            out += c;
     }
     return out;
 }
@@ -125,6 +135,7 @@ Driver::Driver(Options options, std::ostream& out, std::ostream& err, SceneSetup
     }
     Logs::Take();  // what opening the store said is not the game's
     Clock::UseTestClock(options_.clock, 0);
+    Consent::SetScriptedAnswer(ConsentState::Unknown);  // a script answers for the player; no dialog
     Screen::SetSize(options_.screenWidth, options_.screenHeight);
 }
 
@@ -202,6 +213,24 @@ bool Driver::RunLine(const std::string& line) {
     const std::string& cmd = w[0];
     if (cmd == "store") return StoreCommand(w);
     if (cmd == "clock") return ClockCommand(w);
+    if (cmd == "consent") {
+        if (w.size() != 2) return Fail("usage: consent personalized|non_personalized|unknown");
+        if (w[1] == "personalized")
+            Consent::SetScriptedAnswer(ConsentState::Personalized);
+        else if (w[1] == "non_personalized")
+            Consent::SetScriptedAnswer(ConsentState::Non_Personalized);
+        else if (w[1] == "unknown")
+            Consent::SetScriptedAnswer(ConsentState::Unknown);
+        else
+            return Fail("usage: consent personalized|non_personalized|unknown");
+        return true;
+    }
+    if (cmd == "ads" && w.size() == 3 && w[1] == "fill") {
+        if (w[2] != "on" && w[2] != "off") return Fail("usage: ads fill on|off");
+        adsFill_ = w[2] == "on";
+        Ads::Simulator::SetFill(adsFill_);
+        return true;
+    }
     if (cmd == "start" || cmd == "scene") {
         if (cmd == "start") {
             if (w.size() != 1) return Fail("usage: start");
@@ -226,6 +255,7 @@ bool Driver::Launch() {
     app_ = std::make_unique<Headless>();
     Random::Seed(options_.seed);
     Audio::ClearPlayed();
+    Ads::Simulator::SetFill(adsFill_);  // the new runtime's provider starts afresh
     setup_(app_->runtime());
     return true;
 }
@@ -249,7 +279,8 @@ bool Driver::StoreCommand(const std::vector<std::string>& w) {
         const std::string& type = w[3];
         if (type == "int") {
             int64_t v;
-            if (!ParseInt(w[4], v) || v < INT32_MIN || v > INT32_MAX) return Fail("not a 32-bit int: " + w[4]);
+            if (!ParseInt(w[4], v) || v < INT32_MIN || v > INT32_MAX)
+                return Fail("not a 32-bit int: " + w[4]);
             SaveStore::SetInt(key, static_cast<int>(v));
         } else if (type == "float") {
             double v;
@@ -359,8 +390,10 @@ bool Driver::GameCommand(const std::vector<std::string>& w) {
         if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && (!ParseInt(w[2], nth) || nth < 1)))
             return Fail("usage: press LABEL [N]");
         PressResult result = Ui::Press(w[1], static_cast<int>(nth));
-        if (result.ok()) out_ << "pressed " << result.label << "\n";
-        else out_ << "refused: " << w[1] << " " << Ui::ToString(result.status) << "\n";
+        if (result.ok())
+            out_ << "pressed " << result.label << "\n";
+        else
+            out_ << "refused: " << w[1] << " " << Ui::ToString(result.status) << "\n";
         Frame();
         return true;
     }
@@ -409,7 +442,8 @@ bool Driver::GameCommand(const std::vector<std::string>& w) {
     }
     if (cmd == "key" || cmd == "hold") {
         double seconds = 1.0 / 60;
-        bool ok = cmd == "key" ? w.size() == 2 : (w.size() == 3 && ParseDouble(w[2], seconds) && seconds >= 0);
+        bool ok =
+            cmd == "key" ? w.size() == 2 : (w.size() == 3 && ParseDouble(w[2], seconds) && seconds >= 0);
         auto key = w.size() >= 2 ? Input::ParseKey(w[1]) : std::nullopt;
         if (!ok) return Fail(cmd == "key" ? "usage: key KEY" : "usage: hold KEY SECONDS");
         if (!key) return Fail("unknown key " + w[1]);
@@ -430,9 +464,32 @@ bool Driver::GameCommand(const std::vector<std::string>& w) {
             out_ << b->label() << "\t" << (b->responsive() ? "responsive" : "unresponsive") << "\n";
         return true;
     }
+    if (cmd == "ads") {
+        const std::string sub = w.size() == 2 ? w[1] : "";
+        if (sub == "requests") {
+            for (auto& r : Ads::Simulator::TakeRequests())
+                out_ << Ads::KindName(r.kind) << "\tnpa=" << r.npa << "\tdevice=" << r.device << "\n";
+            return true;
+        }
+        bool done;
+        if (sub == "watch")
+            done = Ads::Simulator::WatchToEnd();
+        else if (sub == "skip")
+            done = Ads::Simulator::CloseEarly();
+        else if (sub == "close")
+            done = Ads::Simulator::CloseInterstitial();
+        else
+            return Fail("usage: ads fill on|off | ads watch | ads skip | ads close | ads requests");
+        if (!done)
+            out_ << "refused: ads " << sub << " no " << (sub == "close" ? "interstitial" : "rewarded ad")
+                 << " shown\n";
+        Frame();
+        return true;
+    }
     if (cmd == "sounds") {
         if (w.size() != 1) return Fail("usage: sounds");
-        for (auto& played : Audio::TakePlayed()) out_ << played.clip << "\t" << FloatText(played.volume) << "\n";
+        for (auto& played : Audio::TakePlayed())
+            out_ << played.clip << "\t" << FloatText(played.volume) << "\n";
         return true;
     }
     return Fail("unknown command " + cmd);

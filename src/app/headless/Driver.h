@@ -12,7 +12,7 @@
 class Driver {
 public:
     struct Options {
-        std::string store;                      // empty: a fresh temporary file
+        std::string store;  // empty: a fresh temporary file
         uint64_t seed = 1;
         std::string clock = "2026-01-01 12:00:00";  // local time, in a UTC+0 zone
         int screenWidth = 1920, screenHeight = 1080;
@@ -50,5 +50,6 @@ private:
     std::unique_ptr<Headless> app_;
     std::string tempDir_;
     int lineNumber_ = 0;
+    bool adsFill_ = true;
     bool ended_ = false;
 };

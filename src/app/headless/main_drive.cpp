@@ -8,8 +8,9 @@
 
 namespace {
 int Usage() {
-    std::cerr << "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
-                 "[SCRIPT]\n";
+    std::cerr
+        << "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
+           "[SCRIPT]\n";
     return 2;
 }
 }  // namespace
