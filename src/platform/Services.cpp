@@ -4,6 +4,7 @@
 #include "platform/Audio.h"
 #include "platform/Consent.h"
 #include "platform/Input.h"
+#include "platform/Nav.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -26,6 +27,7 @@ void InstallPlatformServices(Runtime& runtime) {
     Audio::ClearPlayed();
     Physics::Install(runtime);
     Input::Install(runtime);
+    Nav::Install(runtime);
     Ads::Install(runtime);
     Consent::Install(runtime);
 }
