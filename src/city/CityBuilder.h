@@ -95,6 +95,9 @@ public:
     void AdWatchedForGems();
     // Closes the "gems received" panel and brings the main overlay back.
     void CloseAdRewardCanvas();
+    // A rewarded ad whose reward doubles the offline payout; closed early, nothing happens
+    // (CityBuilderIncome.cpp).
+    void ShowRewarded();
 
     // How long the building-view controls stay unresponsive after a site appears: the lock outlasts
     // the 3 s construction by 0.6 s so a second panel cannot open on a half-built plot.

@@ -68,7 +68,7 @@ void Market::Upgrade() {
     if (!city) return;
     city->ClosePreviousCanvas();
     city->Upgrade("market");
-    city->CheckIfCanPurchaseResources(3);  // the shortcuts appear with the finished market
+    city->CheckIfCanPurchaseResources(kShortcutCheckDelay);  // the shortcuts appear with the finished market
 }
 
 void Market::SubstractMoney() {

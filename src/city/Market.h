@@ -11,6 +11,10 @@
 class Market : public Component {
 public:
     static constexpr int kChestWaitSeconds = 86400;
+    // The shortcut check after building: the construction's 3 s and a beat more. The site counts its
+    // 3 s down in float frame steps and may finish a frame after a 3 s wait would end; checking on that
+    // frame would find the market unbuilt and hide the shortcuts until the city is next loaded.
+    static constexpr float kShortcutCheckDelay = 3.1f;
     // Gems a tier control needs before it responds: tiers 0, 1, 2.
     static constexpr int kResourceThresholds[3] = {20, 45, 86};
     static constexpr int kMetalThresholds[3] = {36, 66, 116};

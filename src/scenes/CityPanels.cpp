@@ -1,12 +1,18 @@
 #include "scenes/CityPanels.h"
 
 #include "city/CityBuilder.h"
+#include "scenes/CityEconomy.h"
 #include "scenes/Common.h"
 
 std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders() {
     std::array<CityPanelBuilder, Buildings::kPlots> builders;
     // One line per panel that a room fills, for example:
     //   builders[8] = BuildFarmPanel;
+    builders[8] = BuildFarmPanel;
+    builders[9] = BuildGranaryPanel;
+    builders[10] = BuildHousesPanel;
+    builders[11] = BuildLumberMillPanel;
+    builders[12] = BuildMarketPanel;
     return builders;
 }
 
@@ -14,6 +20,7 @@ std::vector<CityAddition> CityAdditions() {
     std::vector<CityAddition> additions;
     // One line per addition, for example:
     //   additions.push_back(AddPlayerSession);
+    additions.push_back(AddCityEconomy);
     return additions;
 }
 

@@ -4,6 +4,7 @@
 #include "core/Vocabulary.h"
 #include "platform/Camera.h"
 #include "scenes/AllScenes.h"
+#include "scenes/CityEconomy.h"
 #include "scenes/Common.h"
 #include "services/LoadSceneWithDelay.h"
 
@@ -31,6 +32,9 @@ void BuildStartScene(Scene& scene) {
             Palette::Light);
 
     LoadingBar bar = AddLoadingScreen(scene);
+    // Income runs from the moment the game starts; the city hands this session its panels.
+    AddPlayerSession(scene);
+
     auto& loader = scene.Create("SceneLoader").Add<LoadSceneWithDelay>();
     loader.delay = kTitleDelay;
     loader.loadingScreen = bar.loadingScreen;
