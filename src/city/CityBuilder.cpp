@@ -171,7 +171,11 @@ void CityBuilder::ToCampaignScene() { SceneManager::LoadScene(Scenes::Campaign);
 void CityBuilder::CheckIfCanPurchaseResources(float delay) { StartRoutine(PurchaseCheck(delay)); }
 
 Routine CityBuilder::PurchaseCheck(float delay) {
-    co_await Wait(delay);  // a delay of 0 still waits for the next frame
+    // A delay of 0 still waits for the next frame.
+    if (delay > 0)
+        co_await Wait(delay);
+    else
+        co_await NextFrame();
     bool marketOpen = SaveStore::GetInt("marketLevel") != 0;
     for (auto& shortcut : purchaseResourcebutton) Show(shortcut, marketOpen);
 }

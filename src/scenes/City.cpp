@@ -650,7 +650,8 @@ void BuildPanels(Scene& scene, CityParts& parts) {
                         *overlay.videoOffer,
                         *overlay.adReward,
                         shortcuts,
-                        builder.buildingNames};
+                        builder.buildingNames,
+                        CityFreeSlots()};
 
     auto builders = CityPanelBuilders();
     for (int plot = 0; plot < Buildings::kPlots; ++plot) {

@@ -24,6 +24,12 @@ std::vector<CityAddition> CityAdditions() {
     return additions;
 }
 
+std::vector<Box> CityFreeSlots() {
+    // Above the gems offer, bottom left, and above the battle controls, bottom right: below the front
+    // row on a 1920×1080 screen.
+    return {{{0, 0}, {24, 164}, {260, 110}}, {{1, 0}, {-24, 164}, {300, 110}}};
+}
+
 Button& AddBuildingPanelClose(GameObject& panel, CityContext& city, int plot) {
     Ref<CityBuilder> builder(city.cityBuilder);
     if (plot == 12)

@@ -16,6 +16,7 @@
 #include "core/Vocabulary.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
+#include "scenes/Common.h"
 
 class CityBuilder;
 class CityCameraController;
@@ -36,6 +37,10 @@ struct CityContext {
     GameObject& adRewardCanvas;                   // "gems received" (hidden)
     std::vector<Button*> purchaseResourcebutton;  // food, wood, coins, metal shortcuts into the market
     std::vector<std::string> buildingNames;       // display names by plot index
+    // Places in the main overlay where an extra control covers no building of the overview on a
+    // 1920×1080 screen: above the gems offer (bottom left) and above the battle controls (bottom right).
+    // Anything else put over the city's middle hides a building from the player's taps.
+    std::vector<Box> freeSlots;
 };
 
 using CityPanelBuilder = std::function<void(GameObject& panel, CityContext& city)>;
@@ -45,6 +50,10 @@ using CityAddition = std::function<void(CityContext& city)>;
 std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders();
 // Extra city content, run in order after the panels are made.
 std::vector<CityAddition> CityAdditions();
+
+// Where other rooms may put extra overview controls (a daily gift, an offer): between the bottom
+// controls and the front row, clear of every building (the same list as CityContext::freeSlots).
+std::vector<Box> CityFreeSlots();
 
 // The placeholder: the plot's display name as the title and its close control.
 void BuildPlaceholderPanel(GameObject& panel, CityContext& city, int plot);

@@ -1,0 +1,190 @@
+// The scenes of the game and the ways between them, the city's layout on landscape and portrait
+// screens, and the first-run values wherever the game starts.
+#include <optional>
+
+#include "core/GameStats.h"
+#include "scenes/CityFixture.h"
+#include "scenes/CityPanels.h"
+#include "scenes/Common.h"
+
+namespace {
+
+using SceneGraphTest = CityFixture;
+
+std::vector<Button*> AllButtons(Runtime& runtime) {
+    std::vector<Button*> out;
+    runtime.ForEachObject([&](GameObject& o) {
+        for (Button* b : o.GetAll<Button>()) out.push_back(b);
+    });
+    return out;
+}
+
+TEST_F(SceneGraphTest, EverySceneIsRegisteredByName) {
+    for (const char* name : {Scenes::Start, Scenes::City, Scenes::FightScene, Scenes::Campaign,
+                             Scenes::InvasionScene, Scenes::DungeonScene, Scenes::MonsterHuntScene,
+                             Scenes::WorldMap, Scenes::VillageScene, Scenes::CastleScene})
+        EXPECT_TRUE(app.runtime().IsRegistered(name)) << name;
+}
+
+// Every way out of every scene, by the operation its control is bound to.
+TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
+    struct Transition {
+        const char* from;
+        const char* label;
+        const char* to;
+        bool behindBar;
+        bool tutorialMark;
+    };
+    const Transition transitions[] = {
+        {Scenes::City, "CityBuilder.ToFightScene", Scenes::FightScene, false, false},
+        {Scenes::City, "CityBuilder.ToCampaignScene", Scenes::Campaign, false, false},
+        {Scenes::FightScene, "FightManager.GoToCity", Scenes::City, true, true},
+        {Scenes::FightScene, "FightManager.ToCampaign", Scenes::Campaign, false, false},
+        {Scenes::Campaign, "CampaignManager.PlayLevel", Scenes::InvasionScene, false, false},
+        {Scenes::Campaign, "CampaignManager.EnterDungeon", Scenes::DungeonScene, false, false},
+        {Scenes::Campaign, "CampaignManager.Hunt", Scenes::MonsterHuntScene, false, false},
+        {Scenes::Campaign, "CampaignManager.ToCity", Scenes::City, true, true},
+        {Scenes::InvasionScene, "InvasionManager.Continue", Scenes::City, true, true},
+        {Scenes::InvasionScene, "InvasionManager.GoToCity", Scenes::City, true, true},
+        {Scenes::InvasionScene, "InvasionManager.ToCampaign", Scenes::Campaign, false, false},
+        {Scenes::DungeonScene, "DungeonManager.Continue", Scenes::Campaign, false, false},
+        {Scenes::DungeonScene, "DungeonManager.ToCampaign", Scenes::Campaign, false, false},
+        {Scenes::DungeonScene, "DungeonManager.GoToCity", Scenes::City, false, false},
+        {Scenes::MonsterHuntScene, "MonsterHuntManager.GoToCampaign", Scenes::Campaign, false, false},
+        {Scenes::MonsterHuntScene, "MonsterHuntManager.ToCampaign", Scenes::Campaign, false, false},
+        {Scenes::MonsterHuntScene, "MonsterHuntManager.GoToCity", Scenes::City, false, false},
+        {Scenes::CastleScene, "GameManager.ToWorldMap", Scenes::WorldMap, false, false},
+        {Scenes::WorldMap, "WorldMap.ToCastle", Scenes::CastleScene, false, false},
+        {Scenes::WorldMap, "WorldMap.StartConquer", Scenes::VillageScene, false, false},
+        {Scenes::WorldMap, "WorldMap.StartDungeon", Scenes::DungeonScene, false, false},
+        {Scenes::VillageScene, "DungeonInvazion.Continue", Scenes::WorldMap, false, false},
+    };
+    SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+    SaveStore::SetInt(Keys::Level, 10);  // the campaign control is open
+    for (const Transition& t : transitions) {
+        SCOPED_TRACE(t.label);
+        SaveStore::SetInt(Keys::FightSceneTutorialProgress, 4);
+        app.runtime().LoadScene(t.from);
+        app.Step(0.1);
+        ASSERT_EQ(app.runtime().activeSceneName(), t.from);
+        PressResult press = Ui::Press(t.label);
+        ASSERT_TRUE(press.ok()) << Ui::ToString(press.status);
+        app.Frame();
+        if (t.behindBar) {
+            // The current scene keeps running behind the loading screen while the next one is built.
+            EXPECT_EQ(app.runtime().activeSceneName(), t.from);
+            EXPECT_TRUE(Visible("LoadingScreen"));
+            EXPECT_TRUE(Ui::FindVisible(t.label).empty());  // nothing below the screen takes presses
+            for (int frame = 0; frame < 30 && app.runtime().activeSceneName() == t.from; ++frame) app.Frame();
+        }
+        EXPECT_EQ(app.runtime().activeSceneName(), t.to);
+        EXPECT_EQ(SaveStore::GetInt(Keys::FightSceneTutorialProgress), t.tutorialMark ? 9 : 4);
+    }
+}
+
+TEST_F(SceneGraphTest, EveryStandInNamesItsManagerAndLeadsBackToTheCity) {
+    const std::pair<const char*, const char*> standIns[] = {
+        {Scenes::FightScene, "FightManager"},
+        {Scenes::Campaign, "CampaignManager"},
+        {Scenes::InvasionScene, "InvasionManager"},
+        {Scenes::DungeonScene, "DungeonManager"},
+        {Scenes::MonsterHuntScene, "MonsterHuntManager"},
+        {Scenes::WorldMap, "WorldMap"},
+        {Scenes::VillageScene, "DungeonInvazion"},
+        {Scenes::CastleScene, "GameManager"},
+    };
+    for (auto [scene, manager] : standIns) {
+        SCOPED_TRACE(scene);
+        app.runtime().LoadScene(scene);
+        app.Step(0.1);
+        EXPECT_TRUE(TextShown(manager));
+        Button* home = nullptr;
+        for (Button* b : Ui::VisibleButtons())
+            if (b->label() == std::string(manager) + ".GoToCity" ||
+                b->label() == std::string(manager) + ".ToCity" ||
+                b->label() == std::string(manager) + ".BackToCity")
+                home = b;
+        ASSERT_NE(home, nullptr);
+        Ui::Press(*home);
+        app.Step(0.6);
+        EXPECT_EQ(app.runtime().activeSceneName(), Scenes::City);
+    }
+}
+
+TEST_F(SceneGraphTest, EveryControlOfEverySceneIsBoundToALabelledOperation) {
+    for (const std::string& name : app.runtime().RegisteredScenes()) {
+        SCOPED_TRACE(name);
+        Load(name);
+        auto buttons = AllButtons(app.runtime());
+        EXPECT_EQ(buttons.empty(), name == Scenes::Start);  // only the title screen has no control
+        for (Button* b : buttons) {
+            EXPECT_TRUE(b->bound()) << b->gameObject().name;
+            EXPECT_TRUE(Ui::IsWellFormedLabel(b->label())) << b->label();
+        }
+    }
+}
+
+TEST_F(SceneGraphTest, TheFirstRunValuesAreInPlaceWhicheverSceneStarts) {
+    for (const char* first : {Scenes::Start, Scenes::City}) {
+        SCOPED_TRACE(first);
+        SaveStore::DeleteAll();
+        Load(first);
+        EXPECT_EQ(SaveStore::GetInt(Keys::StandardStatsHaveBeenSet), 1);
+        EXPECT_EQ(SaveStore::GetInt(Keys::Level), 1);
+        EXPECT_NE(app.runtime().FindObjectOfType<GameStats>(), nullptr);
+    }
+    // The city writes them before its controller reads them: the king's level reads 1, not 0.
+    EXPECT_EQ(city().heroLevelText->text, "1");
+}
+
+// On the 1920×1080 landscape screen every building can be tapped from the overview as it starts,
+// with every control the overview may show around it.
+TEST_F(SceneGraphTest, TheOverviewShowsEveryBuildingUncovered) {
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    SaveStore::SetInt("marketLevel", 1);
+    SaveStore::SetInt("minutesUntilNextWatchAd", 30);
+    LoadCity();
+    app.Step(1);
+    ASSERT_TRUE(city().videoForGemsRewardButton->activeSelf());
+    // Controls that other rooms add in the free slots.
+    int slot = 0;
+    for (const Box& box : CityFreeSlots())
+        AddImage(*city().gameplayPanel, "Slot" + std::to_string(slot++), box, {1, 0, 0, 1});
+    for (const auto& row : Buildings::Table) {
+        SCOPED_TRACE(row.tapName);
+        GameObject& plot = Find(row.tapName);
+        auto point = Physics::TapPoint(plot);
+        ASSERT_TRUE(point.has_value());
+        UiHit hit = Ui::HitTest(*point);
+        EXPECT_FALSE(hit.overUi()) << (hit.target ? hit.target->name : "");
+        EXPECT_EQ(Physics::TapTarget(*point), &plot);
+    }
+}
+
+// A portrait phone sees part of the city at a time; the pan reaches every building.
+TEST_F(SceneGraphTest, NarrowScreensPanToReachEveryBuilding) {
+    Screen::SetSize(1080, 1920);
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    LoadCity();
+    GameObject& camera = view().gameObject();
+    Vec3 start = camera.position();
+    std::vector<std::string> unreachable;
+    int hiddenAtStart = 0;
+    for (const auto& row : Buildings::Table) {
+        bool reached = false;
+        for (float x :
+             {start.x, view().minX, view().maxX, (start.x + view().minX) / 2, (start.x + view().maxX) / 2}) {
+            camera.SetPosition({x, start.y, start.z});
+            auto point = Physics::TapPoint(Find(row.tapName));
+            bool ok =
+                point && !Ui::HitTest(*point).overUi() && Physics::TapTarget(*point) == &Find(row.tapName);
+            if (x == start.x && !ok) ++hiddenAtStart;
+            reached = reached || ok;
+        }
+        if (!reached) unreachable.push_back(row.tapName);
+    }
+    EXPECT_TRUE(unreachable.empty()) << unreachable.front();
+    EXPECT_GT(hiddenAtStart, 0);  // the portrait view really is narrower
+}
+
+}  // namespace
