@@ -297,9 +297,11 @@ void BuildDailyReward(CityContext& city) {
     reward.gemsRewardAmount = kDailyRewardGems;
     reward.gameplayPanel = Ref<GameObject>(city.gameplayPanel);
     Ref<DailyReward> self(reward);
-    // Hidden until the tutorial is over and the wait has passed.
+    // Hidden until the tutorial is over and the wait has passed. It takes the city's first free slot,
+    // where it hides no building from the player's taps.
+    Box slot = city.freeSlots.empty() ? Box{{0, 0}, {24, 164}, {260, 110}} : city.freeSlots.front();
     Button& open =
-        AddButton(city.gameplayPanel, "DailyRewardButton", "Daily gift", {{0, 0.5f}, {24, 0}, {260, 110}},
+        AddButton(city.gameplayPanel, "DailyRewardButton", "Daily gift", slot,
                   "DailyReward.ShowDailyRewardPanel", On(self, &DailyReward::ShowDailyRewardPanel), false);
     open.gameObject().SetActive(false);
     reward.dailyRewardButtonGO = Ref<GameObject>(open.gameObject());
