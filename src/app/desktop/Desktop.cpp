@@ -32,8 +32,9 @@ namespace {
 // The longest step a frame may take: after a stall (a dragged window, a breakpoint) the game resumes
 // instead of leaping ahead, and the fixed-size waits in the game stay sensible.
 constexpr double kMaxFrameSeconds = 0.1;
-// Autoplay: a scene is pictured once it has been on screen this long, so its panels have settled.
-constexpr int kShotAfterFrames = 45;
+// Autoplay: a scene is pictured once it has been on screen this long: its panels have settled, and
+// the title screen (up for half a second) is still there.
+constexpr int kShotAfterFrames = 15;
 
 std::string FindFont() {
     const char* candidates[] = {

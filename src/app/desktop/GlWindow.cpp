@@ -15,8 +15,14 @@
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libEGL_mesa\nleak:libGLX_mesa\nleak:libGLdispatch\nleak:_dri.so\nleak:libgallium\n"
            "leak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libdbus\nleak:libSDL2\nleak:libglapi\n"
-           "leak:libdrm\nleak:libwayland\nleak:libexpat\n";
+           "leak:libdrm\nleak:libwayland\nleak:libexpat\n"
+           // What the dynamic loader keeps for them, which only its thread-local slots point to.
+           "leak:_dl_map_object_deps\nleak:add_to_global_resize\nleak:dl_open_worker\nleak:_dl_new_object\n";
 }
+
+// The leak checker also reads every thread's dynamic TLS blocks; X11's and Mesa's come out garbled at exit
+// and crash it. The game keeps nothing in thread-local storage, so it does not need them.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 
 namespace {
 void PinLoadedLibraries() {
@@ -46,6 +52,7 @@ void UseOffscreenIfNoDisplay() {
 }
 
 GlWindow::~GlWindow() {
+    PinLoadedLibraries();  // drivers loaded on demand since the context was made
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -72,6 +79,7 @@ bool GlWindow::Create(const WindowOptions& o, std::string& error) {
         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
     for (const Attempt& a : attempts) {
         if (a.samples > 0 && o.samples <= 0) continue;
+        if (o.onlyEs && a.backend != render::GlBackend::Es30) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

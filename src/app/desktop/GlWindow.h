@@ -13,6 +13,7 @@ struct WindowOptions {
     bool hidden = false;             // off-screen frames: the window is only the context's home
     int samples = 4;                 // multisampling of the window's own framebuffer (0: none)
     bool vsync = true;
+    bool onlyEs = false;  // skip desktop GL: the context a phone's browser would give
     const char* title = "Merlon";
 };
 

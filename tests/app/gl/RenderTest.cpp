@@ -1,0 +1,147 @@
+// The renderer on a real GL context (off-screen): shapes where the camera sees them, the sky behind,
+// health bars and UI on top, on desktop GL 3.3 and on OpenGL ES 3.0 alike.
+#include <gtest/gtest.h>
+
+#include "app/desktop/GlWindow.h"
+#include "app/headless/Headless.h"
+#include "platform/Camera.h"
+#include "platform/Look.h"
+#include "platform/Screen.h"
+#include "platform/Ui.h"
+#include "render/Renderer.h"
+
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kW = 320, kH = 180;
+
+struct Backend {
+    const char* name;
+    bool onlyEs;
+};
+
+class RenderTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        UseOffscreenIfNoDisplay();
+        WindowOptions o;
+        o.width = 64;
+        o.height = 64;
+        o.hidden = true;
+        o.samples = 0;
+        o.vsync = false;
+        o.onlyEs = GetParam().onlyEs;
+        std::string error;
+        if (!window.Create(o, error)) GTEST_SKIP() << "no " << GetParam().name << " context here: " << error;
+        ASSERT_TRUE(renderer.Init(window.backend(), kFont, error)) << error;
+        ASSERT_TRUE(target.Create(kW, kH, 0, error)) << error;
+        Screen::SetSize(kW, kH);
+    }
+    void TearDown() override { Screen::SetSize(1920, 1080); }
+
+    render::Picture Draw() {
+        app.Frame();
+        target.Bind();
+        renderer.Draw(app.runtime(), kW, kH, 0);
+        return target.Read();
+    }
+    Scene& scene() { return app.runtime().activeScene(); }
+    GameObject& AddCamera(Vec3 at, Quat rotation = {}) {
+        auto& c = scene().Create("Main Camera");
+        c.tag = "MainCamera";
+        c.localPosition = at;
+        c.localRotation = rotation;
+        c.Add<Camera>();
+        return c;
+    }
+    static bool Near(render::Rgba p, Color c, int tolerance) {
+        auto ch = [](float v) { return int(std::lround(v * 255)); };
+        return std::abs(p.r - ch(c.r)) <= tolerance && std::abs(p.g - ch(c.g)) <= tolerance &&
+               std::abs(p.b - ch(c.b)) <= tolerance;
+    }
+
+    Headless app;
+    GlWindow window;
+    render::Renderer renderer;
+    render::RenderTarget target;
+};
+
+TEST_P(RenderTest, DrawsLooksWhereTheCameraSeesThemOverSkyAndGround) {
+    AddCamera({0, 1, -6});
+    auto& box = scene().Create("crate");
+    box.localPosition = {0, 1, 0};
+    box.Add<Look>().Part(Shape::Box, {}, {1.5f, 1.5f, 1.5f}, {0.9f, 0.1f, 0.1f, 1});
+    auto& sphere = scene().Create("ball");
+    sphere.localPosition = {2.6f, 1, 0};
+    sphere.Add<Look>().Part(Shape::Sphere, {}, {1, 1, 1}, {0.1f, 0.2f, 0.9f, 1});
+    render::Picture p = Draw();
+    render::Rgba centre = p.At(kW / 2, kH / 2);
+    EXPECT_GT(centre.r, 100);
+    EXPECT_LT(centre.g, 60);
+    EXPECT_LT(centre.b, 60);
+    // The sphere sits right of centre; it is blue.
+    Vec3 s = Camera::main()->WorldToScreenPoint(sphere.position());
+    render::Rgba ball = p.At(int(s.x), kH - 1 - int(s.y));
+    EXPECT_GT(ball.b, ball.r + 40);
+    // Sky above, ground below: the frame is not one colour.
+    EXPECT_TRUE(Near(p.At(2, 2), renderer.environment.sky, 12));
+    render::Rgba ground = p.At(2, kH - 3);
+    EXPECT_GT(ground.g, ground.b);
+    EXPECT_EQ(renderer.stats().instances, 3u) << "the box, the ball and the ground";
+}
+
+TEST_P(RenderTest, DrawsBarsAndUiOverTheWorld) {
+    AddCamera({0, 1, -6});
+    auto& unit = scene().Create("soldier");
+    auto& look = unit.Add<Look>();
+    look.Part(Shape::Capsule, {0, 0.9f, 0}, {0.6f, 1.8f, 0.6f}, {0.8f, 0.8f, 0.8f, 1});
+    look.barFill = 0.5f;
+    look.barHeight = 2.2f;
+    look.barColor = {0.1f, 0.9f, 0.1f, 1};
+
+    auto& canvas = scene().Create("Canvas");
+    canvas.Add<UiCanvas>().referenceResolution = {320, 180};
+    auto& panel = canvas.CreateChild("Panel");
+    panel.Add<UiRect>().At({0, 0}, {10, 10}, {120, 50});
+    panel.Add<Image>().color = {1, 1, 0, 1};
+    auto& label = panel.CreateChild("Label");
+    label.Add<UiRect>().Stretch();
+    auto& text = label.Add<Text>();
+    text.text = "Gold";
+    text.fontSize = 30;
+    text.color = {0, 0, 0, 1};
+
+    render::Picture p = Draw();
+    // The bar's left (filled) half is green, its right half the dark back.
+    Vec3 b = Camera::main()->WorldToScreenPoint(unit.TransformPoint({0, 2.2f, 0}));
+    int by = kH - 1 - int(b.y);
+    EXPECT_GT(p.At(int(b.x) - 6, by).g, 150);
+    EXPECT_LT(p.At(int(b.x) + 6, by).g, 60);
+    // The panel covers the bottom-left corner in yellow, and its text is drawn in black on it.
+    EXPECT_TRUE(Near(p.At(14, kH - 14), {1, 1, 0, 1}, 8));
+    ASSERT_EQ(renderer.drawnTexts().size(), 1u);
+    const ScreenRect ink = renderer.drawnTexts()[0].ink;
+    int dark = 0;
+    for (int y = int(ink.yMin); y < int(ink.yMax); ++y)
+        for (int x = int(ink.xMin); x < int(ink.xMax); ++x)
+            if (Near(p.At(x, kH - 1 - y), {0, 0, 0, 1}, 40)) ++dark;
+    EXPECT_GT(dark, 30);
+}
+
+TEST_P(RenderTest, WithoutACameraOnlyTheUiIsDrawn) {
+    auto& canvas = scene().Create("Canvas");
+    canvas.Add<UiCanvas>().fullScreenOverlay = true;
+    render::Picture p = Draw();
+    EXPECT_EQ(renderer.stats().instances, 0u);
+    // An overlay hides everything below it, even where it draws nothing itself.
+    EXPECT_FALSE(Near(p.At(kW / 2, kH / 2), renderer.environment.sky, 12));
+    EXPECT_EQ(p.DistinctColours(0, 0, kW, kH), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderTest,
+                         ::testing::Values(Backend{"OpenGL 3.3 core", false}, Backend{"OpenGL ES 3.0", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.onlyEs ? "Es30" : "Desktop33");
+                         });
+
+}  // namespace
