@@ -402,6 +402,23 @@ TEST_F(PlayerSessionTest, BuiltInRewardedCallbackCollectsTheOfflinePayout) {
     EXPECT_NE(std::find(log.begin(), log.end(), "collected x2 rewards"), log.end());
 }
 
+TEST_F(PlayerSessionTest, CityRewardedOfferDoublesOnlyWhenWatched) {
+    SaveStore::SetInt("lumbermillLevel", 1);
+    SaveStore::SetInt("uncolectedWoodMult", 5);
+    StartCity();
+    app->Step(1.1);
+    CityBuilder::instance->ShowRewarded();
+    Ads::Simulator::CloseEarly();
+    app->Frame();
+    EXPECT_EQ(SaveStore::GetInt("Wood"), 0);  // closed early: nothing, the periods stay owed
+    EXPECT_EQ(Owed("uncolectedWoodMult"), 5);
+    app->Step(1.1);
+    CityBuilder::instance->ShowRewarded();
+    Ads::Simulator::WatchToEnd();
+    app->Frame();
+    EXPECT_EQ(SaveStore::GetInt("Wood"), 200);
+}
+
 TEST_F(PlayerSessionTest, GemsForAnAd) {
     SaveStore::SetInt("minutesUntilNextWatchAd", 30);
     PlayerSession& s = StartCity();
