@@ -101,6 +101,8 @@ public:
     // Background load: one builder step per frame while the current scene keeps running; the switch
     // comes on the frame after the last step.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
+    // An immediate load is waiting for the end of the frame.
+    bool immediateLoadPending() const { return immediateLoad_.has_value(); }
     // Tests: background loads report this progress and do not switch while it is set.
     void HoldBackgroundLoadsAt(std::optional<float> progress);
 

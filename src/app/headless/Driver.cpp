@@ -244,6 +244,8 @@ bool Driver::RunLine(const std::string& line) {
         if (!app_) Launch();
         if (!app_->runtime().IsRegistered(w[1])) return Fail("no scene named " + w[1]);
         app_->runtime().LoadScene(w[1]);
+        // A running scene is replaced at the end of a frame; the new one then gets its first frame.
+        if (app_->runtime().immediateLoadPending()) Frame();
         Frame();
         return true;
     }
