@@ -1,8 +1,8 @@
 // A crowd crossing a battlefield: two armies of N/2 agents start at the field's ends, walk through a
 // grid of obstacles, meet in the middle and, on arriving, turn back, for 30 s of game time. Each agent
 // reads its remaining distance every frame, as the battle units do. Reported per frame (the whole
-// runtime frame: updates, crowd step, write-back): median, 99th percentile and worst, in ms; the first
-// frame (every agent planning its path at once) is reported on its own.
+// runtime frame: updates, crowd step, write-back): median, 99th percentile and worst, in ms. Reported
+// on their own: building the field's mesh, and the first frame, in which every agent plans its path.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,9 +74,15 @@ void BM_CrowdCrossing(benchmark::State& state) {
     app.runtime().LoadScene("Field");
 
     using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     auto t0 = Clock::now();
+    Nav::HasMesh();  // the scene's mesh, as the first agent to be sent off would build it
+    double build = since(t0);
+    t0 = Clock::now();
     app.Frame();  // every agent plans its path
-    double first = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    double first = since(t0);
 
     std::vector<double> frames;
     frames.reserve(state.max_iterations);
@@ -95,6 +101,7 @@ void BM_CrowdCrossing(benchmark::State& state) {
     state.counters["median_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = frames.back();
+    state.counters["build_ms"] = build;
     state.counters["first_ms"] = first;
     state.counters["agents"] = agents;
 }

@@ -26,9 +26,9 @@
 
 namespace {
 
-// The crowd's neighbour grid and placement searches are sized for this; bigger agents still work,
-// they only find their neighbours less efficiently.
-constexpr float kCrowdMaxRadius = 2.0f;
+// The crowd sizes its neighbour grid by this (cells three times as wide). Bigger agents (a ram) work
+// all the same; the grid is only a lookup, and unit-sized cells make a dense crowd's lookups cheaper.
+constexpr float kCrowdMaxRadius = 1.0f;
 constexpr int kFirstCapacity = 128;  // agents; the crowd doubles when full
 constexpr int kQueryNodes = 4096;    // search nodes of one path query: a field of a few thousand polygons
 constexpr int kMaxPath = 256;        // polygons in one path (the crowd's corridors hold as many)
