@@ -27,7 +27,13 @@ constexpr float kMaxStep = 1.0f / 15.0f;
 // Below this speed an agent keeps its heading (it is being nudged, not walking).
 constexpr float kTurnSpeed = 0.1f;
 
-std::unique_ptr<NavBackend> MakeBackend() { return MakeDetourNavBackend(); }
+std::unique_ptr<NavBackend> MakeBackend() {
+#if defined(__EMSCRIPTEN__)
+    return MakeBrowserNavBackend();
+#else
+    return MakeDetourNavBackend();
+#endif
+}
 
 float Clamp0(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
 

@@ -105,7 +105,7 @@ public:
     float speed = 3.5f;          // metres a second
     float acceleration = 8;      // metres a second per second
     float angularSpeed = 360;    // degrees a second the object turns toward where it walks
-    float radius = 0.5f;         // metres; the crowd keeps agents this far apart (centre to edge)
+    float radius = 0.5f;         // metres; the crowd keeps the agent's centre this far from others' edges
     float height = 2;            // metres
     float stoppingDistance = 0;  // metres of path left at which the agent counts as arrived
     bool updateRotation = true;  // whether the agent turns its object
@@ -126,8 +126,11 @@ public:
     // Metres left along the path to its end. 0 with no destination; while the path is pending or the
     // agent is off the mesh, the straight-line distance to the destination (never more than the path).
     float remainingDistance() const;
-    bool hasPath() const;      // a path to the destination exists (also after arrival)
-    bool pathPending() const;  // the destination is set but its path is not ready yet
+    bool hasPath() const;  // a path to the destination exists (also after arrival)
+    // The destination is set but its path is not ready yet. The desktop engine plans at once, so
+    // this is false when SetDestination returns; it can be true for a frame when the crowd replans
+    // by itself, and an engine that plans over several frames reports it while it does.
+    bool pathPending() const;
     // Arrived: remaining distance ≤ stopping distance. The agent stands still (velocity 0) until it
     // gets a new destination, or is pushed more than Nav::kResumeSlack beyond it, when it walks back.
     bool hasArrived() const;
@@ -154,7 +157,6 @@ private:
     int slot_ = -1;    // place in the service's list while switched on
     int handle_ = -1;  // the backend's agent while on the mesh
     bool hasDestination_ = false;
-    bool pending_ = false;  // destination waits for the agent to get onto the mesh
     bool hasPath_ = false;
     bool stopped_ = false;
     bool arrived_ = false;

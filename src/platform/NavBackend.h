@@ -70,5 +70,7 @@ public:
     virtual bool Sample(Vec3 point, float maxDistance, Vec3* hit) = 0;
 };
 
-// Recast/Detour: the desktop and headless engine.
+// Recast/Detour: the desktop and headless engine (NavDetour.cpp, left out of the browser build).
 std::unique_ptr<NavBackend> MakeDetourNavBackend();
+// The browser build's engine, written with that build.
+std::unique_ptr<NavBackend> MakeBrowserNavBackend();
