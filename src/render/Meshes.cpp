@@ -108,9 +108,20 @@ MeshData BuildSphere(int rings, int segments) {
     return m;
 }
 
-MeshData BuildPlane() {
+MeshData BuildPlane(int cells) {
     MeshData m;
-    Quad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
+    // A grid rather than one quad: colours are worked out per vertex, and fog across a wide plane
+    // needs the distance sampled more than at the corners.
+    const int row = cells + 1;
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i)
+            m.vertices.push_back({float(i) / cells - 0.5f, 0, float(j) / cells - 0.5f, 0, 1, 0});
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            auto a = static_cast<uint16_t>(j * row + i), b = static_cast<uint16_t>(a + 1);
+            auto c = static_cast<uint16_t>(a + row), d = static_cast<uint16_t>(c + 1);
+            m.indices.insert(m.indices.end(), {a, c, d, a, d, b});
+        }
     return m;
 }
 

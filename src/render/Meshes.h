@@ -24,7 +24,7 @@ MeshData BuildBox();
 MeshData BuildCylinder(int segments = 16);
 MeshData BuildCone(int segments = 16);
 MeshData BuildSphere(int rings = 8, int segments = 16);
-MeshData BuildPlane();
+MeshData BuildPlane(int cells = 16);
 
 // The mesh for a shape; Shape::Capsule gives the sphere (the renderer composes capsules).
 MeshData BuildShape(Shape shape);

@@ -1,5 +1,6 @@
 #include "render/Renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -206,6 +207,19 @@ void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
                         Mat4::Scale({env.groundSize, 1, env.groundSize}),
                     env.ground);
         stats_.instances = world_.InstanceCount();
+        // Opaque shapes nearest first, so hidden layers (the ground under the plots, under the
+        // buildings) fail the depth test before they cost a colour write; see-through ones farthest
+        // first, so they blend over what is behind them.
+        const Vec3 forward = camera->gameObject().forward();
+        auto depth = [&](const Instance& i) {
+            return Vec3::Dot(Vec3{i.row[3], i.row[7], i.row[11]} - eye, forward);
+        };
+        for (auto& list : world_.opaque)
+            std::sort(list.begin(), list.end(),
+                      [&](const Instance& a, const Instance& b) { return depth(a) < depth(b); });
+        for (auto& list : world_.transparent)
+            std::sort(list.begin(), list.end(),
+                      [&](const Instance& a, const Instance& b) { return depth(a) > depth(b); });
 
         gl::Enable(GL_DEPTH_TEST);
         gl::DepthFunc(GL_LEQUAL);

@@ -26,7 +26,7 @@ struct Environment {
     Color skyAmbient{0.46f, 0.5f, 0.56f, 1};
     Color groundAmbient{0.3f, 0.28f, 0.24f, 1};
     float fogStart = 90, fogEnd = 420;
-    float groundSize = 2000;
+    float groundSize = 1000;      // reaches past the fog's end in every direction
     float groundHeight = -0.02f;  // just under y = 0, so scene planes at 0 win
 };
 

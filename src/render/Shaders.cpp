@@ -12,9 +12,9 @@ std::string ShaderPrefix(GlBackend backend) {
     return {};
 }
 
-// Lighting is worked out per vertex: the shapes are flat-faced and low in polygons, and on a software
-// renderer the fragment stage is where the time goes. Fog needs the distance per fragment, since the
-// ground plane's triangles span the whole view.
+// Lighting and fog are worked out per vertex: the shapes are flat-faced and low in polygons, planes are
+// tessellated finely enough for the fog to follow the distance, and on a software renderer the fragment
+// stage is where the time goes, so it only passes the colour on.
 const char* const kWorldVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,9 +31,11 @@ uniform vec3 uToLight;     // unit vector toward the sun
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end
 
 out vec4 vColor;
-out vec3 vWorld;
 
 void main() {
     vec4 p = vec4(aPosition, 1.0);
@@ -41,25 +43,20 @@ void main() {
     vec3 n = normalize(vec3(dot(iNormal0, aNormal), dot(iNormal1, aNormal), dot(iNormal2, aNormal)));
     float sun = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
-    vColor = vec4(iColor.rgb * (ambient + uSunColor * sun), iColor.a);
-    vWorld = world;
+    vec3 lit = iColor.rgb * (ambient + uSunColor * sun);
+    float fog = clamp((distance(world, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    vColor = vec4(mix(lit, uFogColor, fog * fog), iColor.a);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char* const kWorldFragmentShader = R"(
 in vec4 vColor;
-in vec3 vWorld;
-
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;  // start, end
 
 out vec4 fragColor;
 
 void main() {
-    float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColor = vec4(mix(vColor.rgb, uFogColor, fog * fog), vColor.a);
+    fragColor = vColor;
 }
 )";
 

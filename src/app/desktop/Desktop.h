@@ -11,14 +11,15 @@ struct DesktopOptions {
     enum class Mode { Play, Screenshot, Autoplay, Bench } mode = Mode::Play;
     int width = 1280, height = 720;  // the window (play) or the picture (screenshot, autoplay, bench)
     bool sizeGiven = false;
-    std::string screenshot;  // PNG path
-    std::string layout;      // JSON path: what the screenshot's UI drew
-    double after = 0;        // seconds of game time before the screenshot
-    std::string script;      // driver script
-    std::string shots;       // autoplay: the folder for pictures
-    std::string store;       // the save file; empty: the player's (play) or a fresh temporary one
-    int frames = 600;        // bench
-    int samples = 4;         // multisampling of pictures and the window
+    std::string screenshot;     // PNG path
+    std::string layout;         // JSON path: what the screenshot's UI drew
+    double after = 0;           // seconds of game time before the screenshot
+    std::string script;         // driver script
+    std::string shots;          // autoplay: the folder for pictures
+    std::string store;          // the save file; empty: the player's (play) or a fresh temporary one
+    int frames = 600;           // bench
+    int samples = 4;            // multisampling of pictures and the window
+    bool samplesGiven = false;  // asked for: kept even on a software renderer
     bool quiet = false;
 };
 

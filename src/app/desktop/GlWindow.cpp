@@ -110,7 +110,15 @@ bool GlWindow::Create(const WindowOptions& o, std::string& error) {
             window_ = nullptr;
             continue;
         }
+        if (a.samples > 0 && !o.multisampleOnSoftware && software()) {
+            SDL_GL_DeleteContext(context_);
+            SDL_DestroyWindow(window_);
+            context_ = nullptr;
+            window_ = nullptr;
+            continue;
+        }
         backend_ = a.backend;
+        samples_ = a.samples;
         PinLoadedLibraries();
         // Adaptive vsync first (late frames tear instead of stalling), then plain vsync.
         if (o.vsync) {
@@ -128,11 +136,19 @@ bool GlWindow::Create(const WindowOptions& o, std::string& error) {
 void GlWindow::WindowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 void GlWindow::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 
+bool GlWindow::software() const {
+    const GLubyte* r = gl::GetString(GL_RENDERER);
+    std::string name = r ? reinterpret_cast<const char*>(r) : "";
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software") != std::string::npos;
+}
+
 std::string GlWindow::Describe() const {
     auto str = [](GLenum e) {
         const GLubyte* s = gl::GetString(e);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return "OpenGL " + str(GL_VERSION) + " on " + str(GL_RENDERER) + ", video driver " +
+    return "OpenGL " + str(GL_VERSION) + " on " + str(GL_RENDERER) + ", " + std::to_string(samples_) +
+           "x multisampling, video driver " +
            (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
 }

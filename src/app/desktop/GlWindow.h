@@ -12,6 +12,9 @@ struct WindowOptions {
     int width = 1280, height = 720;  // in window points
     bool hidden = false;             // off-screen frames: the window is only the context's home
     int samples = 4;                 // multisampling of the window's own framebuffer (0: none)
+    // Multisampling costs a software renderer about as much as the whole scene, so it is dropped
+    // there unless asked for.
+    bool multisampleOnSoftware = false;
     bool vsync = true;
     bool onlyEs = false;  // skip desktop GL: the context a phone's browser would give
     const char* title = "Merlon";
@@ -34,12 +37,15 @@ public:
     void DrawableSize(int& w, int& h) const;  // pixels
     void Swap() const { SDL_GL_SwapWindow(window_); }
     std::string Describe() const;  // "OpenGL 4.5 (Core Profile) Mesa ... on llvmpipe ..., video driver x11"
+    bool software() const;         // drawn by the CPU (Mesa's llvmpipe or softpipe)
+    int samples() const { return samples_; }
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     render::GlBackend backend_ = render::GlBackend::Desktop33;
     bool ownsVideo_ = false;
+    int samples_ = 0;
 };
 
 // True when SDL can show a window here (a display, or a video driver chosen by the environment);

@@ -7,9 +7,12 @@ int main(int argc, char** argv) {
     DesktopOptions options;
     std::string message;
     if (!ParseDesktopOptions(argc, argv, options, message)) {
-        bool help = message == DesktopUsage();
-        (help ? std::cout : std::cerr) << message << (help ? "" : "\n" + DesktopUsage());
-        return help ? 0 : 2;
+        if (message == DesktopUsage()) {
+            std::cout << message;
+            return 0;
+        }
+        std::cerr << "merlon: " << message << '\n' << DesktopUsage();
+        return 2;
     }
     return RunDesktop(options);
 }
