@@ -21,9 +21,9 @@ struct MeshData {
 };
 
 MeshData BuildBox();
-MeshData BuildCylinder(int segments = 16);
-MeshData BuildCone(int segments = 16);
-MeshData BuildSphere(int rings = 8, int segments = 16);
+MeshData BuildCylinder(int segments = 12);
+MeshData BuildCone(int segments = 12);
+MeshData BuildSphere(int rings = 6, int segments = 12);
 MeshData BuildPlane(int cells = 16);
 
 // The mesh for a shape; Shape::Capsule gives the sphere (the renderer composes capsules).

@@ -200,6 +200,8 @@ void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
     world_.Clear();
     if (camera) {
         CollectWorld(runtime, now, poses_, world_);
+        const Mat4 vp = camera->ViewProjectionMatrix();
+        CullOutsideView(world_, vp);
         // The ground follows the camera so it never ends in view.
         Vec3 eye = camera->gameObject().position();
         AddInstance(world_, MeshKind::Plane,
@@ -228,7 +230,6 @@ void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
         // Camera space is left-handed: outward counter-clockwise faces arrive clockwise on screen.
         gl::FrontFace(GL_CW);
         gl::UseProgram(gpu_->world);
-        Mat4 vp = camera->ViewProjectionMatrix();
         gl::UniformMatrix4fv(gpu_->uViewProjection, 1, GL_FALSE, vp.data());
         gl::Uniform3f(gpu_->uToLight, env.toSun.x, env.toSun.y, env.toSun.z);
         gl::Uniform3f(gpu_->uSunColor, env.sun.r, env.sun.g, env.sun.b);

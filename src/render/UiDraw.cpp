@@ -10,7 +10,7 @@ namespace render {
 namespace {
 constexpr float kTextThreshold = 128.f / 255.f;  // the atlas's glyph edge
 constexpr float kBoldThreshold = 0.43f;          // a lower cut thickens strokes
-// Texts brighter than this get a soft dark shadow, so light labels read over the world.
+// Texts brighter than this get a dark rim, so light labels read over the world.
 constexpr float kShadowLuma = 0.62f;
 // Corner radii in reference units, as sprites ask for them.
 constexpr float kRoundedRadius = 14;
@@ -190,8 +190,9 @@ DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float line
         }
     };
     if (shadow) {
-        float off = std::max(1.f, px * 0.06f);
-        emit(off * 0.5f, -off, Color{0, 0, 0, c.a * 0.55f}, threshold - 0.12f, 0.08f, false);
+        // A dark rim all round, a little heavier below: readable over sand, grass and sky alike.
+        float off = std::max(1.f, px * 0.03f);
+        emit(off * 0.5f, -off, Color{0.05f, 0.04f, 0.03f, c.a * 0.65f}, threshold - 0.2f, 0.06f, false);
     }
     emit(0, 0, c, threshold, 0, true);
     out.pixelSize = lh;

@@ -158,6 +158,35 @@ void AddPart(WorldFrame& frame, const Mat4& placement, const LookPart& part) {
                     part.color);
 }
 
+size_t CullOutsideView(WorldFrame& frame, const Mat4& m) {
+    // The view's planes from the clip matrix: the rows combined, inside where a·p + d ≥ 0.
+    struct Plane4 {
+        float a, b, c, d;
+    };
+    Plane4 planes[6];
+    for (int i = 0; i < 3; ++i)
+        for (int sign : {-1, 1}) {
+            Plane4& p = planes[i * 2 + (sign > 0)];
+            p = {m(3, 0) + sign * m(i, 0), m(3, 1) + sign * m(i, 1), m(3, 2) + sign * m(i, 2),
+                 m(3, 3) + sign * m(i, 3)};
+            float n = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+            if (n > 0) p = {p.a / n, p.b / n, p.c / n, p.d / n};
+        }
+    auto outside = [&](const Instance& inst) {
+        const float* r = inst.row;
+        // The unit cube's half diagonal, through the placement.
+        float radius = 0.5f * std::sqrt(r[0] * r[0] + r[4] * r[4] + r[8] * r[8] + r[1] * r[1] + r[5] * r[5] +
+                                        r[9] * r[9] + r[2] * r[2] + r[6] * r[6] + r[10] * r[10]);
+        for (const Plane4& p : planes)
+            if (p.a * r[3] + p.b * r[7] + p.c * r[11] + p.d < -radius) return true;
+        return false;
+    };
+    size_t dropped = 0;
+    for (auto* lists : {&frame.opaque, &frame.transparent})
+        for (auto& list : *lists) dropped += std::erase_if(list, outside);
+    return dropped;
+}
+
 void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldFrame& frame) {
     frame.Clear();
     memory.BeginFrame();

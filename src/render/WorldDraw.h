@@ -73,6 +73,11 @@ Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 boundsMin, Vec3
 // Fills `frame` from every live, active object with an enabled Look in the runtime's scenes.
 void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldFrame& frame);
 
+// Drops instances that lie wholly outside the view of `viewProjection` (their bounding sphere is
+// beyond one of its six planes); the ones left are what the GPU must transform and clip. Returns how
+// many were dropped.
+size_t CullOutsideView(WorldFrame& frame, const Mat4& viewProjection);
+
 // Appends the instances of one Look part placed by `placement` (capsules become a cylinder and two
 // spheres). Zero-sized parts add nothing.
 void AddPart(WorldFrame& frame, const Mat4& placement, const LookPart& part);

@@ -171,7 +171,8 @@ int RunPlay(const DesktopOptions& o) {
                 Screen::SetSize(pw, ph);
             };
             refreshSizes();
-            auto last = std::chrono::steady_clock::now();
+            const auto started = std::chrono::steady_clock::now();
+            auto last = started;
             bool visible = true;
             while (!runtime.quitRequested()) {
                 SDL_Event e;
@@ -186,8 +187,10 @@ int RunPlay(const DesktopOptions& o) {
                             visible = true;
                     }
                 }
-                if (runtime.quitRequested()) break;
                 auto now = std::chrono::steady_clock::now();
+                if (o.quitAfter > 0 && std::chrono::duration<double>(now - started).count() >= o.quitAfter)
+                    runtime.SendQuit();
+                if (runtime.quitRequested()) break;
                 double dt = std::chrono::duration<double>(now - last).count();
                 last = now;
                 runtime.Frame(std::clamp(dt, 0.0, kMaxFrameSeconds));
@@ -384,7 +387,7 @@ bool ParseSize(const char* v, int& w, int& h) {
 }  // namespace
 
 std::string DesktopUsage() {
-    return "usage: merlon [--size WxH] [--store PATH]\n"
+    return "usage: merlon [--size WxH] [--store PATH] [--quit-after SECONDS]\n"
            "       merlon --screenshot FILE.png [--after SECONDS] [--script FILE] [--layout FILE.json] "
            "[--size WxH]\n"
            "       merlon --autoplay SCRIPT [--shots DIR] [--size WxH]\n"
@@ -449,6 +452,14 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
             if (!need("a count")) return false;
             o.samples = std::clamp(std::atoi(v), 0, 16);
             o.samplesGiven = true;
+        } else if (a == "--quit-after") {
+            if (!need("seconds")) return false;
+            char* end = nullptr;
+            o.quitAfter = std::strtod(v, &end);
+            if (*end || !(o.quitAfter > 0)) {
+                message = "--quit-after needs a positive number of seconds";
+                return false;
+            }
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--help" || a == "-h") {

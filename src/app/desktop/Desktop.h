@@ -18,6 +18,7 @@ struct DesktopOptions {
     std::string shots;          // autoplay: the folder for pictures
     std::string store;          // the save file; empty: the player's (play) or a fresh temporary one
     int frames = 600;           // bench
+    double quitAfter = 0;       // play: quit as the window's close control would, after this many seconds
     int samples = 4;            // multisampling of pictures and the window
     bool samplesGiven = false;  // asked for: kept even on a software renderer
     bool quiet = false;

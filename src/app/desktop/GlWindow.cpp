@@ -15,14 +15,14 @@
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libEGL_mesa\nleak:libGLX_mesa\nleak:libGLdispatch\nleak:_dri.so\nleak:libgallium\n"
            "leak:libLLVM\nleak:libX11\nleak:libxcb\nleak:libdbus\nleak:libSDL2\nleak:libglapi\n"
-           "leak:libdrm\nleak:libwayland\nleak:libexpat\n"
+           "leak:libdrm\nleak:libwayland\nleak:libexpat\nleak:libpulse\nleak:libasound\n"
            // What the dynamic loader keeps for them, which only its thread-local slots point to.
            "leak:_dl_map_object_deps\nleak:add_to_global_resize\nleak:dl_open_worker\nleak:_dl_new_object\n";
 }
 
 // The leak checker also reads every thread's dynamic TLS blocks; X11's and Mesa's come out garbled at exit
 // and crash it. The game keeps nothing in thread-local storage, so it does not need them.
-extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+extern "C" const char* __lsan_default_options() { return "use_tls=0:print_suppressions=0"; }
 
 namespace {
 void PinLoadedLibraries() {

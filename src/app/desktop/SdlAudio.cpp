@@ -56,6 +56,22 @@ void SoundOutput::Play(const std::string& clip, float volume) {
     SDL_UnlockAudioDevice(device_);
 }
 
+size_t SoundOutput::playing() {
+    if (!device_) return 0;
+    SDL_LockAudioDevice(device_);
+    size_t n = mixer_.playing();
+    SDL_UnlockAudioDevice(device_);
+    return n;
+}
+
+bool SoundOutput::paused() {
+    if (!device_) return false;
+    SDL_LockAudioDevice(device_);
+    bool p = mixer_.paused();
+    SDL_UnlockAudioDevice(device_);
+    return p;
+}
+
 void SoundOutput::Callback(void* self, Uint8* stream, int bytes) {
     auto* out = static_cast<SoundOutput*>(self);
     out->mixer_.Mix(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float));

@@ -33,6 +33,8 @@ public:
     void Play(const std::string& clip, float volume);
 
     const render::ClipBank& clips() const { return bank_; }
+    size_t playing();  // clips still sounding
+    bool paused();
 
 private:
     static void Callback(void* self, Uint8* stream, int bytes);

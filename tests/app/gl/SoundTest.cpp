@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "app/desktop/SdlAudio.h"
 #include "app/headless/Headless.h"
@@ -100,6 +101,36 @@ TEST(SoundSettings, TheSavedVolumeAndMuteApplyAtStart) {
     EXPECT_EQ(Audio::masterVolume(), 1.f);
     EXPECT_FALSE(Audio::muted());
     SaveStore::Close();
+}
+
+// The speaker on SDL's silent driver: cues the game plays reach the mixer at their factor × master
+// volume, mute keeps them out, and losing focus pauses what is playing.
+TEST(SoundOutput, PlaysTheGamesCuesAndPausesWithFocus) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    {
+        Headless app;
+        SoundOutput out;
+        std::string error;
+        ASSERT_TRUE(out.Open(error)) << error;
+        Audio::PlayOneShot("clickButtonAudio", 1.2f);
+        Audio::PlayOneShot("winAudio", 0.7f);
+        EXPECT_EQ(out.playing(), 2u);
+        Audio::SetMuted(true);
+        Audio::PlayOneShot("clickButtonAudio", 1.2f);
+        EXPECT_EQ(out.playing(), 2u) << "muted: nothing new starts";
+        Audio::SetMuted(false);
+        Audio::PlayOneShot("noSuchAudio", 1.f);  // a clip with no sound is logged and skipped
+        EXPECT_EQ(out.playing(), 2u);
+        out.SetPaused(true);
+        EXPECT_TRUE(out.paused());
+        out.SetPaused(false);
+        EXPECT_FALSE(out.paused());
+        out.Close();
+        Audio::PlayOneShot("clickButtonAudio", 1.f);  // closed: the sink is gone, nothing breaks
+        EXPECT_EQ(out.playing(), 0u);
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace

@@ -173,4 +173,24 @@ TEST_F(WorldDrawTest, ForgetsObjectsThatAreGone) {
     EXPECT_EQ(memory.size(), 0u);
 }
 
+TEST(CullOutsideView, DropsOnlyWhatTheCameraCannotSee) {
+    // A camera at the origin looking along +z, 60° high, square.
+    const Mat4 vp = Mat4::Perspective(60, 1, 0.3f, 100) * Mat4::View({}, {});
+    render::WorldFrame f;
+    auto add = [&](Vec3 at, float size) {
+        render::AddInstance(f, MeshKind::Box, Mat4::TRS(at, {}, {size, size, size}), {});
+    };
+    add({0, 0, 10}, 1);   // straight ahead
+    add({0, 0, -10}, 1);  // behind
+    add({40, 0, 10}, 1);  // far off to the right
+    add({0, 0, 200}, 1);  // past the far plane
+    add({7, 0, 10}, 4);   // its centre is out of view, its side is in
+    add({0, 0, -1}, 5);   // around the camera itself
+    EXPECT_EQ(render::CullOutsideView(f, vp), 3u);
+    ASSERT_EQ(f.opaque[int(MeshKind::Box)].size(), 3u);
+    EXPECT_FLOAT_EQ(f.opaque[int(MeshKind::Box)][0].row[11], 10);
+    EXPECT_FLOAT_EQ(f.opaque[int(MeshKind::Box)][1].row[3], 7);
+    EXPECT_FLOAT_EQ(f.opaque[int(MeshKind::Box)][2].row[11], -1);
+}
+
 }  // namespace
