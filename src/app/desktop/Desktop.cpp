@@ -178,6 +178,8 @@ int RunPlay(const DesktopOptions& o) {
                 SDL_Event e;
                 while (SDL_PollEvent(&e)) {
                     if (feed.Handle(e, runtime)) refreshSizes();
+                    if (e.type == SDL_APP_WILLENTERBACKGROUND) sound.SetPaused(true);
+                    if (e.type == SDL_APP_DIDENTERFOREGROUND) sound.SetPaused(false);
                     if (e.type == SDL_WINDOWEVENT) {
                         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sound.SetPaused(true);
                         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) sound.SetPaused(false);

@@ -9,6 +9,7 @@
 #include "city/CityBuilder.h"
 #include "city/CityCameraController.h"
 #include "platform/Physics.h"
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 
@@ -128,7 +129,7 @@ TEST_F(TouchTest, AMouseClickWorksTheSameAndASecondFingerIsIgnored) {
     EXPECT_EQ(camera().selectedBuildingIndex, 3);
 }
 
-TEST_F(TouchTest, EscapeOpensThePauseMenuAndQuitReachesTheGame) {
+TEST_F(TouchTest, EscapeOpensThePauseMenuAndFocusAndQuitReachTheGame) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_ESCAPE;
@@ -140,6 +141,14 @@ TEST_F(TouchTest, EscapeOpensThePauseMenuAndQuitReachesTheGame) {
     GameObject* pause = CityBuilder::instance->pausePanel.get();
     ASSERT_NE(pause, nullptr);
     EXPECT_TRUE(pause->activeInHierarchy());
+
+    // Leaving the window is the game losing the foreground: the city saves when the player left.
+    EXPECT_TRUE(SaveStore::GetString("dateQuit").empty());
+    SDL_Event away{};
+    away.type = SDL_WINDOWEVENT;
+    away.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    feed.Handle(away, runtime());
+    EXPECT_FALSE(SaveStore::GetString("dateQuit").empty());
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;

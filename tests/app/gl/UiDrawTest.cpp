@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/headless/Headless.h"
+#include "platform/Input.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
 #include "render/UiDraw.h"
@@ -191,6 +192,16 @@ TEST_F(UiDrawTest, ButtonsLookPressedAndUnresponsive) {
         return std::pair{face, glyph};
     };
     auto normal = colours();
+    // Held down by a finger: darker, and the key sinks a little.
+    const ScreenRect r = *Ui::ScreenRectOf(o);
+    Input::QueuePointerDown(r.center());
+    app.Frame();
+    ASSERT_TRUE(button.pressed());
+    auto held = colours();
+    EXPECT_LT(held.first[1], normal.first[1]);
+    Input::QueuePointerUp(r.center());
+    app.Frame();
+    EXPECT_EQ(colours().first, normal.first) << "released: back to normal";
     button.interactable = false;
     auto greyed = colours();
     // Washed toward grey: green loses its lead over red, the whole face and caption fade.
