@@ -322,19 +322,19 @@ std::string FormatFloat(float value) {
     int k = static_cast<int>(digits.size());
     int n = exponent + 1;  // value = 0.digits × 10^n
 
+    // Appends only: GCC 12 at -O2 warns falsely (-Wrestrict) about "literal" + std::string here.
     std::string out = negative ? "-" : "";
     if (k <= n && n <= 21) {
-        out += digits + std::string(static_cast<size_t>(n - k), '0');
+        out.append(digits).append(static_cast<size_t>(n - k), '0');
     } else if (0 < n && n <= 21) {
-        out += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
+        out.append(digits, 0, static_cast<size_t>(n)).append(".").append(digits, static_cast<size_t>(n));
     } else if (-6 < n && n <= 0) {
-        out += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
+        out.append("0.").append(static_cast<size_t>(-n), '0').append(digits);
     } else {
         int shown = n - 1;
-        out += digits.substr(0, 1);
-        if (k > 1) out += "." + digits.substr(1);
-        out += shown < 0 ? "e-" : "e+";
-        out += std::to_string(std::abs(shown));
+        out.append(digits, 0, 1);
+        if (k > 1) out.append(".").append(digits, 1);
+        out.append(shown < 0 ? "e-" : "e+").append(std::to_string(std::abs(shown)));
     }
     return out;
 }
