@@ -63,6 +63,15 @@ constexpr float kPanMinX = -28, kPanMaxX = 28;
 constexpr Vec3 kViewpointOffset{0, 8, -19};
 constexpr float kViewpointPitch = 16;
 
+// Controls a fingertip can hit without care on a phone held sideways (about 7 mm on a 6-inch screen),
+// and the resource bar that holds a row of them.
+constexpr float kTouchTarget = 120;
+constexpr float kResourceBarHeight = 136;
+
+// The pause menu's draw order: above the city's canvas and all its panels, below the loading screen
+// and the advertisements (1000).
+constexpr int kPauseMenuOrder = 100;
+
 // The addresses the pause menu opens.
 constexpr const char* kSiteAddress = "https://merlon.example.org/";
 constexpr const char* kDiscordAddress = "https://chat.merlon.example.org/invite";
@@ -487,14 +496,16 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     overlay.gameplayPanel = Ref<GameObject>(gameplay);
     builder.gameplayPanel = overlay.gameplayPanel;
 
-    // The resource bar along the top edge.
+    // The resource bar along the top edge: every control in it is a fingertip tall.
     GameObject& bar =
-        AddImage(gameplay, "ResourceBar", {{0.5f, 1}, {0, 0}, {1920, 96}}, Palette::Bar, "").gameObject();
-    Button& king = AddButton(bar, "KingButton", "King", {{0, 0.5f}, {12, 0}, {230, 78}},
+        AddImage(gameplay, "ResourceBar", {{0.5f, 1}, {0, 0}, {1920, kResourceBarHeight}}, Palette::Bar, "")
+            .gameObject();
+    const Vec2 control{0, kTouchTarget};
+    Button& king = AddButton(bar, "KingButton", "King", {{0, 0.5f}, {12, 0}, Vec2{200, 0} + control},
                              "CityBuilder.OpenHeroPanel", Call(city, &CityBuilder::OpenHeroPanel));
     king.gameObject().Get<Text>()->alignment = TextAlign::MiddleLeft;
     builder.heroLevelText =
-        Ref<Text>(AddText(king.gameObject(), "HeroLevelText", "1", {{1, 0.5f}, {-14, 0}, {90, 60}}, 38,
+        Ref<Text>(AddText(king.gameObject(), "HeroLevelText", "1", {{1, 0.5f}, {-14, 0}, {80, 60}}, 40,
                           Palette::Gold, TextAlign::MiddleRight));
     struct Account {
         const char* name;
@@ -505,32 +516,38 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
                                 {"Wood", &CityBuilder::woodText, "Wood"},
                                 {"Coins", &CityBuilder::coinsText, "Coins"},
                                 {"Gems", &CityBuilder::gemsText, nullptr}};
-    float x = 262;
+    // A cell: its shortcut, then the caption over the balance with room for "12345/12345". The shortcut
+    // leads its account's name, as "+ Metal" does, so each "+" reads with the balance it buys.
+    constexpr float kShortcutWidth = 100, kBalanceWidth = 190, kGap = 16;
+    float x = 226;
     for (const Account& account : accounts) {
-        GameObject& cell = AddUi(bar, std::string(account.name) + "Cell", {{0, 0.5f}, {x, 0}, {250, 80}});
-        AddText(cell, "Caption", account.name, {{0, 1}, {0, -2}, {200, 30}}, 24, Palette::Gold,
+        float inset = account.shortcut ? kShortcutWidth + 12 : 0;
+        float width = inset + kBalanceWidth;
+        GameObject& cell = AddUi(bar, std::string(account.name) + "Cell", {{0, 0.5f}, {x, 0}, {width, 116}});
+        AddText(cell, "Caption", account.name, {{0, 1}, {inset, -4}, {kBalanceWidth, 40}}, 30, Palette::Gold,
                 TextAlign::UpperLeft);
-        builder.*account.field =
-            Ref<Text>(AddText(cell, std::string(account.name) + "Text", "0", {{0, 0}, {0, 4}, {210, 46}}, 38,
-                              Palette::Light, TextAlign::LowerLeft));
+        builder.*account.field = Ref<Text>(AddText(cell, std::string(account.name) + "Text", "0",
+                                                   {{0, 0}, {inset, 8}, {kBalanceWidth, 56}}, 40,
+                                                   Palette::Light, TextAlign::LowerLeft));
         if (account.shortcut) {
             Button& plus =
-                AddButton(cell, std::string("Buy") + account.shortcut, "+", {{1, 0.5f}, {-4, 0}, {60, 60}},
+                AddButton(cell, std::string("Buy") + account.shortcut, "+",
+                          {{0, 0.5f}, {0, 0}, Vec2{kShortcutWidth, 0} + control},
                           "CityBuilder.OpenMarketCanvas", Call(city, &CityBuilder::OpenMarketCanvas));
             overlay.shortcuts.push_back(Ref<Button>(plus));
         }
-        x += 262;
+        x += width + kGap;
     }
     // Metal has no place in the bar; its shortcut sits after the gems.
-    Button& metal = AddButton(bar, "BuyMetal", "+ Metal", {{0, 0.5f}, {x, 0}, {170, 60}},
+    Button& metal = AddButton(bar, "BuyMetal", "+ Metal", {{0, 0.5f}, {x, 0}, Vec2{180, 0} + control},
                               "CityBuilder.OpenMarketCanvas", Call(city, &CityBuilder::OpenMarketCanvas));
     overlay.shortcuts.push_back(Ref<Button>(metal));
     for (auto& shortcut : overlay.shortcuts)
         builder.purchaseResourcebutton.push_back(Ref<GameObject>(&shortcut->gameObject()));
-    AddButton(bar, "MissionsButton", "Missions", {{1, 0.5f}, {-150, 0}, {210, 78}},
+    AddButton(bar, "MissionsButton", "Missions", {{1, 0.5f}, {-130, 0}, Vec2{184, 0} + control},
               "CityBuilder.OpenMissionCanvas", Call(city, &CityBuilder::OpenMissionCanvas));
-    AddButton(bar, "PauseButton", "II", {{1, 0.5f}, {-12, 0}, {120, 78}}, "CityBuilder.ShowPausePanel",
-              Call(city, &CityBuilder::ShowPausePanel));
+    AddButton(bar, "PauseButton", "II", {{1, 0.5f}, {-12, 0}, Vec2{108, 0} + control},
+              "CityBuilder.ShowPausePanel", Call(city, &CityBuilder::ShowPausePanel));
 
     // Into battle and out to the campaign map, bottom right.
     AddButton(gameplay, "FightButton", "Defend", {{1, 0}, {-24, 24}, {300, 120}}, "CityBuilder.ToFightScene",
@@ -541,17 +558,17 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     Image& lock = AddImage(campaign.gameObject(), "CampaignLock", {{0.5f, 0.5f}, {0, 0}, {300, 120}},
                            {0.1f, 0.08f, 0.06f, 0.7f}, "button");
     lock.raycastTarget = false;
-    AddText(lock.gameObject(), "LockText", "Locked until wave 10", {{0.5f, 0}, {0, 6}, {290, 36}}, 24,
+    AddText(lock.gameObject(), "LockText", "Locked until wave 10", {{0.5f, 0}, {0, 4}, {296, 40}}, 28,
             Palette::Gold);
     builder.campaignLockImage = Ref<GameObject>(lock.gameObject());
 
     // The gems-for-an-advertisement offer, bottom left; the advertisement side fills its watch control.
     GameObject& offer =
-        AddImage(gameplay, "VideoForGemsReward", {{0, 0}, {24, 24}, {560, 120}}, Palette::Parchment, "panel")
+        AddImage(gameplay, "VideoForGemsReward", {{0, 0}, {24, 24}, {560, 196}}, Palette::Parchment, "panel")
             .gameObject();
     AddText(offer, "Offer", "+10 gems for an ad", {{0, 1}, {16, -8}, {330, 50}}, 30, Palette::Ink,
             TextAlign::UpperLeft);
-    AddButton(offer, "Decline", "No thanks", {{1, 0}, {-12, 12}, {200, 60}},
+    AddButton(offer, "Decline", "No thanks", {{1, 0}, {-12, 12}, {200, 110}},
               "CityBuilder.CloseShowVideoForGemsRewardOffer",
               Call(city, &CityBuilder::CloseShowVideoForGemsRewardOffer));
     offer.SetActive(false);
@@ -564,10 +581,12 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     builder.openBuildingButton = Ref<Button>(enter);
     controller.openBuildingButton = Ref<GameObject>(enter.gameObject());
     GameObject& buildingView = AddGroup(gameplay, "BuildingView");
-    AddButton(buildingView, "ReturnButton", "Back to city", {{0, 1}, {20, -116}, {300, 96}},
+    AddButton(buildingView, "ReturnButton", "Back to city",
+              {{0, 1}, {20, -kResourceBarHeight - 20}, {300, kTouchTarget}},
               "CityCameraController.SetTopDownCamera", Call(view, &CityCameraController::SetTopDownCamera));
-    builder.buildingNameText = Ref<Text>(
-        AddText(buildingView, "BuildingNameText", "", {{0.5f, 1}, {0, -120}, {800, 86}}, 64, Palette::Light));
+    builder.buildingNameText =
+        Ref<Text>(AddText(buildingView, "BuildingNameText", "",
+                          {{0.5f, 1}, {0, -kResourceBarHeight - 20}, {800, 86}}, 64, Palette::Light));
     builder.buildingNameText->bold = true;
     Button& left = AddButton(buildingView, "PreviousBuildingButton", "<", {{0, 0.5f}, {20, 40}, {120, 160}},
                              "CityCameraController.MoveLeft", Call(view, &CityCameraController::MoveLeft));
@@ -596,6 +615,11 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
 
     // The menus over the city.
     GameObject& pause = AddPanel(canvas, "PausePanel", "Paused");
+    // The back key opens the pause menu from anywhere in the city, so it draws above every other panel
+    // (a building's, the king's, the offline payout) rather than behind whichever is open.
+    UiCanvas& pauseLayer = *pause.Get<UiCanvas>();
+    pauseLayer.overrideSorting = true;
+    pauseLayer.sortOrder = kPauseMenuOrder;
     GameObject& pauseSheet = *pause.Find("Sheet");
     AddButton(pauseSheet, "Resume", "Resume", {{0.5f, 0.5f}, {0, 170}, {520, 110}},
               "CityBuilder.HidePausePanel", Call(city, &CityBuilder::HidePausePanel));

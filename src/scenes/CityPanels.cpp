@@ -27,7 +27,7 @@ std::vector<CityAddition> CityAdditions() {
 std::vector<Box> CityFreeSlots() {
     // Above the gems offer, bottom left, and above the battle controls, bottom right: below the front
     // row on a 1920×1080 screen.
-    return {{{0, 0}, {24, 164}, {260, 110}}, {{1, 0}, {-24, 164}, {300, 110}}};
+    return {{{0, 0}, {24, 240}, {260, 120}}, {{1, 0}, {-24, 164}, {300, 120}}};
 }
 
 Button& AddBuildingPanelClose(GameObject& panel, CityContext& city, int plot) {

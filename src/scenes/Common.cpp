@@ -68,6 +68,9 @@ GameObject& AddPanel(GameObject& parent, const std::string& name, const std::str
     GameObject& panel = parent.CreateChild(name);
     panel.Add<UiRect>().Stretch();
     panel.Add<Image>().color = Palette::Shade;  // dims the city and keeps presses off it
+    // Whatever lies below a panel is out of the player's reach until it closes, so it is out of every
+    // press and listing too.
+    panel.Add<UiCanvas>().fullScreenOverlay = true;
     Image& sheet = AddImage(panel, "Sheet", {{0.5f, 0.5f}, {0, 0}, {1500, 880}}, Palette::Parchment, "panel");
     AddText(sheet.gameObject(), "Title", title, {{0.5f, 1}, {0, -60}, {1100, 80}}, 56).bold = true;
     return panel;
@@ -75,7 +78,7 @@ GameObject& AddPanel(GameObject& parent, const std::string& name, const std::str
 
 Button& AddCloseButton(GameObject& panel, const std::string& label, std::function<void()> operation) {
     GameObject* sheet = panel.Find("Sheet");
-    return AddButton(sheet ? *sheet : panel, "Close", "X", {{1, 1}, {-30, -30}, {100, 100}}, label,
+    return AddButton(sheet ? *sheet : panel, "Close", "X", {{1, 1}, {-24, -24}, {120, 120}}, label,
                      std::move(operation));
 }
 

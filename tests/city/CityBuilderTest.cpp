@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "city/FinishBuilding.h"
@@ -234,6 +235,50 @@ TEST_F(CityBuilderTest, TheBackKeyOpensThePauseMenu) {
     EXPECT_EQ(Pressed("CityBuilder.HidePausePanel"), "pressed");
     EXPECT_FALSE(city().pausePanel->activeSelf());
     EXPECT_TRUE(city().gameplayPanel->activeSelf());
+}
+
+// The back key works from any panel: the pause menu comes up over it, takes the touches, and on resume
+// the panel is where it was, still keeping the overlay below it out of reach.
+TEST_F(CityBuilderTest, ThePauseMenuComesUpOverWhateverPanelIsOpen) {
+    struct Case {
+        const char* panel;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"KingCanvas", [&] { Ui::Press("CityBuilder.OpenHeroPanel"); }},
+        {"MissionCanvas", [&] { Ui::Press("CityBuilder.OpenMissionCanvas"); }},
+        {"BuildingCanvas3",
+         [&] {
+             view().selectedBuildingIndex = 3;
+             city().OpenBuildingCanvas();
+         }},
+        {"BuildingCanvas12", [&] { city().OpenMarketCanvas(); }},
+        {"AdRewardCanvas", [&] { city().AdWatchedForGems(); }},
+        // Panels other rooms add to the city, shown as their own operations would.
+        {"OfflineRewardPanel", [&] { Find("OfflineRewardPanel").SetActive(true); }},
+        {"DailyRewardPanel", [&] { Find("DailyRewardPanel").SetActive(true); }},
+    };
+    auto takesTheTouch = [&](const char* object) {
+        GameObject& control = Find(object);
+        auto rect = Ui::ScreenRectOf(control);
+        return rect && Ui::HitTest(rect->center()).button == control.Get<Button>();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        LoadCity();
+        c.open();
+        app.Frame();
+        ASSERT_TRUE(Visible(c.panel));
+        EXPECT_EQ(Pressed("CityBuilder.ToFightScene"), "hidden");
+
+        Input::QueueKeyPress(Key::Escape);
+        app.Frame();
+        EXPECT_TRUE(takesTheTouch("Resume"));
+        EXPECT_TRUE(takesTheTouch("Exit"));
+        EXPECT_EQ(Pressed("CityBuilder.HidePausePanel"), "pressed");
+        EXPECT_TRUE(Visible(c.panel));
+        EXPECT_EQ(Pressed("CityBuilder.ToFightScene"), "hidden");
+    }
 }
 
 TEST_F(CityBuilderTest, MenusSwapWithTheMainOverlay) {

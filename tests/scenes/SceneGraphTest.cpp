@@ -1,6 +1,7 @@
 // The scenes of the game and the ways between them, the city's layout on landscape and portrait
 // screens, and the first-run values wherever the game starts.
 #include <optional>
+#include <set>
 
 #include "core/GameStats.h"
 #include "scenes/CityFixture.h"
@@ -185,6 +186,65 @@ TEST_F(SceneGraphTest, NarrowScreensPanToReachEveryBuilding) {
     }
     EXPECT_TRUE(unreachable.empty()) << unreachable.front();
     EXPECT_GT(hiddenAtStart, 0);  // the portrait view really is narrower
+}
+
+// On a phone held sideways a reference unit is about a pixel: the city's controls must be a fingertip
+// (about 120 units; 100 across for the narrowest) and its texts large enough to read at arm's length.
+TEST_F(SceneGraphTest, TheCitysControlsAreFingertipSizedAndItsTextsReadable) {
+    constexpr float kMinHeight = 110, kMinWidth = 100, kMinFont = 28;
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    SaveStore::SetInt("marketLevel", 1);
+    SaveStore::SetInt("minutesUntilNextWatchAd", 30);
+    LoadCity();
+    app.Step(1);
+    // The controls this scene makes: its own operations, and the shortcuts that the market binds.
+    auto ours = [&](Button* b) {
+        std::string label = b->label();
+        if (label.rfind("CityBuilder.", 0) == 0 || label.rfind("CityCameraController.", 0) == 0) return true;
+        for (auto& shortcut : city().purchaseResourcebutton)
+            if (shortcut.get() == &b->gameObject()) return true;
+        return false;
+    };
+    std::set<std::string> checked;
+    auto check = [&](const std::string& state) {
+        SCOPED_TRACE(state);
+        for (Button* b : Ui::VisibleButtons()) {
+            if (!ours(b)) continue;
+            checked.insert(b->label());
+            auto r = Ui::ScreenRectOf(b->gameObject());
+            ASSERT_TRUE(r);
+            EXPECT_GE(r->height(), kMinHeight) << b->label();
+            EXPECT_GE(r->width(), kMinWidth) << b->label();
+        }
+        for (Text* t : Ui::VisibleTexts()) {
+            if (!t->text.empty()) {
+                EXPECT_GE(t->fontSize, kMinFont) << t->text;
+            }
+        }
+    };
+    check("overview");
+    TapBuilding("farm");
+    check("building view");
+    for (int plot = 0; plot < Buildings::kPlots; ++plot) {
+        view().selectedBuildingIndex = plot;
+        city().OpenBuildingCanvas();
+        check("panel " + std::to_string(plot));
+        city().ClosePreviousCanvas();
+    }
+    for (const char* menu :
+         {"CityBuilder.OpenHeroPanel", "CityBuilder.OpenMissionCanvas", "CityBuilder.ShowPausePanel"}) {
+        LoadCity();
+        ASSERT_TRUE(Ui::Press(menu).ok()) << menu;
+        app.Frame();
+        check(menu);
+    }
+    // Every kind of control the city shows was looked at.
+    for (const char* label :
+         {"CityBuilder.OpenHeroPanel", "CityBuilder.ShowPausePanel", "CityBuilder.ToFightScene",
+          "CityBuilder.CloseShowVideoForGemsRewardOffer", "CityCameraController.MoveLeft",
+          "CityCameraController.SetTopDownCamera", "CityBuilder.ClosePreviousCanvas",
+          "CityBuilder.CloseHeroPanel", "CityBuilder.ExitGame", "Market.OpenBuyFoodPanel"})
+        EXPECT_TRUE(checked.count(label)) << label;
 }
 
 }  // namespace
