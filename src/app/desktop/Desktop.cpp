@@ -16,6 +16,7 @@
 #include "app/headless/Driver.h"
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
+#include "platform/Consent.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
@@ -23,6 +24,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
+#include "platform/Web.h"
 #include "render/Gl.h"
 #include "render/Renderer.h"
 #include "scenes/AllScenes.h"
@@ -153,6 +155,9 @@ int RunPlay(const DesktopOptions& o) {
             return 1;
         }
         Random::Seed(Clock::NowTicks());
+        // A player sits in front of this window: web pages really open and consent is really asked.
+        Web::SetHeadless(false);
+        Consent::SetScriptedAnswer(std::nullopt);
         SoundOutput sound;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !sound.Open(error))
             std::cerr << "merlon: no sound (" << (error.empty() ? SDL_GetError() : error) << ")\n";

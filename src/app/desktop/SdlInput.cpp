@@ -117,10 +117,10 @@ bool SdlInputFeed::Handle(const SDL_Event& e, Runtime& runtime) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    runtime.SendFocus(false);
+                    Focus(false, runtime);
                     return false;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    runtime.SendFocus(true);
+                    Focus(true, runtime);
                     return false;
                 case SDL_WINDOWEVENT_LEAVE:
                     if (!mouseDown_ && !finger_) Input::QueuePointerLeave();
@@ -132,10 +132,10 @@ bool SdlInputFeed::Handle(const SDL_Event& e, Runtime& runtime) {
                     return false;
             }
         case SDL_APP_WILLENTERBACKGROUND:
-            runtime.SendFocus(false);
+            Focus(false, runtime);
             return false;
         case SDL_APP_DIDENTERFOREGROUND:
-            runtime.SendFocus(true);
+            Focus(true, runtime);
             return false;
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -144,4 +144,12 @@ bool SdlInputFeed::Handle(const SDL_Event& e, Runtime& runtime) {
         default:
             return false;
     }
+}
+
+void SdlInputFeed::Focus(bool focused, Runtime& runtime) {
+    // Only changes reach the game: SDL reports focus gained when the window first opens, and a
+    // "gained" with no "lost" before it would count an absence that never happened.
+    if (focused == focused_) return;
+    focused_ = focused;
+    runtime.SendFocus(focused);
 }

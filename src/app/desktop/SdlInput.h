@@ -24,7 +24,10 @@ public:
     static std::optional<Key> KeyOf(SDL_Keycode key);
 
 private:
+    void Focus(bool focused, Runtime& runtime);
+
     int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
     std::optional<SDL_FingerID> finger_;  // the finger that is the primary pointer
     bool mouseDown_ = false;
+    bool focused_ = true;  // the game starts in the foreground
 };
