@@ -31,6 +31,7 @@ void TestScenes(Runtime& runtime) {
         AddButton(canvas, "Ring", "Market.Ring", {600, 0},
                   [] { Audio::PlayOneShot("clickButtonAudio", 1.2f); });
         canvas.CreateChild("note").Add<Text>().text = "two\nlines";
+        AddButton(canvas, "Quit", "Market.Quit", {0, 300}, [] { Application::Quit(); });
     });
     runtime.Register("Other", [](Scene&) {});
 }
@@ -75,9 +76,9 @@ TEST(DriverTest, ListsTextsButtonsAndSounds) {
     auto run = Drive("start\ntexts\nbuttons\npress Market.Ring\nsounds\nsounds\n");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out,
-              "Buy one\nBuy two\nLocked\nRing\ntwo\\nlines\n"
+              "Buy one\nBuy two\nLocked\nRing\ntwo\\nlines\nQuit\n"
               "Market.BuyFood(1)\tresponsive\nMarket.BuyFood(2)\tresponsive\nMarket.Locked\tunresponsive\n"
-              "Market.Ring\tresponsive\n"
+              "Market.Ring\tresponsive\nMarket.Quit\tresponsive\n"
               "pressed Market.Ring\n"
               "clickButtonAudio\t1.2\n");
 }
@@ -110,6 +111,7 @@ TEST(DriverTest, ErrorsNameTheLineAndStopTheRun) {
         {"store set k string \"open\n", "error: line 1: unterminated string\n"},
         {"start\nkey jump\n", "error: line 2: unknown key jump\n"},
         {"scene Nowhere\n", "error: line 1: no scene named Nowhere\n"},
+        {"start\npress Market.Quit\nstep 1\n", "error: line 3: the script goes on after quit\n"},
     };
     for (const auto& c : cases) {
         auto run = Drive(c.script);

@@ -250,7 +250,10 @@ bool Driver::RunLine(const std::string& line) {
         return true;
     }
     if (!app_) return Fail("game not started");
-    return GameCommand(w);
+    bool ok = GameCommand(w);
+    // The game may quit by itself (its quit control): the script ends there as after `quit`.
+    if (app_->runtime().quitRequested()) ended_ = true;
+    return ok;
 }
 
 bool Driver::Launch() {
