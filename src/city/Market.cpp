@@ -45,6 +45,7 @@ void Market::OnEnable() {
     Show(buyWoodPanel, false);
     Show(buyCoinsPanel, false);
     Show(animatedChestGO, false);  // a flight cut short by closing the panel does not hang on
+    CheckResources();              // the trading page's gem count is right before any trade panel opens
     if (level == 0 || level == 1) ShowPage(level);  // any other level shows no page
 }
 
@@ -173,6 +174,8 @@ void Market::Buy(const char* key, const std::vector<int>& cost, const std::vecto
     }
     CheckIfHaveMoneyToBuy();
     CheckResources();
+    // The city's resource bar waits under the market: it shows the trade when the market closes.
+    if (CityBuilder* city = CityBuilder::instance.get()) city->UpdateResourceText();
 }
 
 void Market::BuyFood(int tier) { Buy(Keys::Food, buyFoodCost, buyFoodAmount, tier); }

@@ -82,7 +82,14 @@ void PlayerSession::OnApplicationFocus(bool focused) {
 
 void PlayerSession::OnApplicationQuit() { StoreDeparture(); }
 
-void PlayerSession::StoreDeparture() { SaveStore::SetString(kDateQuit, Clock::Now().ToText()); }
+void PlayerSession::StoreDeparture() { MarkDateQuit(); }
+
+// A new "dateQuit" is an absence not yet counted, even when its text equals the one counted last: two
+// departures within one second read alike, and the second must still be paid when the player stays away.
+void PlayerSession::MarkDateQuit() {
+    SaveStore::SetString(kDateQuit, Clock::Now().ToText());
+    SaveStore::SetString(kDateQuitCounted, "");
+}
 
 void PlayerSession::CheckAbsence() {
     resourceMultiplier = 0;
@@ -186,10 +193,11 @@ void PlayerSession::Collect(int factor) {
                       SaveStore::GetInt(Keys::Wood) + Level("lumbermillLevel") * wood * 20 * factor);
     SaveStore::SetInt(Keys::Coins,
                       SaveStore::GetInt(Keys::Coins) + Level("houseLevel") * coins * 50 * factor);
+    RefreshCityResourceBar();  // the player sees the payout land, not a minute later with the next payment
     ClosePanelToTopDown();
     PlayClick();
     CheckIfCanGiveRating();
-    SaveStore::SetString(kDateQuit, Clock::Now().ToText());
+    MarkDateQuit();
 }
 
 void PlayerSession::WatchX2RewardAd() {

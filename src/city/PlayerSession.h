@@ -25,7 +25,7 @@ public:
     static constexpr const char* kDateQuit = "dateQuit";
     // The departure whose absence was last paid for: a departure is counted once, also when the
     // platform reports focus regained right after launch, or the game restarts after a crash without
-    // writing a new departure.
+    // writing a new departure. Emptied whenever a new "dateQuit" is written.
     static constexpr const char* kDateQuitCounted = "dateQuitCounted";
     static constexpr const char* kFoodMult = "uncollectedFoodMult";
     static constexpr const char* kWoodMult = "uncolectedWoodMult";
@@ -88,6 +88,7 @@ public:
 private:
     void TakeSceneObjectsOf(const PlayerSession& copy);
     void StoreDeparture();
+    void MarkDateQuit();  // "dateQuit" = now, not yet counted
     void PaymentTick();
     void Collect(int factor);
     void ClosePanelToTopDown();

@@ -97,6 +97,8 @@ TEST_F(MarketTest, APurchaseFromTheCityShortcutChargesAndCreditsOnce) {
     // Metal goes to the upgrade materials; the metal shortcut opens over the trading page.
     EXPECT_TRUE(Press("Market.CloseBuyFoodPanel").ok());
     EXPECT_TRUE(Visible(*City().gameplayPanel));
+    EXPECT_EQ(City().foodText->text, "5300/1000");  // the city's bar shows the trade
+    EXPECT_EQ(City().gemsText->text, "55");
     EXPECT_TRUE(Press("Market.OpenBuyUpgradeMetalPanelFromCity").ok());
     EXPECT_TRUE(Visible(*MarketOf().buyMetalPanel));
     EXPECT_TRUE(Press("Market.BuyMetal(0)").ok());
@@ -105,6 +107,17 @@ TEST_F(MarketTest, APurchaseFromTheCityShortcutChargesAndCreditsOnce) {
     EXPECT_TRUE(Press("Market.BackToMarket").ok());
     EXPECT_TRUE(Visible(*MarketOf().researchPanel[1]));
     EXPECT_FALSE(MarketOf().buyMetalPanel->activeSelf());
+}
+
+TEST_F(MarketTest, TradingPageShowsTheGemsOnOpening) {
+    SaveStore::SetInt("marketLevel", 1);
+    SaveStore::SetString("marketState", "built");
+    SaveStore::SetInt("Gems", 42);
+    LoadCity();
+    OpenPanel(12);
+    EXPECT_TRUE(Visible(*MarketOf().researchPanel[1]));
+    EXPECT_EQ(MarketOf().gemsAmountText[0]->text, "42");
+    EXPECT_TRUE(Shows("42"));
 }
 
 TEST_F(MarketTest, PagesFollowTheMarketLevel) {
@@ -151,6 +164,13 @@ TEST_F(MarketTest, CountdownTable) {
         MarketOf().UpdateTexts();
         EXPECT_EQ(MarketOf().chestTimerText->text, c.text);
     }
+    // A time that cannot be read counts as long ago: the chest is there to take.
+    SaveStore::SetString("freeChestCollected", Ago(10));
+    MarketOf().UpdateTexts();
+    SaveStore::SetString("freeChestCollected", "tomorrow");
+    MarketOf().UpdateTexts();
+    EXPECT_EQ(MarketOf().chestTimerText->text, "Ready");
+    EXPECT_TRUE(MarketOf().collectFreeChestButton->interactable);
 }
 
 TEST_F(MarketTest, TakingTheFreeChestCountsItAndSendsTheChestFlying) {

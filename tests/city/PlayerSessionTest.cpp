@@ -168,6 +168,39 @@ TEST_F(PlayerSessionTest, EachDepartureIsPaidForOnce) {
     EXPECT_EQ(SaveStore::GetString("dateQuitCounted"), SaveStore::GetString("dateQuit"));
 }
 
+TEST_F(PlayerSessionTest, ADepartureInTheSameSecondAsTheCountedOneIsStillPaid) {
+    SaveStore::SetInt("tutorialProgress", 12);
+    StartCity();
+    // Away and back within one second (a system dialog), then away for two hours: the second departure
+    // reads exactly like the first, which was already counted.
+    app->runtime().SendFocus(false);
+    app->runtime().SendFocus(true);
+    app->runtime().SendFocus(false);
+    Clock::Advance(2 * 3600);
+    app->runtime().SendFocus(true);
+    EXPECT_EQ(Owed("uncollectedFoodMult"), 20);
+    EXPECT_TRUE(panels.payout->activeSelf());
+    // Counted now: the same departure reported again adds nothing.
+    app->runtime().SendFocus(true);
+    EXPECT_EQ(Owed("uncollectedFoodMult"), 20);
+}
+
+TEST_F(PlayerSessionTest, UnreadableDepartureOwesNothing) {
+    SaveStore::SetInt("tutorialProgress", 12);
+    for (const char* text : {"yesterday", "2026-13-01 10:00:00", "2026-01-01 10:00"}) {
+        SCOPED_TRACE(text);
+        Restart();
+        SaveStore::SetString("dateQuit", text);
+        PlayerSession& s = StartCity();
+        EXPECT_EQ(s.resourceMultiplier, 0);
+        EXPECT_EQ(Owed("uncollectedFoodMult"), 0);
+        EXPECT_FALSE(panels.payout->activeSelf());
+    }
+    Restart();
+    SaveStore::SetInt("dateQuit", 5);  // not a text at all: read as absent
+    EXPECT_EQ(StartCity().resourceMultiplier, 0);
+}
+
 TEST_F(PlayerSessionTest, DepartureIsStoredOnFocusLossAndQuit) {
     StartCity();
     Clock::Advance(90);
@@ -291,12 +324,24 @@ TEST_F(PlayerSessionTest, PaymentClockFollowsTheTimeScale) {
 }
 
 TEST_F(PlayerSessionTest, FoodIncomeStopsAtTheGranaryCapacity) {
-    SaveStore::SetInt("farmLevel", 4);
-    SaveStore::SetInt("granaryLevel", 1);
-    SaveStore::SetInt("Food", 1190);
-    StartCity();
-    app->Step(55);
-    EXPECT_EQ(SaveStore::GetInt("Food"), 1200);
+    struct Case {
+        const char* name;
+        int farm, granary, food, expect;
+    };
+    for (Case c : {Case{"fills up to the capacity", 4, 1, 1190, 1200},
+                   Case{"food bought above the capacity is cut back", 0, 0, 1500, 1000}}) {
+        SCOPED_TRACE(c.name);
+        SaveStore::DeleteAll();
+        Restart();
+        SaveStore::SetInt("farmLevel", c.farm);
+        SaveStore::SetInt("granaryLevel", c.granary);
+        SaveStore::SetInt("Food", c.food);
+        StartCity();
+        app->Step(54.9);
+        EXPECT_EQ(SaveStore::GetInt("Food"), c.food);  // nothing touches it before the payment
+        app->Step(0.1);
+        EXPECT_EQ(SaveStore::GetInt("Food"), c.expect);
+    }
 }
 
 TEST_F(PlayerSessionTest, RatingPromptComesAfterACollectionAtTwentyMinutesAndNeverOnceRated) {

@@ -47,6 +47,9 @@ TEST_F(CityEconomyTest, TwoHoursAwayOfferTheOwedFoodAndAWatchedAdDoublesIt) {
     Frame();
     EXPECT_EQ(SaveStore::GetInt("Food"), 1200);
     EXPECT_EQ(SaveStore::GetInt("Wood"), 800);
+    // The resource bar shows the payout at once, not with the next minute's payment.
+    EXPECT_EQ(City().foodText->text, "1200/1200");
+    EXPECT_EQ(City().woodText->text, "800");
     EXPECT_FALSE(Visible(PayoutPanel()));
     EXPECT_TRUE(Visible(*City().gameplayPanel));
     EXPECT_FALSE(City().cityCameraController->buildingView);

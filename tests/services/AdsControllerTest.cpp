@@ -2,6 +2,7 @@
 // rewarded callback, retries in game time, consent updates and the banner geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/headless/Headless.h"
@@ -299,6 +300,39 @@ TEST_F(AdsControllerTest, ThePlayerIsAskedOnceWhereConsentIsRequired) {
     app->Frame();
     EXPECT_FALSE(AdsController::instance()->personalizedAds);
     EXPECT_EQ(SaveStore::GetString("AdsConsent"), "Non_Personalized");
+}
+
+TEST_F(AdsControllerTest, AnUnreadableRegionAnswerAsksThePlayerAndLogsOneLine) {
+    Consent::SetScriptedAnswer(std::nullopt);
+    Consent::SetRegionAnswer(R"({"is_request_in_eea_or_unknown":)");
+    AdsController& ads = *AdsController::instance();
+    app->Frame();
+    app->Frame();
+    EXPECT_TRUE(Consent::asking());  // consent counts as required
+    auto log = TakeLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("consent:", 0) == 0; }),
+              1)
+        << testing::PrintToString(log);
+    EXPECT_TRUE(TakeRequests().empty());
+    EXPECT_TRUE(Ui::Press("ConsentDialog.NonPersonalized").ok());
+    app->Frame();
+    EXPECT_FALSE(ads.personalizedAds);
+    EXPECT_EQ(TakeRequests(),
+              (Requests{"interstitial npa=1 device=SIMULATOR", "rewarded npa=1 device=SIMULATOR"}));
+}
+
+TEST_F(AdsControllerTest, StoredSwitchesThatAreNotTheirTextsReadAsAbsent) {
+    // "yes" is not "Yes": the first-run step runs again and switches ads on.
+    SaveStore::SetString("AdsStatusIsSet", "yes");
+    SaveStore::SetInt("AdsEnabled", 0);
+    // An answer the consent service never gives is no answer: the player is asked.
+    SaveStore::SetString("AdsConsent", "maybe");
+    Consent::SetScriptedAnswer(std::nullopt);
+    StartAds();
+    EXPECT_EQ(SaveStore::GetString("AdsStatusIsSet"), "Yes");
+    EXPECT_EQ(SaveStore::GetString("AdsEnabled"), "Yes");
+    EXPECT_TRUE(Consent::asking());
 }
 
 TEST_F(AdsControllerTest, OutsideTheConsentRegionAdsArePersonalisedWithoutAsking) {
