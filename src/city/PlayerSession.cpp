@@ -18,6 +18,9 @@
 Ref<PlayerSession> PlayerSession::Instance;
 
 namespace {
+// "+600". Appended rather than "+" + text: GCC 12 at -O2 warns falsely (-Wrestrict) on the latter.
+std::string Gain(int amount) { return std::string("+").append(std::to_string(amount)); }
+
 int Level(const char* key) { return SaveStore::GetInt(key); }
 }  // namespace
 
@@ -154,11 +157,11 @@ void PlayerSession::ShowOfflineRewardPanel() {
     offlineRewardPanel->SetActive(true);
     if (GameObject* g = gameplayPanel.get()) g->SetActive(false);
     if (Text* t = offlineFoodText.get())
-        t->text = "+" + std::to_string(Level("farmLevel") * SaveStore::GetInt(kFoodMult) * 30);
+        t->text = Gain(Level("farmLevel") * SaveStore::GetInt(kFoodMult) * 30);
     if (Text* t = offlineWoodText.get())
-        t->text = "+" + std::to_string(Level("lumbermillLevel") * SaveStore::GetInt(kWoodMult) * 20);
+        t->text = Gain(Level("lumbermillLevel") * SaveStore::GetInt(kWoodMult) * 20);
     if (Text* t = offlineCoinsText.get())
-        t->text = "+" + std::to_string(Level("houseLevel") * SaveStore::GetInt(kCoinsMult) * 50);
+        t->text = Gain(Level("houseLevel") * SaveStore::GetInt(kCoinsMult) * 50);
     if (Text* t = housesLevelText.get()) t->text = "Houses lv: " + std::to_string(Level("houseLevel"));
     if (Text* t = lumbermillLevelText.get())
         t->text = "Lumbermill lv: " + std::to_string(Level("lumbermillLevel"));
