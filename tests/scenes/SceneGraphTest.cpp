@@ -1,5 +1,6 @@
 // The scenes of the game and the ways between them, the city's layout on landscape and portrait
 // screens, and the first-run values wherever the game starts.
+#include <map>
 #include <optional>
 #include <set>
 
@@ -160,6 +161,20 @@ TEST_F(SceneGraphTest, TheOverviewShowsEveryBuildingUncovered) {
         EXPECT_FALSE(hit.overUi()) << (hit.target ? hit.target->name : "");
         EXPECT_EQ(Physics::TapTarget(*point), &plot);
     }
+    // Not only the centres: no part of any tap area lies under a control (sampled every 16 pixels).
+    std::map<std::string, std::string> covered;
+    std::set<std::string> seen;
+    for (int y = 0; y < Screen::height(); y += 16)
+        for (int x = 0; x < Screen::width(); x += 16) {
+            Vec2 point{static_cast<float>(x), static_cast<float>(y)};
+            GameObject* plot = Physics::TapTarget(point);
+            if (!plot) continue;
+            seen.insert(plot->name);
+            UiHit hit = Ui::HitTest(point);
+            if (hit.overUi()) covered.emplace(plot->name, hit.target->name);
+        }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(Buildings::kBuildings));
+    for (auto& [plot, control] : covered) ADD_FAILURE() << plot << " lies partly under " << control;
 }
 
 // A portrait phone sees part of the city at a time; the pan reaches every building.
