@@ -1,6 +1,7 @@
 #include "city/CityBuilder.h"
 
 #include "city/CityCameraController.h"
+#include "city/PlayerSession.h"
 #include "core/Registry.h"
 #include "core/Vocabulary.h"
 #include "platform/Input.h"
@@ -30,6 +31,8 @@ const Buildings::Row* RowByConstruction(const std::string& name) {
 void CityBuilder::Awake() { RegisterInstance(instance, *this); }
 
 void CityBuilder::Start() {
+    // The session lives on from scene to scene; by now the one this scene brought has handed over to it.
+    if (!playerSession) playerSession = PlayerSession::Instance;
     if (SaveStore::GetInt("minutesUntilNextWatchAd") >= 20 && SaveStore::GetInt(Keys::TutorialProgress) > 10)
         EnableButtonForGemsReward();
 

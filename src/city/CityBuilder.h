@@ -12,6 +12,7 @@
 #include "platform/Ui.h"
 
 class CityCameraController;
+class PlayerSession;
 
 class CityBuilder : public Component {
 public:
@@ -49,6 +50,8 @@ public:
     bool buildingNamesInverted = false;
     Ref<GameObject> campaignLockImage;
     Ref<Button> campaignButton;
+    // The income session that outlives the city; the city takes the running one when it starts.
+    Ref<PlayerSession> playerSession;
 
     // The addresses the pause menu opens.
     std::string siteAddress;

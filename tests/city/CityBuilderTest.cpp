@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "city/FinishBuilding.h"
+#include "city/PlayerSession.h"
 #include "platform/Web.h"
 #include "scenes/CityFixture.h"
 #include "scenes/CityPanels.h"
@@ -426,6 +427,17 @@ TEST_F(CityBuilderTest, GemsForAnAdvertisement) {
     EXPECT_EQ(SaveStore::GetInt("minutesUntilNextWatchAd"), 0);
     EXPECT_EQ(Pressed("CityBuilder.CloseAdRewardCanvas"), "pressed");
     EXPECT_TRUE(city().gameplayPanel->activeSelf());
+}
+
+TEST_F(CityBuilderTest, TheCityTakesTheRunningIncomeSession) {
+    LoadCity();
+    PlayerSession* running = PlayerSession::Instance.get();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(city().playerSession.get(), running);
+    // Back in the city later: the session that lived on, not the copy the scene brought with it.
+    LoadCity();
+    EXPECT_EQ(PlayerSession::Instance.get(), running);
+    EXPECT_EQ(city().playerSession.get(), running);
 }
 
 TEST_F(CityBuilderTest, ASecondControllerRemovesItself) {
