@@ -71,9 +71,13 @@ void CityCameraController::Update() {
         hit_position = {p.x, p.y, 0};
         camera_position = gameObject().position();
     }
-    if (!Input::GetPointer() || !panning_) return;
+    if (!Input::GetPointer()) return;
     Vec2 p = Input::pointerPosition();
     current_position = {p.x, p.y, 0};
+    // Every press tells a drag from a still touch, wherever it starts: a still press on a control
+    // clears what an earlier drag left, so a building focused from a control is not taken for a drag.
+    cameraDidMove = hit_position.x != current_position.x || hit_position.y != current_position.y;
+    if (!panning_) return;
     hit_position.z = camera_position.y;
     current_position.z = camera_position.y;
     Camera* view = Camera::main();
@@ -83,7 +87,6 @@ void CityCameraController::Update() {
     float x = Mathf::Clamp(camera_position.x - (currentWorld.x - hitWorld.x), minX, maxX);
     Vec3 own = gameObject().position();
     gameObject().SetPosition({x, own.y, own.z});
-    cameraDidMove = hit_position.x != current_position.x || hit_position.y != current_position.y;
 }
 
 void CityCameraController::MoveLeft() {

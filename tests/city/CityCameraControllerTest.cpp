@@ -95,6 +95,29 @@ TEST_F(CityCameraControllerTest, ADragThatEndsOverABuildingIsNoTap) {
     EXPECT_EQ(view().selectedBuildingIndex, 9);
 }
 
+// The tutorial focuses buildings itself, from its own controls: a still press anywhere, on a control as
+// much as on the city, ends what an earlier drag left behind.
+TEST_F(CityCameraControllerTest, AStillPressOnAControlClearsAnEarlierDrag) {
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    LoadCity();
+    Drag({700, 600}, {900, 600});
+    ASSERT_TRUE(view().cameraDidMove);
+    Vec3 panned = camera().position();
+    TapAt(Ui::ScreenRectOf(Find("ResourceBar"))->center());  // on the bar, between its controls
+    EXPECT_FALSE(view().cameraDidMove);
+    EXPECT_EQ(camera().position(), panned);  // a press on the overlay never pans
+    view().ClickOnBuilding("keep");
+    EXPECT_TRUE(view().buildingView);
+    EXPECT_EQ(view().selectedBuildingIndex, 3);
+
+    // A drag that starts on a control moves nothing, but it is still no tap.
+    view().SetTopDownCamera();
+    Vec3 overview = camera().position();
+    Drag(Ui::ScreenRectOf(Find("ResourceBar"))->center(), {1400, 600});
+    EXPECT_EQ(camera().position(), overview);
+    EXPECT_TRUE(view().cameraDidMove);
+}
+
 TEST_F(CityCameraControllerTest, DraggingPansAlongXOnceTheTutorialHasBegun) {
     const Vec2 from{960, 620}, to{1160, 620};
     SaveStore::SetInt(Keys::TutorialProgress, 0);
@@ -135,7 +158,8 @@ TEST_F(CityCameraControllerTest, PressesOnControlsAndInBuildingViewDoNotPan) {
     Drag({960, 1040}, {1400, 1040});  // along the resource bar
     EXPECT_EQ(camera().position(), start);
 
-    view().ClickOnBuilding("keep");
+    TapBuilding("keep");
+    ASSERT_TRUE(view().buildingView);
     Vec3 atKeep = camera().position();
     Drag({960, 620}, {1400, 620});
     EXPECT_EQ(camera().position(), atKeep);
