@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev  # the desktop window
   libstb-dev fonts-dejavu-core      # text rendering
   xvfb xauth                # window tests and screenshots without a display
+  libc6-dbg                 # the loader's symbols: the leak checker's suppressions name its functions
 )
 
 missing=()
