@@ -1,10 +1,13 @@
 #include "city/CityCameraController.h"
 
+#include <algorithm>
+
 #include "city/CityBuilder.h"
 #include "core/Vocabulary.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/SaveStore.h"
+#include "platform/Screen.h"
 
 namespace {
 
@@ -70,13 +73,17 @@ void CityCameraController::Update() {
         Vec2 p = Input::pointerPosition();
         hit_position = {p.x, p.y, 0};
         camera_position = gameObject().position();
+        // Every press tells a drag from a still touch, wherever it starts: a still press on a control
+        // clears what an earlier drag left, so a building focused from a control is not taken for a drag.
+        cameraDidMove = false;
     }
     if (!Input::GetPointer()) return;
     Vec2 p = Input::pointerPosition();
     current_position = {p.x, p.y, 0};
-    // Every press tells a drag from a still touch, wherever it starts: a still press on a control
-    // clears what an earlier drag left, so a building focused from a control is not taken for a drag.
-    cameraDidMove = hit_position.x != current_position.x || hit_position.y != current_position.y;
+    // Once beyond the dead zone the press stays a drag, even if the finger comes back to where it began.
+    float deadZone = dragDeadZone * static_cast<float>(std::min(Screen::width(), Screen::height()));
+    float dx = current_position.x - hit_position.x, dy = current_position.y - hit_position.y;
+    if (dx * dx + dy * dy > deadZone * deadZone) cameraDidMove = true;
     if (!panning_) return;
     hit_position.z = camera_position.y;
     current_position.z = camera_position.y;

@@ -28,7 +28,11 @@ public:
     bool buildingView = false;  // a viewpoint or a modal panel is up: no pan, no taps
     bool topDownView = false;
     Ref<GameObject> buildingNamesCanvas;  // the name labels over the overview
-    bool cameraDidMove = false;           // the pointer moved since it was pressed
+    // The pointer wandered beyond the dead zone since it was pressed: the press is a drag, not a tap.
+    bool cameraDidMove = false;
+    // How far a press may wander, as a share of the screen's shorter side, and still be a still touch: a
+    // fingertip wobbles a few pixels on any tap. The pan follows the finger all the same.
+    float dragDeadZone = 0;
     // Stepping the carousel also moves the camera to the new plot's viewpoint, when it has one.
     bool carouselMovesCamera = false;
 

@@ -25,6 +25,8 @@
 #include "scenes/AllScenes.h"
 #include "scenes/CityPanels.h"
 #include "scenes/Common.h"
+#include "scenes/Orientation.h"
+#include "scenes/PauseMenu.h"
 #include "services/CitizenMove.h"
 #include "services/SoundManager.h"
 #include "services/Waypoint.h"
@@ -59,18 +61,84 @@ constexpr Vec3 kOverviewPosition{0, 41, -31};
 constexpr float kOverviewPitch = 58;
 constexpr float kPanMinX = -28, kPanMaxX = 28;
 
+// A press that wanders less than this share of the screen's shorter side is a tap: about the 8 dp
+// (1.3 mm) a phone's own system forgives on a 1080-pixel-wide screen, so a fingertip's wobble still
+// opens the building it rests on.
+constexpr float kTapDeadZone = 0.02f;
+
 // A building viewpoint: in front of the plot, a little above the roofs' eaves, looking slightly down.
 constexpr Vec3 kViewpointOffset{0, 8, -19};
 constexpr float kViewpointPitch = 16;
 
-// Controls a fingertip can hit without care on a phone held sideways (about 7 mm on a 6-inch screen),
-// and the resource bar that holds a row of them.
-constexpr float kTouchTarget = 120;
-constexpr float kResourceBarHeight = 136;
+// The resource bar: a row of fingertip controls with a margin above and below; upright, the screen is
+// too narrow for one row and the bar takes two.
+constexpr float kBarMargin = 12;
+constexpr float kBarRow = kFingertip + 2 * kBarMargin;
+constexpr float kResourceBarHeight = kBarRow;
+constexpr float kPortraitResourceBarHeight = 2 * kBarRow;
+
+// Where each piece of the resource bar sits: in landscape, one row left to right (x from the bar's left
+// edge, or from its right edge with a negative x); upright, in the row `row` from the top. Balances are
+// as wide as the longest figure they show ("12345/12345" of food, six digits of wood and coins, five
+// of gems), so no figure runs into the next cell.
+struct BarPlace {
+    float x;
+    float portraitX;
+    int portraitRow;
+};
+Box BarBox(const BarPlace& place, float width, bool portrait) {
+    float x = portrait ? place.portraitX : place.x;
+    Vec2 anchor{x < 0 ? 1.f : 0.f, portrait ? 1.f : 0.5f};
+    float y = portrait ? -kBarMargin - kBarRow * static_cast<float>(place.portraitRow) : 0;
+    return {anchor, {x, y}, {width, kFingertip}};
+}
+constexpr float kShortcutGap = 8;  // between a "+" and the balance it buys
+constexpr float kKingWidth = 200, kMetalWidth = 180, kMissionsWidth = 184;
+constexpr BarPlace kKingPlace{12, 12, 0};
+constexpr BarPlace kMetalPlace{1368, 364, 0};
+constexpr BarPlace kMissionsPlace{-172, -172, 0};
+constexpr BarPlace kPausePlace{-12, -12, 0};
+
+// The controls along the bottom edge: into battle and out to the campaign, bottom right; the
+// gems-for-an-ad offer, bottom left (upright, above the battle controls: the width holds only one of
+// them); the building view's enter control, in the middle where the overview's buildings are not.
+constexpr Box kFightBox{{1, 0}, {-24, 24}, {300, kFingertip}};
+constexpr Box kCampaignBox{{1, 0}, {-344, 24}, {300, kFingertip}};
+constexpr Box kOfferBox{{0, 0}, {24, 24}, {496, 232}};
+constexpr Box kPortraitOfferBox{{0, 0}, {24, 192}, {496, 232}};
+constexpr Box kEnterBox{{0.5f, 0}, {0, 24}, {320, kFingertip}};
+constexpr Box kPortraitEnterBox{{0.5f, 0}, {0, 448}, {320, kFingertip}};
 
 // The pause menu's draw order: above the city's canvas and all its panels, below the loading screen
 // and the advertisements (1000).
 constexpr int kPauseMenuOrder = 100;
+
+// The pause menu: two columns of fingertip entries over the volume in landscape, one column upright
+// (centres from the sheet's middle, and sizes).
+enum class PauseSlot { Resume, Mute, Site, Privacy, Community, Quit, VolumeCaption, Volume };
+struct PausePlace {
+    Vec2 landscape, portrait;
+    Vec2 size, portraitSize;
+};
+constexpr Vec2 kPauseEntry{600, kFingertip}, kPortraitPauseEntry{720, kFingertip};
+constexpr PausePlace kPausePlaces[] = {
+    {{-330, 200}, {0, 470}, kPauseEntry, kPortraitPauseEntry},    // Resume
+    {{330, 200}, {0, 310}, kPauseEntry, kPortraitPauseEntry},     // Mute
+    {{-330, 40}, {0, -50}, kPauseEntry, kPortraitPauseEntry},     // Site
+    {{330, 40}, {0, -370}, kPauseEntry, kPortraitPauseEntry},     // Privacy
+    {{-330, -120}, {0, -210}, kPauseEntry, kPortraitPauseEntry},  // Community
+    {{330, -120}, {0, -530}, kPauseEntry, kPortraitPauseEntry},   // Quit
+    {{-540, -290}, {0, 180}, {220, 60}, {720, 60}},               // VolumeCaption
+    {{110, -290}, {0, 100}, {860, 40}, {720, 40}},                // Volume
+};
+Box PauseBox(PauseSlot slot, bool portrait) {
+    const PausePlace& place = kPausePlaces[static_cast<int>(slot)];
+    return {{0.5f, 0.5f},
+            portrait ? place.portrait : place.landscape,
+            portrait ? place.portraitSize : place.size};
+}
+// The volume slider takes presses a little beyond its ends, so a finger reaches silence and full volume.
+constexpr float kVolumeGripOverhang = 40;
 
 // The addresses the pause menu opens.
 constexpr const char* kSiteAddress = "https://merlon.example.org/";
@@ -292,6 +360,7 @@ struct CityParts {
     Ref<CityCameraController> cameraController;
     Ref<SoundManager> sound;
     Ref<GameObject> canvas, gameplayPanel, pausePanel, kingCanvas, missionCanvas, videoOffer, adReward;
+    Ref<GameObject> privacyPlace;
     std::vector<Ref<Button>> shortcuts;
 };
 
@@ -348,6 +417,7 @@ void BuildWorld(Scene& scene, CityParts& parts) {
     controller.selectedBuildingIndex = 0;  // the carousel starts at the temple, not yet inverted
     controller.inverted = false;
     controller.carouselMovesCamera = true;
+    controller.dragDeadZone = kTapDeadZone;
     GameObject& overview = scene.Create("TopDownCameraPosition");
     overview.localPosition = kOverviewPosition;
     overview.localRotation = Quat::Euler(kOverviewPitch, 0, 0);
@@ -496,13 +566,18 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     overlay.gameplayPanel = Ref<GameObject>(gameplay);
     builder.gameplayPanel = overlay.gameplayPanel;
 
-    // The resource bar along the top edge: every control in it is a fingertip tall.
+    // The resource bar along the top edge, across the whole width: every control in it is a fingertip.
     GameObject& bar =
         AddImage(gameplay, "ResourceBar", {{0.5f, 1}, {0, 0}, {1920, kResourceBarHeight}}, Palette::Bar, "")
             .gameObject();
-    const Vec2 control{0, kTouchTarget};
-    Button& king = AddButton(bar, "KingButton", "King", {{0, 0.5f}, {12, 0}, Vec2{200, 0} + control},
+    RectPlace::TopStrip(kResourceBarHeight).ApplyTo(*bar.Get<UiRect>());
+    InPortraitPlace(bar, RectPlace::TopStrip(kPortraitResourceBarHeight));
+    auto inBar = [](GameObject& object, const BarPlace& place, float width) -> GameObject& {
+        return InPortrait(object, BarBox(place, width, true));
+    };
+    Button& king = AddButton(bar, "KingButton", "King", BarBox(kKingPlace, kKingWidth, false),
                              "CityBuilder.OpenHeroPanel", Call(city, &CityBuilder::OpenHeroPanel));
+    inBar(king.gameObject(), kKingPlace, kKingWidth);
     king.gameObject().Get<Text>()->alignment = TextAlign::MiddleLeft;
     builder.heroLevelText =
         Ref<Text>(AddText(king.gameObject(), "HeroLevelText", "1", {{1, 0.5f}, {-14, 0}, {80, 60}}, 40,
@@ -511,64 +586,70 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
         const char* name;
         Ref<Text> CityBuilder::*field;
         const char* shortcut;  // the market trade its shortcut opens
+        float balanceWidth;
+        BarPlace place;
     };
-    const Account accounts[] = {{"Food", &CityBuilder::foodText, "Food"},
-                                {"Wood", &CityBuilder::woodText, "Wood"},
-                                {"Coins", &CityBuilder::coinsText, "Coins"},
-                                {"Gems", &CityBuilder::gemsText, nullptr}};
-    // A cell: its shortcut, then the caption over the balance with room for "12345/12345". The shortcut
-    // leads its account's name, as "+ Metal" does, so each "+" reads with the balance it buys.
-    constexpr float kShortcutWidth = 100, kBalanceWidth = 190, kGap = 16;
-    float x = 226;
+    // Upright, the gems stand in the top row beside the king, the three accounts with shortcuts below.
+    const Account accounts[] = {{"Food", &CityBuilder::foodText, "Food", 220, {228, 12, 1}},
+                                {"Wood", &CityBuilder::woodText, "Wood", 140, {616, 400, 1}},
+                                {"Coins", &CityBuilder::coinsText, "Coins", 140, {924, 708, 1}},
+                                {"Gems", &CityBuilder::gemsText, nullptr, 120, {1232, 228, 0}}};
+    // A cell: its shortcut, then the caption over the balance. The shortcut leads its account's name, as
+    // "+ Metal" does, so each "+" reads with the balance it buys.
     for (const Account& account : accounts) {
-        float inset = account.shortcut ? kShortcutWidth + 12 : 0;
-        float width = inset + kBalanceWidth;
-        GameObject& cell = AddUi(bar, std::string(account.name) + "Cell", {{0, 0.5f}, {x, 0}, {width, 116}});
-        AddText(cell, "Caption", account.name, {{0, 1}, {inset, -4}, {kBalanceWidth, 40}}, 30, Palette::Gold,
-                TextAlign::UpperLeft);
+        float inset = account.shortcut ? kFingertip + kShortcutGap : 0;
+        float width = inset + account.balanceWidth;
+        GameObject& cell =
+            AddUi(bar, std::string(account.name) + "Cell", BarBox(account.place, width, false));
+        inBar(cell, account.place, width);
+        AddText(cell, "Caption", account.name, {{0, 1}, {inset, -4}, {account.balanceWidth, 40}}, 30,
+                Palette::Gold, TextAlign::UpperLeft);
         builder.*account.field = Ref<Text>(AddText(cell, std::string(account.name) + "Text", "0",
-                                                   {{0, 0}, {inset, 8}, {kBalanceWidth, 56}}, 40,
+                                                   {{0, 0}, {inset, 8}, {account.balanceWidth, 56}}, 40,
                                                    Palette::Light, TextAlign::LowerLeft));
         if (account.shortcut) {
             Button& plus =
                 AddButton(cell, std::string("Buy") + account.shortcut, "+",
-                          {{0, 0.5f}, {0, 0}, Vec2{kShortcutWidth, 0} + control},
-                          "CityBuilder.OpenMarketCanvas", Call(city, &CityBuilder::OpenMarketCanvas));
+                          {{0, 0.5f}, {0, 0}, {kFingertip, kFingertip}}, "CityBuilder.OpenMarketCanvas",
+                          Call(city, &CityBuilder::OpenMarketCanvas));
             overlay.shortcuts.push_back(Ref<Button>(plus));
         }
-        x += width + kGap;
     }
     // Metal has no place in the bar; its shortcut sits after the gems.
-    Button& metal = AddButton(bar, "BuyMetal", "+ Metal", {{0, 0.5f}, {x, 0}, Vec2{180, 0} + control},
+    Button& metal = AddButton(bar, "BuyMetal", "+ Metal", BarBox(kMetalPlace, kMetalWidth, false),
                               "CityBuilder.OpenMarketCanvas", Call(city, &CityBuilder::OpenMarketCanvas));
+    inBar(metal.gameObject(), kMetalPlace, kMetalWidth);
     overlay.shortcuts.push_back(Ref<Button>(metal));
     for (auto& shortcut : overlay.shortcuts)
         builder.purchaseResourcebutton.push_back(Ref<GameObject>(&shortcut->gameObject()));
-    AddButton(bar, "MissionsButton", "Missions", {{1, 0.5f}, {-130, 0}, Vec2{184, 0} + control},
-              "CityBuilder.OpenMissionCanvas", Call(city, &CityBuilder::OpenMissionCanvas));
-    AddButton(bar, "PauseButton", "II", {{1, 0.5f}, {-12, 0}, Vec2{108, 0} + control},
-              "CityBuilder.ShowPausePanel", Call(city, &CityBuilder::ShowPausePanel));
+    Button& missionsButton =
+        AddButton(bar, "MissionsButton", "Missions", BarBox(kMissionsPlace, kMissionsWidth, false),
+                  "CityBuilder.OpenMissionCanvas", Call(city, &CityBuilder::OpenMissionCanvas));
+    inBar(missionsButton.gameObject(), kMissionsPlace, kMissionsWidth);
+    Button& pauseButton = AddButton(bar, "PauseButton", "II", BarBox(kPausePlace, kFingertip, false),
+                                    "CityBuilder.ShowPausePanel", Call(city, &CityBuilder::ShowPausePanel));
+    inBar(pauseButton.gameObject(), kPausePlace, kFingertip);
 
     // Into battle and out to the campaign map, bottom right.
-    AddButton(gameplay, "FightButton", "Defend", {{1, 0}, {-24, 24}, {300, 120}}, "CityBuilder.ToFightScene",
+    AddButton(gameplay, "FightButton", "Defend", kFightBox, "CityBuilder.ToFightScene",
               Call(city, &CityBuilder::ToFightScene));
-    Button& campaign = AddButton(gameplay, "CampaignButton", "Campaign", {{1, 0}, {-344, 24}, {300, 120}},
+    Button& campaign = AddButton(gameplay, "CampaignButton", "Campaign", kCampaignBox,
                                  "CityBuilder.ToCampaignScene", Call(city, &CityBuilder::ToCampaignScene));
     builder.campaignButton = Ref<Button>(campaign);
-    Image& lock = AddImage(campaign.gameObject(), "CampaignLock", {{0.5f, 0.5f}, {0, 0}, {300, 120}},
+    Image& lock = AddImage(campaign.gameObject(), "CampaignLock", {{0.5f, 0.5f}, {0, 0}, kCampaignBox.size},
                            {0.1f, 0.08f, 0.06f, 0.7f}, "button");
     lock.raycastTarget = false;
-    AddText(lock.gameObject(), "LockText", "Locked until wave 10", {{0.5f, 0}, {0, 4}, {296, 40}}, 28,
+    AddText(lock.gameObject(), "LockText", "Locked until wave 10", {{0.5f, 0}, {0, 8}, {296, 40}}, 28,
             Palette::Gold);
     builder.campaignLockImage = Ref<GameObject>(lock.gameObject());
 
-    // The gems-for-an-advertisement offer, bottom left; the advertisement side fills its watch control.
+    // The gems-for-an-advertisement offer; the advertisement side fills its watch control.
     GameObject& offer =
-        AddImage(gameplay, "VideoForGemsReward", {{0, 0}, {24, 24}, {560, 196}}, Palette::Parchment, "panel")
-            .gameObject();
-    AddText(offer, "Offer", "+10 gems for an ad", {{0, 1}, {16, -8}, {330, 50}}, 30, Palette::Ink,
+        AddImage(gameplay, "VideoForGemsReward", kOfferBox, Palette::Parchment, "panel").gameObject();
+    InPortrait(offer, kPortraitOfferBox);
+    AddText(offer, "Offer", "+10 gems for an ad", {{0, 1}, {16, -10}, {464, 50}}, 30, Palette::Ink,
             TextAlign::UpperLeft);
-    AddButton(offer, "Decline", "No thanks", {{1, 0}, {-12, 12}, {200, 110}},
+    AddButton(offer, "Decline", "No thanks", {{1, 0}, {-12, 12}, {240, kFingertip}},
               "CityBuilder.CloseShowVideoForGemsRewardOffer",
               Call(city, &CityBuilder::CloseShowVideoForGemsRewardOffer));
     offer.SetActive(false);
@@ -576,22 +657,29 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     builder.videoForGemsRewardButton = overlay.videoOffer;
 
     // Building view: enter the building, return to the overview, and step the carousel.
-    Button& enter = AddButton(gameplay, "OpenBuildingButton", "Enter", {{0.5f, 0}, {0, 28}, {340, 120}},
+    Button& enter = AddButton(gameplay, "OpenBuildingButton", "Enter", kEnterBox,
                               "CityBuilder.OpenBuildingCanvas", Call(city, &CityBuilder::OpenBuildingCanvas));
+    InPortrait(enter, kPortraitEnterBox);
     builder.openBuildingButton = Ref<Button>(enter);
     controller.openBuildingButton = Ref<GameObject>(enter.gameObject());
     GameObject& buildingView = AddGroup(gameplay, "BuildingView");
-    AddButton(buildingView, "ReturnButton", "Back to city",
-              {{0, 1}, {20, -kResourceBarHeight - 20}, {300, kTouchTarget}},
-              "CityCameraController.SetTopDownCamera", Call(view, &CityCameraController::SetTopDownCamera));
+    Button& back = AddButton(buildingView, "ReturnButton", "Back to city",
+                             {{0, 1}, {20, -kResourceBarHeight - 20}, {300, kFingertip}},
+                             "CityCameraController.SetTopDownCamera",
+                             Call(view, &CityCameraController::SetTopDownCamera));
+    InPortrait(back, {{0, 1}, {20, -kPortraitResourceBarHeight - 20}, {300, kFingertip}});
     builder.buildingNameText =
         Ref<Text>(AddText(buildingView, "BuildingNameText", "",
                           {{0.5f, 1}, {0, -kResourceBarHeight - 20}, {800, 86}}, 64, Palette::Light));
+    InPortrait(*builder.buildingNameText,
+               {{0.5f, 1}, {0, -kPortraitResourceBarHeight - kFingertip - 40}, {1000, 86}});
     builder.buildingNameText->bold = true;
-    Button& left = AddButton(buildingView, "PreviousBuildingButton", "<", {{0, 0.5f}, {20, 40}, {120, 160}},
-                             "CityCameraController.MoveLeft", Call(view, &CityCameraController::MoveLeft));
-    Button& right = AddButton(buildingView, "NextBuildingButton", ">", {{1, 0.5f}, {-20, 40}, {120, 160}},
-                              "CityCameraController.MoveRight", Call(view, &CityCameraController::MoveRight));
+    Button& left =
+        AddButton(buildingView, "PreviousBuildingButton", "<", {{0, 0.5f}, {20, 40}, {kFingertip, 160}},
+                  "CityCameraController.MoveLeft", Call(view, &CityCameraController::MoveLeft));
+    Button& right =
+        AddButton(buildingView, "NextBuildingButton", ">", {{1, 0.5f}, {-20, 40}, {kFingertip, 160}},
+                  "CityCameraController.MoveRight", Call(view, &CityCameraController::MoveRight));
     builder.previousBuildingButton = Ref<Button>(left);
     builder.nextBuildingButton = Ref<Button>(right);
     builder.leftBuildingNameText =
@@ -621,16 +709,54 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     pauseLayer.overrideSorting = true;
     pauseLayer.sortOrder = kPauseMenuOrder;
     GameObject& pauseSheet = *pause.Find("Sheet");
-    AddButton(pauseSheet, "Resume", "Resume", {{0.5f, 0.5f}, {0, 170}, {520, 110}},
-              "CityBuilder.HidePausePanel", Call(city, &CityBuilder::HidePausePanel));
-    AddButton(pauseSheet, "Site", "Our site", {{0.5f, 0.5f}, {0, 40}, {520, 110}}, "CityBuilder.OpenSite",
-              Call(city, &CityBuilder::OpenSite));
-    AddButton(pauseSheet, "Discord", "Community", {{0.5f, 0.5f}, {0, -90}, {520, 110}},
-              "CityBuilder.OpenDiscord", Call(city, &CityBuilder::OpenDiscord));
-    AddButton(pauseSheet, "Exit", "Quit game", {{0.5f, 0.5f}, {0, -220}, {520, 110}}, "CityBuilder.ExitGame",
-              Call(city, &CityBuilder::ExitGame));
+    PauseMenu& menu = pause.Add<PauseMenu>();
+    Ref<PauseMenu> settings(menu);
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* label;
+        std::function<void()> operation;
+        PauseSlot slot;
+    };
+    const Entry entries[] = {
+        {"Resume", "Resume", "CityBuilder.HidePausePanel", Call(city, &CityBuilder::HidePausePanel),
+         PauseSlot::Resume},
+        {"Mute", "Sound: on", "PauseMenu.ToggleMute", Call(settings, &PauseMenu::ToggleMute),
+         PauseSlot::Mute},
+        {"Site", "Our site", "CityBuilder.OpenSite", Call(city, &CityBuilder::OpenSite), PauseSlot::Site},
+        {"Discord", "Community", "CityBuilder.OpenDiscord", Call(city, &CityBuilder::OpenDiscord),
+         PauseSlot::Community},
+        {"Exit", "Quit game", "CityBuilder.ExitGame", Call(city, &CityBuilder::ExitGame), PauseSlot::Quit},
+    };
+    for (const Entry& entry : entries) {
+        Button& b = AddButton(pauseSheet, entry.name, entry.caption, PauseBox(entry.slot, false), entry.label,
+                              entry.operation);
+        InPortrait(b, PauseBox(entry.slot, true));
+        if (entry.slot == PauseSlot::Mute) menu.muteText = Ref<Text>(b.gameObject().Get<Text>());
+    }
+    // The privacy entry's place, filled by the economy.
+    InPortrait(AddUi(pauseSheet, "PrivacyPlace", PauseBox(PauseSlot::Privacy, false)),
+               PauseBox(PauseSlot::Privacy, true));
+    // The master volume: a caption and a slider whose grip is a fingertip tall though its bar is slim.
+    InPortrait(AddText(pauseSheet, "VolumeCaption", "Volume", PauseBox(PauseSlot::VolumeCaption, false), 40,
+                       Palette::Ink, TextAlign::MiddleLeft),
+               PauseBox(PauseSlot::VolumeCaption, true));
+    Slider& volume = AddBar(pauseSheet, "MasterVolume", PauseBox(PauseSlot::Volume, false));
+    InPortrait(volume.gameObject(), PauseBox(PauseSlot::Volume, true));
+    volume.interactable = true;
+    volume.fillColor = Palette::Wood;
+    volume.value = 1;
+    volume.onValueChanged = [settings](float v) {
+        if (settings) settings->SetMasterVolume(v);
+    };
+    GameObject& grip = AddUi(volume.gameObject(), "Grip", {});
+    RectPlace{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kVolumeGripOverhang * 2, kFingertip}}.ApplyTo(
+        *grip.Get<UiRect>());
+    grip.Add<Image>().color = {0, 0, 0, 0};  // unseen; it only widens what a finger may press
+    menu.masterVolumeSlider = Ref<Slider>(volume);
     pause.SetActive(false);
     overlay.pausePanel = Ref<GameObject>(pause);
+    overlay.privacyPlace = Ref<GameObject>(pauseSheet.Find("PrivacyPlace"));
     builder.pausePanel = overlay.pausePanel;
 
     GameObject& kingPanel = AddPanel(canvas, "KingCanvas", "King");
@@ -673,9 +799,11 @@ void BuildPanels(Scene& scene, CityParts& parts) {
                         *overlay.missionCanvas,
                         *overlay.videoOffer,
                         *overlay.adReward,
+                        *overlay.privacyPlace,
                         shortcuts,
                         builder.buildingNames,
-                        CityFreeSlots()};
+                        CityFreeSlots(),
+                        CityPortraitFreeSlots()};
 
     auto builders = CityPanelBuilders();
     for (int plot = 0; plot < Buildings::kPlots; ++plot) {

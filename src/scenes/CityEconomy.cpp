@@ -18,6 +18,7 @@
 #include "city/PlayerSession.h"
 #include "scenes/CityPanels.h"
 #include "scenes/Common.h"
+#include "scenes/Orientation.h"
 #include "services/AdsController.h"
 
 namespace {
@@ -65,19 +66,34 @@ GameObject& SheetOf(GameObject& panel) {
 }
 
 // A page of a panel: fills the sheet below its title.
+constexpr Box kPageBox{{0.5f, 0.5f}, {0, -60}, {1400, 720}};
+constexpr Box kPortraitPageBox{{0.5f, 0.5f}, {0, -60}, {1000, 1400}};
 GameObject& AddPage(GameObject& sheet, const std::string& name) {
-    GameObject& page = AddUi(sheet, name, {{0.5f, 0.5f}, {0, -40}, {1400, 760}});
+    GameObject& page = InPortrait(AddUi(sheet, name, kPageBox), kPortraitPageBox);
     page.SetActive(false);
     return page;
 }
 
-// A caption and its value on one line of a page.
+// A line of explanation across a page; upright it takes more lines in the narrower width.
+Text& AddPitch(GameObject& page, const std::string& text, float y, float height, float portraitY) {
+    return InPortrait(AddText(page, "Pitch", text, {{0.5f, 0.5f}, {0, y}, {1200, height}}, 42),
+                      {{0.5f, 0.5f}, {0, portraitY}, {940, height + 60}});
+}
+
+// A caption and its value on one line of a page: the caption ends a little left of the middle, the
+// value starts a little right of it, so they read "Coins: 500" however long either is. Both fit the
+// narrower upright page.
+constexpr float kFigureGap = 12, kFigureWidth = 480;
 Text& AddFigure(GameObject& page, const std::string& name, const std::string& caption, float y) {
-    AddText(page, name + "Caption", caption, {{0.5f, 0.5f}, {-200, y}, {560, 60}}, 38, Palette::Ink,
-            TextAlign::MiddleRight);
-    return AddText(page, name, "", {{0.5f, 0.5f}, {200, y}, {560, 60}}, 40, Palette::Wood,
+    constexpr float centre = kFigureGap + kFigureWidth / 2;
+    AddText(page, name + "Caption", caption, {{0.5f, 0.5f}, {-centre, y}, {kFigureWidth, 60}}, 38,
+            Palette::Ink, TextAlign::MiddleRight);
+    return AddText(page, name, "", {{0.5f, 0.5f}, {centre, y}, {kFigureWidth, 60}}, 40, Palette::Wood,
                    TextAlign::MiddleLeft);
 }
+
+// A page's main control, at its bottom.
+constexpr Box kMainControlBox{{0.5f, 0}, {0, 40}, {420, kFingertip}};
 
 template <class T>
 std::function<void()> On(Ref<T> ref, void (T::*method)()) {
@@ -117,10 +133,10 @@ void BuildProductionPanel(GameObject& panel, CityContext& city, int plot, const 
     GameObject& sheet = SheetOf(panel);
 
     GameObject& build = AddPage(sheet, "NotBuilt");
-    AddText(build, "Pitch", pitch, {{0.5f, 0.5f}, {0, 220}, {1200, 140}}, 42);
+    AddPitch(build, pitch, 220, 140, 300);
     p.buildCoinsCostText = Ref<Text>(AddFigure(build, "BuildCoinsCost", "Coins:", 40));
     p.buildWoodCostText = Ref<Text>(AddFigure(build, "BuildWoodCost", "Wood:", -30));
-    p.buildButton = Ref<Button>(AddButton(build, "BuildButton", "Build", {{0.5f, 0}, {0, 40}, {420, 120}},
+    p.buildButton = Ref<Button>(AddButton(build, "BuildButton", "Build", kMainControlBox,
                                           Ui::Label(cls, "Upgrade"), On(self, &P::Upgrade)));
 
     GameObject& built = AddPage(sheet, "Built");
@@ -132,9 +148,8 @@ void BuildProductionPanel(GameObject& panel, CityContext& city, int plot, const 
     p.productionCapText = Ref<Text>(AddFigure(built, "Cap", "Kept for up to 3 hours:", 60));
     p.coinsUpgradeCostText = Ref<Text>(AddFigure(built, "CoinsCost", "Next level, coins:", -40));
     p.woodUpgradeCostText = Ref<Text>(AddFigure(built, "WoodCost", "Next level, wood:", -110));
-    p.upgradeButton =
-        Ref<Button>(AddButton(built, "UpgradeButton", "Upgrade", {{0.5f, 0}, {0, 40}, {420, 120}},
-                              Ui::Label(cls, "Upgrade"), On(self, &P::Upgrade)));
+    p.upgradeButton = Ref<Button>(AddButton(built, "UpgradeButton", "Upgrade", kMainControlBox,
+                                            Ui::Label(cls, "Upgrade"), On(self, &P::Upgrade)));
     p.researchPanel = {Ref<GameObject>(build), Ref<GameObject>(built)};
     AddBuildingPanelClose(panel, city, plot);
 }
@@ -199,12 +214,17 @@ std::string OperationName(void (Market::*open)()) {
     return "OpenBuyUpgradeMetalPanel";
 }
 
+// A trade covers the market's sheet (its close mark stays on top); upright it is a card below the
+// market's title.
+constexpr Box kTradeBox{{0.5f, 0.5f}, {0, 0}, kSheetSize};
+constexpr Box kPortraitTradeBox{{0.5f, 0.5f}, {0, -120}, {1000, 1200}};
+
 void BuildTradePanel(GameObject& sheet, Market& market, const TradeSpec& trade) {
     Ref<Market> self(market);
     const std::string resource = trade.resource;
-    GameObject& panel = AddImage(sheet, "Buy" + resource + "Panel", {{0.5f, 0.5f}, {0, -40}, {1400, 760}},
-                                 Palette::Parchment, "panel")
-                            .gameObject();
+    GameObject& panel = InPortrait(
+        AddImage(sheet, "Buy" + resource + "Panel", kTradeBox, Palette::Parchment, "panel").gameObject(),
+        kPortraitTradeBox);
     AddText(panel, "Title", "Buy " + std::string(trade.unit), {{0.5f, 1}, {0, -40}, {800, 70}}, 50).bold =
         true;
     market.gemsAmountText.push_back(Ref<Text>(AddFigure(panel, "Gems", "Your gems:", 250)));
@@ -215,16 +235,16 @@ void BuildTradePanel(GameObject& sheet, Market& market, const TradeSpec& trade) 
         std::string caption =
             std::to_string(offer.amount) + " " + trade.unit + " for " + std::to_string(offer.gems) + " gems";
         Button& b = AddButton(panel, buyName + std::to_string(tier), caption,
-                              {{0.5f, 0.5f}, {0, 40 - 130.f * static_cast<float>(tier)}, {720, 110}},
+                              {{0.5f, 0.5f}, {0, 40 - 160.f * static_cast<float>(tier)}, {720, kFingertip}},
                               Ui::Label("Market", buyName, tier), On(self, trade.buy, tier), false);
         market.*trade.tiers[tier] = Ref<Button>(b);
     }
-    AddButton(panel, "Back", "Back", {{0, 0}, {30, 30}, {260, 100}}, "Market.BackToMarket",
+    AddButton(panel, "Back", "Back", {{0, 0}, {30, 30}, {260, kFingertip}}, "Market.BackToMarket",
               On(self, &Market::BackToMarket), false);
     std::string closeName = trade.close == &Market::CloseBuyUpgradeMetalPanel
                                 ? "CloseBuyUpgradeMetalPanel"
                                 : "CloseBuy" + resource + "Panel";
-    AddButton(panel, "Close", "Close", {{1, 0}, {-30, 30}, {260, 100}}, Ui::Label("Market", closeName),
+    AddButton(panel, "Close", "Close", {{1, 0}, {-30, 30}, {260, kFingertip}}, Ui::Label("Market", closeName),
               On(self, trade.close), false);
     panel.SetActive(false);
     market.*trade.panel = Ref<GameObject>(panel);
@@ -241,7 +261,9 @@ PlayerSession& AddSessionObject(Scene& scene) {
 void BuildPayoutPanel(CityContext& city, PlayerSession& session) {
     GameObject& panel = AddPanel(city.canvas, "OfflineRewardPanel", "While you were away");
     GameObject& sheet = SheetOf(panel);
-    session.quitText = Ref<Text>(AddText(sheet, "QuitText", "", {{0.5f, 1}, {0, -150}, {1200, 100}}, 30));
+    session.quitText =
+        Ref<Text>(InPortrait(AddText(sheet, "QuitText", "", {{0.5f, 1}, {0, -150}, {1200, 100}}, 30),
+                             {{0.5f, 1}, {0, -150}, {940, 140}}));
     struct Row {
         const char* name;
         Ref<Text> PlayerSession::*level;
@@ -249,21 +271,31 @@ void BuildPayoutPanel(CityContext& city, PlayerSession& session) {
         float y;
     };
     for (Row row :
-         {Row{"Farm", &PlayerSession::farmLevelText, &PlayerSession::offlineFoodText, 170},
-          Row{"Lumbermill", &PlayerSession::lumbermillLevelText, &PlayerSession::offlineWoodText, 80},
-          Row{"Houses", &PlayerSession::housesLevelText, &PlayerSession::offlineCoinsText, -10}}) {
-        session.*row.level = Ref<Text>(AddText(sheet, std::string(row.name) + "LevelText", "",
-                                               {{0.5f, 0.5f}, {-220, row.y}, {520, 70}}, 40, Palette::Ink,
-                                               TextAlign::MiddleRight));
-        session.*row.amount = Ref<Text>(AddText(sheet, std::string(row.name) + "Amount", "",
-                                                {{0.5f, 0.5f}, {200, row.y}, {420, 70}}, 44, Palette::Wood,
-                                                TextAlign::MiddleLeft));
+         {Row{"Farm", &PlayerSession::farmLevelText, &PlayerSession::offlineFoodText, 130},
+          Row{"Lumbermill", &PlayerSession::lumbermillLevelText, &PlayerSession::offlineWoodText, 40},
+          Row{"Houses", &PlayerSession::housesLevelText, &PlayerSession::offlineCoinsText, -50}}) {
+        // As a figure: the level ends left of the middle, the amount starts right of it. Upright, the
+        // rows move up below the times in the taller sheet.
+        constexpr float centre = kFigureGap + kFigureWidth / 2, portraitRise = 300;
+        Text& level = AddText(sheet, std::string(row.name) + "LevelText", "",
+                              {{0.5f, 0.5f}, {-centre, row.y}, {kFigureWidth, 70}}, 40, Palette::Ink,
+                              TextAlign::MiddleRight);
+        InPortrait(level, {{0.5f, 0.5f}, {-centre, row.y + portraitRise}, {kFigureWidth, 70}});
+        Text& amount = AddText(sheet, std::string(row.name) + "Amount", "",
+                               {{0.5f, 0.5f}, {centre, row.y}, {kFigureWidth, 70}}, 44, Palette::Wood,
+                               TextAlign::MiddleLeft);
+        InPortrait(amount, {{0.5f, 0.5f}, {centre, row.y + portraitRise}, {kFigureWidth, 70}});
+        session.*row.level = Ref<Text>(level);
+        session.*row.amount = Ref<Text>(amount);
     }
-    Button& plain = AddButton(sheet, "CollectReward", "Collect", {{0.5f, 0}, {-300, 60}, {460, 120}},
+    // Side by side in landscape; upright, the doubled collection above the plain one.
+    Button& plain = AddButton(sheet, "CollectReward", "Collect", {{0.5f, 0}, {-300, 60}, {460, kFingertip}},
                               "PlayerSession.CollectRewards", OnSession(&PlayerSession::CollectRewards));
-    Button& doubled =
-        AddButton(sheet, "CollectX2Reward", "Collect x2 (watch an ad)", {{0.5f, 0}, {300, 60}, {560, 120}},
-                  "PlayerSession.WatchX2RewardAd", OnSession(&PlayerSession::WatchX2RewardAd));
+    InPortrait(plain, {{0.5f, 0}, {0, 60}, {720, kFingertip}});
+    Button& doubled = AddButton(sheet, "CollectX2Reward", "Collect x2 (watch an ad)",
+                                {{0.5f, 0}, {300, 60}, {560, kFingertip}}, "PlayerSession.WatchX2RewardAd",
+                                OnSession(&PlayerSession::WatchX2RewardAd));
+    InPortrait(doubled, {{0.5f, 0}, {0, 60 + kFingertip + 24}, {720, kFingertip}});
     session.collectRewardButtonGO = Ref<GameObject>(plain.gameObject());
     session.collectx2RewardButtonGO = Ref<GameObject>(doubled.gameObject());
     session.x2RewardsButton = Ref<Button>(doubled);
@@ -274,18 +306,23 @@ void BuildPayoutPanel(CityContext& city, PlayerSession& session) {
 void BuildRatingPanel(CityContext& city, PlayerSession& session) {
     GameObject& panel = AddPanel(city.canvas, "GiveRatingPanel", "Enjoying Merlon?");
     GameObject& sheet = SheetOf(panel);
-    AddText(sheet, "Question", "How many stars would you give the city?",
-            {{0.5f, 0.5f}, {0, 170}, {1200, 80}}, 44);
+    InPortrait(AddText(sheet, "Question", "How many stars would you give the city?",
+                       {{0.5f, 0.5f}, {0, 170}, {1200, 80}}, 44),
+               {{0.5f, 0.5f}, {0, 260}, {940, 140}});
     // Four and five stars go on to the store's review page; fewer are kept as the answer.
     for (int stars = 1; stars <= 5; ++stars) {
         bool accept = stars >= 4;
-        AddButton(sheet, "Stars" + std::to_string(stars),
-                  std::to_string(stars) + (stars == 1 ? " star" : " stars"),
-                  {{0.5f, 0.5f}, {-560 + 280.f * static_cast<float>(stars - 1), 0}, {250, 120}},
-                  Ui::Label("PlayerSession", accept ? "AcceptRating" : "LowRating", stars),
-                  OnSession(accept ? &PlayerSession::AcceptRating : &PlayerSession::LowRating, stars));
+        Button& b = AddButton(
+            sheet, "Stars" + std::to_string(stars), std::to_string(stars) + (stars == 1 ? " star" : " stars"),
+            {{0.5f, 0.5f}, {-560 + 280.f * static_cast<float>(stars - 1), 0}, {250, kFingertip}},
+            Ui::Label("PlayerSession", accept ? "AcceptRating" : "LowRating", stars),
+            OnSession(accept ? &PlayerSession::AcceptRating : &PlayerSession::LowRating, stars));
+        // Upright: three in the first row, two below.
+        int row = stars <= 3 ? 0 : 1, column = stars <= 3 ? stars - 2 : 2 * (stars - 4) - 1;
+        float x = row == 0 ? 300.f * static_cast<float>(column) : 150.f * static_cast<float>(column);
+        InPortrait(b, {{0.5f, 0.5f}, {x, 40 - 180.f * static_cast<float>(row)}, {250, kFingertip}});
     }
-    AddButton(sheet, "NotNow", "Not now", {{0.5f, 0}, {0, 60}, {360, 110}},
+    AddButton(sheet, "NotNow", "Not now", {{0.5f, 0}, {0, 60}, {360, kFingertip}},
               "PlayerSession.CloseGiveRatingPanel", OnSession(&PlayerSession::CloseGiveRatingPanel));
     panel.SetActive(false);
     session.giveRatingPanel = Ref<GameObject>(panel);
@@ -299,19 +336,21 @@ void BuildDailyReward(CityContext& city) {
     Ref<DailyReward> self(reward);
     // Hidden until the tutorial is over and the wait has passed. It takes the city's first free slot,
     // where it hides no building from the player's taps.
-    Box slot = city.freeSlots.empty() ? Box{{0, 0}, {24, 164}, {260, 110}} : city.freeSlots.front();
+    Box slot = city.freeSlots.empty() ? Box{{0, 0}, {536, 24}, {240, kFingertip}} : city.freeSlots.front();
     Button& open =
         AddButton(city.gameplayPanel, "DailyRewardButton", "Daily gift", slot,
                   "DailyReward.ShowDailyRewardPanel", On(self, &DailyReward::ShowDailyRewardPanel), false);
+    if (!city.portraitFreeSlots.empty()) InPortrait(open, city.portraitFreeSlots.front());
     open.gameObject().SetActive(false);
     reward.dailyRewardButtonGO = Ref<GameObject>(open.gameObject());
 
     GameObject& panel = AddPanel(city.canvas, "DailyRewardPanel", "Daily gift");
     GameObject& sheet = SheetOf(panel);
-    AddText(sheet, "Gift", "Your gift for today: " + std::to_string(kDailyRewardGems) + " gems",
-            {{0.5f, 0.5f}, {0, 80}, {1100, 80}}, 48);
-    AddButton(sheet, "Collect", "Collect", {{0.5f, 0}, {0, 80}, {420, 120}}, "DailyReward.CollectDailyReward",
-              On(self, &DailyReward::CollectDailyReward), false);
+    InPortrait(AddText(sheet, "Gift", "Your gift for today: " + std::to_string(kDailyRewardGems) + " gems",
+                       {{0.5f, 0.5f}, {0, 80}, {1100, 80}}, 48),
+               {{0.5f, 0.5f}, {0, 80}, {940, 140}});
+    AddButton(sheet, "Collect", "Collect", {{0.5f, 0}, {0, 80}, {420, kFingertip}},
+              "DailyReward.CollectDailyReward", On(self, &DailyReward::CollectDailyReward), false);
     AddCloseButton(panel, "DailyReward.CloseDailyRewardPanel", On(self, &DailyReward::CloseDailyRewardPanel));
     panel.SetActive(false);
     reward.dailyRewardPanel = Ref<GameObject>(panel);
@@ -346,14 +385,14 @@ void BuildGranaryPanel(GameObject& panel, CityContext& city) {
     GameObject& page = AddPage(sheet, "Page");
     granary.buildingLevelText =
         Ref<Text>(AddText(page, "LevelText", "", {{0.5f, 1}, {0, -30}, {800, 70}}, 50));
-    AddText(page, "Pitch",
-            "The granary keeps the food the farm grows; beyond its capacity the harvest is lost.",
-            {{0.5f, 0.5f}, {0, 220}, {1200, 120}}, 38);
-    granary.foodCapText = Ref<Text>(AddFigure(page, "FoodCap", "Food capacity:", 100));
-    granary.coinsUpgradeCostText = Ref<Text>(AddFigure(page, "CoinsCost", "Coins:", 0));
-    granary.woodUpgradeCostText = Ref<Text>(AddFigure(page, "WoodCost", "Wood:", -70));
-    Button& upgrade = AddButton(page, "UpgradeButton", "Upgrade", {{0.5f, 0}, {0, 40}, {420, 120}},
-                                "Granary.Upgrade", On(self, &Granary::Upgrade));
+    AddPitch(page, "The granary keeps the food the farm grows; beyond its capacity the harvest is lost.", 190,
+             120, 300)
+        .fontSize = 38;
+    granary.foodCapText = Ref<Text>(AddFigure(page, "FoodCap", "Food capacity:", 80));
+    granary.coinsUpgradeCostText = Ref<Text>(AddFigure(page, "CoinsCost", "Coins:", -10));
+    granary.woodUpgradeCostText = Ref<Text>(AddFigure(page, "WoodCost", "Wood:", -80));
+    Button& upgrade = AddButton(page, "UpgradeButton", "Upgrade", kMainControlBox, "Granary.Upgrade",
+                                On(self, &Granary::Upgrade));
     granary.upgradeButton = Ref<Button>(upgrade);
     granary.upgradeButtonText = Ref<Text>(upgrade.gameObject().Get<Text>());
     granary.researchPanel = {Ref<GameObject>(page)};
@@ -374,22 +413,29 @@ void BuildMarketPanel(GameObject& panel, CityContext& city) {
     GameObject& sheet = SheetOf(panel);
 
     GameObject& build = AddPage(sheet, "NotBuilt");
-    AddText(build, "Pitch", "A market lets the city trade gems for food, wood, coins and metal.",
-            {{0.5f, 0.5f}, {0, 150}, {1200, 140}}, 42);
-    AddButton(build, "BuildButton", "Build", {{0.5f, 0}, {0, 40}, {420, 120}}, "Market.Upgrade",
-              On(self, &Market::Upgrade));
+    AddPitch(build, "A market lets the city trade gems for food, wood, coins and metal.", 150, 140, 300);
+    AddButton(build, "BuildButton", "Build", kMainControlBox, "Market.Upgrade", On(self, &Market::Upgrade));
 
     GameObject& trading = AddPage(sheet, "Trading");
-    market.gemsAmountText.push_back(Ref<Text>(AddFigure(trading, "Gems", "Your gems:", 300)));
-    float x = -510;
+    Text& gems = AddFigure(trading, "Gems", "Your gems:", 270);
+    market.gemsAmountText.push_back(Ref<Text>(gems));
+    InPortrait(gems, {{0.5f, 0.5f}, {kFigureGap + kFigureWidth / 2, 420}, {kFigureWidth, 60}});
+    InPortrait(*trading.Find("GemsCaption"),
+               {{0.5f, 0.5f}, {-kFigureGap - kFigureWidth / 2, 420}, {kFigureWidth, 60}});
+    // The four trades in a row; upright, two rows of two.
+    int tab = 0;
     for (const TradeSpec& trade : kTrades) {
-        AddButton(trading, std::string("Open") + trade.resource, trade.resource,
-                  {{0.5f, 0.5f}, {x, 150}, {300, 120}}, Ui::Label("Market", OperationName(trade.open)),
-                  On(self, trade.open), false);
-        x += 340;
+        float x = -510 + 340.f * static_cast<float>(tab);
+        Button& open = AddButton(trading, std::string("Open") + trade.resource, trade.resource,
+                                 {{0.5f, 0.5f}, {x, 130}, {300, kFingertip}},
+                                 Ui::Label("Market", OperationName(trade.open)), On(self, trade.open), false);
+        InPortrait(
+            open, {{0.5f, 0.5f}, {tab % 2 == 0 ? -170.f : 170.f, tab < 2 ? 260.f : 90.f}, {300, kFingertip}});
+        ++tab;
     }
     // The free chest: a chest to take, greyed while it refills, and the time until it is back.
-    GameObject& chestArea = AddUi(trading, "FreeChest", {{0.5f, 0.5f}, {0, -150}, {900, 300}});
+    GameObject& chestArea = InPortrait(AddUi(trading, "FreeChest", {{0.5f, 0.5f}, {0, -170}, {900, 300}}),
+                                       {{0.5f, 0.5f}, {0, -220}, {900, 300}});
     AddText(chestArea, "Caption", "Free chest every day", {{0.5f, 1}, {0, 0}, {700, 60}}, 40).bold = true;
     Box chestBox{{0.5f, 0.5f}, {-220, -20}, {180, 150}};
     market.normalChestImage =
@@ -398,10 +444,10 @@ void BuildMarketPanel(GameObject& panel, CityContext& city) {
     faded.SetActive(false);
     market.fadedChestImage = Ref<GameObject>(faded);
     market.chestTimerText =
-        Ref<Text>(AddText(chestArea, "ChestTimer", "Ready", {{0.5f, 0.5f}, {60, 40}, {360, 60}}, 44));
-    market.collectFreeChestButton =
-        Ref<Button>(AddButton(chestArea, "CollectFreeChest", "Take", {{0.5f, 0.5f}, {60, -60}, {300, 100}},
-                              "Market.CollectFreeChest", On(self, &Market::CollectFreeChest), false));
+        Ref<Text>(AddText(chestArea, "ChestTimer", "Ready", {{0.5f, 0.5f}, {60, 50}, {360, 60}}, 44));
+    market.collectFreeChestButton = Ref<Button>(
+        AddButton(chestArea, "CollectFreeChest", "Take", {{0.5f, 0.5f}, {60, -60}, {300, kFingertip}},
+                  "Market.CollectFreeChest", On(self, &Market::CollectFreeChest), false));
     Image& flying = AddImage(chestArea, "FlyingChest", chestBox, kChestColor, "chest");
     flying.raycastTarget = false;
     Text& flyingCaption =
@@ -438,15 +484,16 @@ void AddCityEconomy(CityContext& city) {
     BuildRatingPanel(city, session);
 
     // The gems-for-an-ad offer's watch control, beside its decline control.
-    AddButton(city.videoForGemsRewardButton, "Watch", "Watch", {{1, 0}, {-224, 12}, {200, 60}},
+    AddButton(city.videoForGemsRewardButton, "Watch", "Watch", {{1, 0}, {-264, 12}, {200, kFingertip}},
               "PlayerSession.WatchAdForGemsReward", OnSession(&PlayerSession::WatchAdForGemsReward));
 
     BuildDailyReward(city);
 
     // Privacy: the player may change the consent answer at any time.
-    AddButton(SheetOf(city.pausePanel), "Privacy", "Privacy", {{0.5f, 0.5f}, {0, -350}, {520, 110}},
-              "AdsController.UpdateGDPRConsentState",
-              [] { AdsController::instance()->UpdateGDPRConsentState(); });
+    Button& privacy =
+        AddButton(city.privacyPlace, "Privacy", "Privacy", {}, "AdsController.UpdateGDPRConsentState",
+                  [] { AdsController::instance()->UpdateGDPRConsentState(); });
+    privacy.gameObject().Get<UiRect>()->Stretch();
 }
 
 GameObject& AddPlayerSession(Scene& scene) { return AddSessionObject(scene).gameObject(); }

@@ -25,9 +25,15 @@ std::vector<CityAddition> CityAdditions() {
 }
 
 std::vector<Box> CityFreeSlots() {
-    // Above the gems offer, bottom left, and above the battle controls, bottom right: below the front
-    // row on a 1920×1080 screen.
-    return {{{0, 0}, {24, 240}, {260, 120}}, {{1, 0}, {-24, 164}, {300, 120}}};
+    // Beside the gems offer, bottom left, and above the battle controls, bottom right: below the front
+    // row on a 1920×1080 screen, and clear of the building view's enter control.
+    return {{{0, 0}, {536, 24}, {240, kFingertip}}, {{1, 0}, {-24, 184}, {300, kFingertip}}};
+}
+
+std::vector<Box> CityPortraitFreeSlots() {
+    // Upright the gems offer stands above the battle controls: the first place takes the bottom left
+    // corner beside them, the second the place above them.
+    return {{{0, 0}, {24, 24}, {240, kFingertip}}, {{1, 0}, {-24, 192}, {300, kFingertip}}};
 }
 
 Button& AddBuildingPanelClose(GameObject& panel, CityContext& city, int plot) {

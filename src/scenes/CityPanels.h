@@ -35,12 +35,14 @@ struct CityContext {
     GameObject& missionCanvas;
     GameObject& videoForGemsRewardButton;         // the gems-for-an-advertisement offer (hidden)
     GameObject& adRewardCanvas;                   // "gems received" (hidden)
+    GameObject& privacyPlace;                     // the pause menu's place for its privacy entry
     std::vector<Button*> purchaseResourcebutton;  // food, wood, coins, metal shortcuts into the market
     std::vector<std::string> buildingNames;       // display names by plot index
     // Places in the main overlay where an extra control covers no building of the overview on a
-    // 1920×1080 screen: above the gems offer (bottom left) and above the battle controls (bottom right).
+    // 1920×1080 screen: beside the gems offer (bottom left) and above the battle controls (bottom right).
     // Anything else put over the city's middle hides a building from the player's taps.
     std::vector<Box> freeSlots;
+    std::vector<Box> portraitFreeSlots;  // the same places on an upright screen, in the same order
 };
 
 using CityPanelBuilder = std::function<void(GameObject& panel, CityContext& city)>;
@@ -51,9 +53,11 @@ std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders();
 // Extra city content, run in order after the panels are made.
 std::vector<CityAddition> CityAdditions();
 
-// Where other rooms may put extra overview controls (a daily gift, an offer): between the bottom
-// controls and the front row, clear of every building (the same list as CityContext::freeSlots).
+// Where other rooms may put extra overview controls (a daily gift, an offer): beside and above the
+// bottom controls, clear of every building (the same list as CityContext::freeSlots), each a fingertip
+// tall; and the same places upright.
 std::vector<Box> CityFreeSlots();
+std::vector<Box> CityPortraitFreeSlots();
 
 // The placeholder: the plot's display name as the title and its close control.
 void BuildPlaceholderPanel(GameObject& panel, CityContext& city, int plot);

@@ -2,12 +2,14 @@
 
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "scenes/Orientation.h"
 #include "services/PlaySound.h"
 #include "services/SoundManager.h"
 
 GameObject& AddCanvas(Scene& scene, const std::string& name, int sortOrder) {
     GameObject& object = scene.Create(name);
     object.Add<UiCanvas>().sortOrder = sortOrder;
+    object.Add<OrientedCanvas>();
     return object;
 }
 
@@ -71,15 +73,18 @@ GameObject& AddPanel(GameObject& parent, const std::string& name, const std::str
     // Whatever lies below a panel is out of the player's reach until it closes, so it is out of every
     // press and listing too.
     panel.Add<UiCanvas>().fullScreenOverlay = true;
-    Image& sheet = AddImage(panel, "Sheet", {{0.5f, 0.5f}, {0, 0}, {1500, 880}}, Palette::Parchment, "panel");
-    AddText(sheet.gameObject(), "Title", title, {{0.5f, 1}, {0, -60}, {1100, 80}}, 56).bold = true;
+    Image& sheet = AddImage(panel, "Sheet", {{0.5f, 0.5f}, {0, 0}, kSheetSize}, Palette::Parchment, "panel");
+    InPortrait(sheet, {{0.5f, 0.5f}, {0, 0}, kPortraitSheetSize});
+    Text& heading = AddText(sheet.gameObject(), "Title", title, {{0.5f, 1}, {0, -60}, {1100, 80}}, 56);
+    heading.bold = true;
+    InPortrait(heading, {{0.5f, 1}, {0, -60}, {720, 80}});  // clear of the close mark
     return panel;
 }
 
 Button& AddCloseButton(GameObject& panel, const std::string& label, std::function<void()> operation) {
     GameObject* sheet = panel.Find("Sheet");
-    return AddButton(sheet ? *sheet : panel, "Close", "X", {{1, 1}, {-24, -24}, {120, 120}}, label,
-                     std::move(operation));
+    return AddButton(sheet ? *sheet : panel, "Close", "X", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
+                     label, std::move(operation));
 }
 
 LoadingBar AddLoadingScreen(Scene& scene) {
@@ -92,6 +97,7 @@ LoadingBar AddLoadingScreen(Scene& scene) {
     AddText(screen, "Caption", "Loading...", {{0.5f, 0.5f}, {0, 90}, {900, 90}}, 64, Palette::Light).bold =
         true;
     Slider& bar = AddBar(screen, "LoadingBar", {{0.5f, 0.5f}, {0, -40}, {1100, 48}});
+    InPortrait(bar.gameObject(), {{0.5f, 0.5f}, {0, -40}, {900, 48}});
     bar.fillColor = Palette::Gold;
     canvas.SetActive(false);
     return {Ref<GameObject>(canvas), Ref<Slider>(bar)};

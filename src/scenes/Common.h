@@ -23,15 +23,25 @@ inline constexpr Color Danger{0.72f, 0.2f, 0.15f, 1};
 inline constexpr Color Shade{0.05f, 0.04f, 0.03f, 0.55f};
 }  // namespace Palette
 
+// The smaller side of every control: 9 mm on a 6.4-inch phone (2340×1080, about 403 pixels per inch),
+// where one reference unit is a pixel in either orientation — a fingertip hits it without care.
+inline constexpr float kFingertip = 144;
+
+// The sheet of a panel: most of a landscape screen, and on a portrait one the screen's width but a
+// margin, with the extra height for contents that stack instead of standing side by side.
+inline constexpr Vec2 kSheetSize{1500, 880};
+inline constexpr Vec2 kPortraitSheetSize{1040, 1600};
+
 // Where a UI object sits in its parent: its point `anchor` (0..1) on the same point of the parent,
-// moved by `offset`, `size` big, in reference units (1920×1080 landscape).
+// moved by `offset`, `size` big, in reference units (1920×1080 landscape, 1080×1920 portrait: see
+// scenes/Orientation.h).
 struct Box {
     Vec2 anchor{0.5f, 0.5f};
     Vec2 offset;
     Vec2 size{100, 100};
 };
 
-// A root canvas for a screen's UI.
+// A root canvas for a screen's UI, with a landscape and a portrait reference (scenes/Orientation.h).
 GameObject& AddCanvas(Scene& scene, const std::string& name, int sortOrder = 0);
 // A UI object placed by box, or filling its parent when box is empty.
 GameObject& AddUi(GameObject& parent, const std::string& name, const Box& box);
@@ -46,9 +56,10 @@ Button& AddButton(GameObject& parent, const std::string& name, const std::string
                   const std::string& label, std::function<void()> operation, bool clickSound = true);
 // A progress bar.
 Slider& AddBar(GameObject& parent, const std::string& name, const Box& box);
-// A full-screen panel with a background that keeps presses off what lies below, and a title.
+// A full-screen panel with a background that keeps presses off what lies below, a sheet ("Sheet",
+// kSheetSize; kPortraitSheetSize upright) and its title.
 GameObject& AddPanel(GameObject& parent, const std::string& name, const std::string& title);
-// The close control in a panel's top-right corner.
+// The close control in a panel's top-right corner, a fingertip square.
 Button& AddCloseButton(GameObject& panel, const std::string& label, std::function<void()> operation);
 
 // A loading screen with its bar, on a canvas of its own above everything, hidden until a load starts.

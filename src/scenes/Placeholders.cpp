@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "scenes/AllScenes.h"
 #include "scenes/Common.h"
+#include "scenes/Orientation.h"
 
 namespace {
 
@@ -126,19 +127,26 @@ void BuildPlaceholderScene(Scene& scene) {
     GameObject& backdrop = canvas.CreateChild("Backdrop");
     backdrop.Add<UiRect>().Stretch();
     backdrop.Add<Image>().color = {0.18f, 0.16f, 0.14f, 1};
-    AddText(canvas, "SceneName", scene.name(), {{0.5f, 1}, {0, -140}, {1400, 120}}, 88, Palette::Gold).bold =
-        true;
-    AddText(canvas, "ManagerName", entry->manager, {{0.5f, 1}, {0, -250}, {1400, 70}}, 48, Palette::Light);
-    AddText(canvas, "Note", "This part of the realm is still being built.",
-            {{0.5f, 1}, {0, -330}, {1400, 60}}, 36, Palette::Light);
+    // Upright, the texts keep to the narrower width and wrap.
+    Text& title =
+        AddText(canvas, "SceneName", scene.name(), {{0.5f, 1}, {0, -140}, {1400, 120}}, 88, Palette::Gold);
+    title.bold = true;
+    InPortrait(title, {{0.5f, 1}, {0, -140}, {1000, 120}});
+    InPortrait(AddText(canvas, "ManagerName", entry->manager, {{0.5f, 1}, {0, -250}, {1400, 70}}, 48,
+                       Palette::Light),
+               {{0.5f, 1}, {0, -250}, {1000, 70}});
+    InPortrait(AddText(canvas, "Note", "This part of the realm is still being built.",
+                       {{0.5f, 1}, {0, -330}, {1400, 60}}, 36, Palette::Light),
+               {{0.5f, 1}, {0, -330}, {1000, 60}});
 
     Ref<ScenePlaceholder> ref(manager);
-    float y = 0;
+    // Down from just below the note, so that four ways out still fit a landscape screen.
+    float y = 60;
     for (const Exit& exit : entry->exits) {
-        AddButton(canvas, exit.operation, exit.caption, {{0.5f, 0.5f}, {0, y}, {520, 110}},
+        AddButton(canvas, exit.operation, exit.caption, {{0.5f, 0.5f}, {0, y}, {520, kFingertip}},
                   Ui::Label(entry->manager, exit.operation), [ref, exit] {
                       if (ref) ref->Leave(exit);
                   });
-        y -= 130;
+        y -= kFingertip + 20;
     }
 }

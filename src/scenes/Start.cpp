@@ -6,6 +6,7 @@
 #include "scenes/AllScenes.h"
 #include "scenes/CityEconomy.h"
 #include "scenes/Common.h"
+#include "scenes/Orientation.h"
 #include "services/LoadSceneWithDelay.h"
 
 namespace {
@@ -27,9 +28,13 @@ void BuildStartScene(Scene& scene) {
     GameObject& backdrop = canvas.CreateChild("Backdrop");
     backdrop.Add<UiRect>().Stretch();
     backdrop.Add<Image>().color = {0.12f, 0.1f, 0.09f, 1};
-    AddText(canvas, "Title", "Merlon", {{0.5f, 0.5f}, {0, 120}, {1200, 200}}, 160, Palette::Gold).bold = true;
-    AddText(canvas, "Subtitle", "Build the city. Hold the gate.", {{0.5f, 0.5f}, {0, -20}, {1200, 80}}, 48,
-            Palette::Light);
+    Text& title =
+        AddText(canvas, "Title", "Merlon", {{0.5f, 0.5f}, {0, 120}, {1200, 200}}, 160, Palette::Gold);
+    title.bold = true;
+    InPortrait(title, {{0.5f, 0.5f}, {0, 120}, {1000, 200}});
+    InPortrait(AddText(canvas, "Subtitle", "Build the city. Hold the gate.",
+                       {{0.5f, 0.5f}, {0, -20}, {1200, 80}}, 48, Palette::Light),
+               {{0.5f, 0.5f}, {0, -20}, {1000, 80}});
 
     LoadingBar bar = AddLoadingScreen(scene);
     // Income runs from the moment the game starts; the city hands this session its panels.

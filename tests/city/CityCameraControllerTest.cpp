@@ -83,9 +83,9 @@ TEST_F(CityCameraControllerTest, ADragThatEndsOverABuildingIsNoTap) {
     SaveStore::SetInt(Keys::TutorialProgress, 12);
     LoadCity();
     Vec2 granary = *Physics::TapPoint(Find("granary"));
-    // Pressed on the granary, dragged a little and released still over it: the tap area sees a tap,
-    // the camera sees a drag.
-    Drag(granary, granary + Vec2{6, 0}, 3);
+    // Pressed on the granary, dragged well past a fingertip's wobble and released still over it: the tap
+    // area sees a tap, the camera sees a drag.
+    Drag(granary, granary + Vec2{60, 0}, 3);
     EXPECT_TRUE(view().cameraDidMove);
     EXPECT_FALSE(view().buildingView);
     // The next press that stays put is a tap again.
@@ -93,6 +93,54 @@ TEST_F(CityCameraControllerTest, ADragThatEndsOverABuildingIsNoTap) {
     EXPECT_FALSE(view().cameraDidMove);
     EXPECT_TRUE(view().buildingView);
     EXPECT_EQ(view().selectedBuildingIndex, 9);
+}
+
+// A fingertip wobbles on every tap. Within the dead zone (2% of the screen's shorter side: 21.6 pixels on
+// 1920×1080) the press is still a tap on the building; beyond it, a drag.
+TEST_F(CityCameraControllerTest, AWobbleWithinTheDeadZoneIsStillATap) {
+    struct Case {
+        Vec2 wobble;
+        bool tap;
+    };
+    const Case cases[] = {
+        {{0, 0}, true},   {{1, 0}, true},    {{0, -6}, true},   {{21, 0}, true},  {{15, 15}, true},
+        {{23, 0}, false}, {{0, -23}, false}, {{16, 16}, false}, {{60, 0}, false},
+    };
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wobble.x << "," << c.wobble.y);
+        LoadCity();
+        Vec2 granary = *Physics::TapPoint(Find("granary"));
+        Drag(granary, granary + c.wobble, 2);
+        EXPECT_EQ(view().cameraDidMove, !c.tap);
+        EXPECT_EQ(view().buildingView, c.tap);
+        if (c.tap) {
+            EXPECT_EQ(view().selectedBuildingIndex, 9);
+        }
+    }
+}
+
+// The dead zone forgives a wobble, not a pan: the view follows the finger inside it, and a press that
+// went beyond it stays a drag even when the finger comes back to where it began.
+TEST_F(CityCameraControllerTest, ThePanFollowsInsideTheDeadZoneAndADragStaysADrag) {
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    LoadCity();
+    Vec3 start = camera().position();
+    Vec2 granary = *Physics::TapPoint(Find("granary"));
+    Input::QueuePointerDown(granary);
+    app.Frame();
+    Input::QueuePointerMove(granary + Vec2{10, 0});
+    app.Frame();
+    EXPECT_LT(camera().position().x, start.x);
+    EXPECT_FALSE(view().cameraDidMove);
+    Input::QueuePointerMove(granary + Vec2{200, 0});
+    app.Frame();
+    Input::QueuePointerMove(granary + Vec2{2, 0});
+    app.Frame();
+    Input::QueuePointerUp(granary + Vec2{2, 0});
+    app.Frame();
+    EXPECT_TRUE(view().cameraDidMove);
+    EXPECT_FALSE(view().buildingView);
 }
 
 // The tutorial focuses buildings itself, from its own controls: a still press anywhere, on a control as

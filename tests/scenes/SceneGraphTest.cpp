@@ -204,9 +204,9 @@ TEST_F(SceneGraphTest, NarrowScreensPanToReachEveryBuilding) {
 }
 
 // On a phone held sideways a reference unit is about a pixel: the city's controls must be a fingertip
-// (about 120 units; 100 across for the narrowest) and its texts large enough to read at arm's length.
+// (9 mm on a 6.4-inch phone: 143 units each way) and its texts large enough to read at arm's length.
 TEST_F(SceneGraphTest, TheCitysControlsAreFingertipSizedAndItsTextsReadable) {
-    constexpr float kMinHeight = 110, kMinWidth = 100, kMinFont = 28;
+    constexpr float kMinHeight = 143, kMinWidth = 143, kMinFont = 28;
     SaveStore::SetInt(Keys::TutorialProgress, 12);
     SaveStore::SetInt("marketLevel", 1);
     SaveStore::SetInt("minutesUntilNextWatchAd", 30);

@@ -1,9 +1,6 @@
 // Controls are big enough for a fingertip on a phone: at least 9 mm each way on a 6.4-inch landscape
 // phone (2340×1080 pixels, about 403 pixels per inch), where one reference unit of the 1920×1080
 // layout is one pixel, so 9 mm is about 143 units.
-//
-// Disabled until the city's controls grow to that size: today they are 120 units tall (7.6 mm), the
-// pause button 108 wide, the close mark 120 square.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -25,7 +22,7 @@ void PrintTo(const Shown& s, std::ostream* os) { *os << s.name; }
 
 class FingerSize : public ::testing::TestWithParam<Shown> {};
 
-TEST_P(FingerSize, DISABLED_EveryVisibleControlIsAtLeastAFingertip) {
+TEST_P(FingerSize, EveryVisibleControlIsAtLeastAFingertip) {
     std::ostringstream out, err;
     Driver driver({.store = "", .screenWidth = kPhoneW, .screenHeight = kPhoneH}, out, err);
     for (const std::string& line : GetParam().script) ASSERT_TRUE(driver.RunLine(line)) << line << err.str();

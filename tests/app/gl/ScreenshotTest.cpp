@@ -23,6 +23,7 @@ struct Shot {
     const char* scene;                 // the scene it shows
     std::vector<std::string> texts;    // drawn, readable texts it must show
     std::vector<std::string> buttons;  // controls it must show, by label
+    int width = 1280, height = 720;    // the window: landscape, or a phone held upright
 };
 
 const Shot kShots[] = {
@@ -30,6 +31,14 @@ const Shot kShots[] = {
     {"city", 0.5, "City", {"Farm", "Granary", "Market", "Defend"}, {"CityBuilder.ToFightScene"}},
     {"farm", 0.5, "City", {"Farm"}, {"Farm.Upgrade"}},
     {"pause", 0.5, "City", {"Paused", "Resume", "Quit game"}, {"CityBuilder.HidePausePanel"}},
+    {"city_portrait", 0.5, "City", {"Market", "Defend", "Food"}, {"CityBuilder.ToFightScene"}, 720, 1280},
+    {"pause_portrait",
+     0.5,
+     "City",
+     {"Paused", "Sound: on", "Volume", "Quit game"},
+     {"PauseMenu.ToggleMute", "CityBuilder.HidePausePanel"},
+     720,
+     1280},
 };
 
 void PrintTo(const Shot& shot, std::ostream* os) { *os << shot.name; }
@@ -78,16 +87,17 @@ TEST_P(ScreenshotTest, IsARealPictureWithItsTextsDrawn) {
     const fs::path script =
         fs::path(MERLON_SOURCE_DIR) / "tests/app/gl/shots" / (std::string(shot.name) + ".drive");
     fs::remove(png);
-    std::string command = Quote(MERLON_EXE) + " --quiet --size 1280x720 --screenshot " + Quote(png.string()) +
-                          " --layout " + Quote(layout.string()) + " --script " + Quote(script.string()) +
-                          " --after " + std::to_string(shot.after) + " > /dev/null";
+    const std::string size = std::to_string(shot.width) + "x" + std::to_string(shot.height);
+    std::string command = Quote(MERLON_EXE) + " --quiet --size " + size + " --screenshot " +
+                          Quote(png.string()) + " --layout " + Quote(layout.string()) + " --script " +
+                          Quote(script.string()) + " --after " + std::to_string(shot.after) + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     render::Picture picture;
     std::string error;
     ASSERT_TRUE(render::ReadPng(png.string(), picture, &error)) << error;
-    EXPECT_EQ(picture.width, 1280);
-    EXPECT_EQ(picture.height, 720);
+    EXPECT_EQ(picture.width, shot.width);
+    EXPECT_EQ(picture.height, shot.height);
     // Not one colour, nor a handful: a lit scene or antialiased text has hundreds.
     EXPECT_GT(picture.DistinctColours(0, 0, picture.width, picture.height, 1000), 200);
 

@@ -109,6 +109,32 @@ TEST_F(TouchTest, AFingerOnABuildingFocusesItAndOnAControlPressesIt) {
     EXPECT_EQ(CityBuilder::instance->previuosCanvasIndex, 8) << "the farm's panel opened";
 }
 
+// A real fingertip wobbles while it rests: a few pixels of motion between down and up are still a tap on
+// the building, while a finger that slides on is a pan and focuses nothing.
+TEST_F(TouchTest, AFingerThatWobblesAFewPixelsStillFocusesTheBuilding) {
+    auto at = TouchablePointOf("farm");
+    ASSERT_TRUE(at) << "the farm is hidden";
+    auto press = [&](std::vector<Vec2> path) {
+        feed.Handle(Finger(SDL_FINGERDOWN, 7, *at), runtime());
+        Step(0.02);
+        for (Vec2 d : path) {
+            feed.Handle(Finger(SDL_FINGERMOTION, 7, *at + d), runtime());
+            Step(0.02);
+        }
+        feed.Handle(Finger(SDL_FINGERUP, 7, *at + path.back()), runtime());
+        Step(0.2);
+    };
+    press({{2, 1}, {4, -2}, {3, 3}});
+    EXPECT_TRUE(camera().buildingView) << "a wobble is a tap";
+    EXPECT_EQ(camera().selectedBuildingIndex, 8);
+
+    ASSERT_TRUE(driver.RunLine("press CityCameraController.SetTopDownCamera"));
+    at = TouchablePointOf("farm");
+    ASSERT_TRUE(at);
+    press({{20, 0}, {40, 0}, {5, 0}});
+    EXPECT_FALSE(camera().buildingView) << "a slide is a pan, even back near where it began";
+}
+
 TEST_F(TouchTest, AMouseClickWorksTheSameAndASecondFingerIsIgnored) {
     auto at = TouchablePointOf("keep");
     ASSERT_TRUE(at) << "the keep is hidden";

@@ -1,0 +1,21 @@
+#pragma once
+// The pause menu's sound settings: the master volume of every sound and a mute switch, both kept in
+// the save so the next start sounds as the player left it (the front end applies them at start).
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
+
+class PauseMenu : public Component {
+public:
+    static constexpr const char* kMasterVolumeKey = "settingsMasterVolume";  // float 0..1, absent: 1
+    static constexpr const char* kMutedKey = "settingsMuted";                // int 0 or 1, absent: 0
+
+    Ref<Slider> masterVolumeSlider;
+    Ref<Text> muteText;  // the mute control's caption: "Sound: on" or "Sound: off"
+
+    // The menu shows the settings as they are whenever it opens.
+    void OnEnable() override { Refresh(); }
+
+    void ToggleMute();
+    void SetMasterVolume(float volume);
+    void Refresh();
+};
