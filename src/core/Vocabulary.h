@@ -26,6 +26,10 @@ inline constexpr const char* DateQuit = "dateQuit";
 inline constexpr const char* AdCounter = "AdCounter";
 inline constexpr const char* AdsEnabled = "AdsEnabled";
 inline constexpr const char* AdsStatusIsSet = "AdsStatusIsSet";
+
+// Sound settings of the pause menu, applied by the front end at start.
+inline constexpr const char* SettingsMasterVolume = "settingsMasterVolume";  // float 0..1, absent: 1
+inline constexpr const char* SettingsMuted = "settingsMuted";                // int 0 or 1, absent: 0
 }  // namespace Keys
 
 namespace UnitKinds {
@@ -66,7 +70,7 @@ inline constexpr const char* CastleScene = "CastleScene";
 
 // The "Condition" animation parameter.
 namespace Condition {
-inline constexpr int Idle = 0;  // also "arrived"; gates: closed
+inline constexpr int Idle = 0;    // also "arrived"; gates: closed
 inline constexpr int Moving = 1;  // gates: open
 inline constexpr int Attacking = 2;
 inline constexpr int Dying = 3;

@@ -133,13 +133,15 @@ void BuildOverlay(Provider& p) {
     UiCanvas& canvas = root.Add<UiCanvas>();
     canvas.fullScreenOverlay = true;
     canvas.sortOrder = 1000;  // above every game screen, the loading screen included
+    // A square reference keeps the same finger-sized layout on landscape and portrait phones alike.
+    canvas.referenceResolution = {1080, 1080};
     GameObject& sheet = root.CreateChild("Sheet");
     sheet.Add<UiRect>().Stretch();
     sheet.Add<Image>().color = {0.05f, 0.05f, 0.08f, 0.96f};
-    p.title = &Label(Widget(sheet, "Title", {0.5f, 0.5f}, {0, 160}, {1200, 120}), "", 72, {1, 1, 1, 1});
+    p.title = &Label(Widget(sheet, "Title", {0.5f, 0.5f}, {0, 160}, {1000, 120}), "", 72, {1, 1, 1, 1});
     p.countdown =
-        &Label(Widget(sheet, "Countdown", {0.5f, 0.5f}, {0, 0}, {1200, 80}), "", 48, {0.9f, 0.85f, 0.5f, 1});
-    GameObject& close = Widget(sheet, "Close", {1, 1}, {-40, -40}, {240, 100});
+        &Label(Widget(sheet, "Countdown", {0.5f, 0.5f}, {0, 0}, {1000, 80}), "", 48, {0.9f, 0.85f, 0.5f, 1});
+    GameObject& close = Widget(sheet, "Close", {1, 1}, {-40, -40}, {260, 150});
     close.Add<Image>().color = {0.85f, 0.85f, 0.85f, 1};
     close.Add<Button>().Bind(Ui::Label("AdOverlay", "Close"), [] { CloseShown(); });
     GameObject& caption = close.CreateChild("Caption");

@@ -51,7 +51,7 @@ GameObject& Widget(GameObject& parent, std::string name, Vec2 anchor, Vec2 offse
 
 void AddButton(GameObject& parent, std::string name, Vec2 offset, std::string caption, std::string label,
                std::function<void()> operation) {
-    GameObject& b = Widget(parent, std::move(name), {0.5f, 0.5f}, offset, {560, 110});
+    GameObject& b = Widget(parent, std::move(name), {0.5f, 0.5f}, offset, {700, 150});
     b.Add<Image>().color = {0.86f, 0.78f, 0.55f, 1};
     b.Add<Button>().Bind(std::move(label), std::move(operation));
     GameObject& c = b.CreateChild("Caption");
@@ -67,20 +67,22 @@ void BuildDialog(Service& s) {
     UiCanvas& canvas = root.Add<UiCanvas>();
     canvas.fullScreenOverlay = true;
     canvas.sortOrder = 1001;  // above an ad, were one ever shown before the answer
+    // A square reference keeps the same finger-sized layout on landscape and portrait phones alike.
+    canvas.referenceResolution = {1080, 1080};
     GameObject& sheet = root.CreateChild("Sheet");
     sheet.Add<UiRect>().Stretch();
     sheet.Add<Image>().color = {0.1f, 0.08f, 0.06f, 0.97f};
-    Text& question = Widget(sheet, "Question", {0.5f, 0.5f}, {0, 250}, {1400, 260}).Add<Text>();
+    Text& question = Widget(sheet, "Question", {0.5f, 0.5f}, {0, 300}, {1000, 300}).Add<Text>();
     question.text =
         "Merlon is free to play because of ads.\nMay we show you ads picked for your interests?\n"
         "You can change your answer later under Privacy in the pause menu.";
-    question.fontSize = 44;
+    question.fontSize = 40;
     question.color = {1, 1, 1, 1};
-    AddButton(sheet, "Personalized", {-320, -20}, "Personalised ads",
-              Ui::Label("ConsentDialog", "Personalized"), [] { Answer(ConsentState::Personalized); });
-    AddButton(sheet, "NonPersonalized", {320, -20}, "Non-personalised ads",
+    AddButton(sheet, "Personalized", {0, 0}, "Personalised ads", Ui::Label("ConsentDialog", "Personalized"),
+              [] { Answer(ConsentState::Personalized); });
+    AddButton(sheet, "NonPersonalized", {0, -180}, "Non-personalised ads",
               Ui::Label("ConsentDialog", "NonPersonalized"), [] { Answer(ConsentState::Non_Personalized); });
-    AddButton(sheet, "PrivacyPolicy", {0, -200}, "Privacy policy",
+    AddButton(sheet, "PrivacyPolicy", {0, -360}, "Privacy policy",
               Ui::Label("ConsentDialog", "OpenPrivacyPolicy"), [] { Web::Open(S().privacyPolicyUrl); });
     s.dialog = &root;
 }

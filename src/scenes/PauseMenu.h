@@ -1,13 +1,14 @@
 #pragma once
 // The pause menu's sound settings: the master volume of every sound and a mute switch, both kept in
 // the save so the next start sounds as the player left it (the front end applies them at start).
+#include "core/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 
 class PauseMenu : public Component {
 public:
-    static constexpr const char* kMasterVolumeKey = "settingsMasterVolume";  // float 0..1, absent: 1
-    static constexpr const char* kMutedKey = "settingsMuted";                // int 0 or 1, absent: 0
+    static constexpr const char* kMasterVolumeKey = Keys::SettingsMasterVolume;
+    static constexpr const char* kMutedKey = Keys::SettingsMuted;
 
     Ref<Slider> masterVolumeSlider;
     Ref<Text> muteText;  // the mute control's caption: "Sound: on" or "Sound: off"

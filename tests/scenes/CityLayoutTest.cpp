@@ -7,6 +7,8 @@
 
 #include "city/DailyReward.h"
 #include "city/PlayerSession.h"
+#include "platform/Ads.h"
+#include "platform/Consent.h"
 #include "scenes/CityFixture.h"
 #include "scenes/Common.h"
 
@@ -138,6 +140,29 @@ TEST_P(CityLayoutTest, EveryControlIsAFingertipAndEveryTextReadsOnTheScreen) {
         app.Frame();
         Check(name);
     }
+
+    // The platform's own full-screen screens over the city: a rewarded ad, then the consent question.
+    LoadCity();
+    app.Step(0.5);
+    auto ad = std::make_unique<Ads::RewardedAd>(Ads::kTestRewardedId);
+    ad->LoadAd(Ads::AdRequest::Builder().Build());
+    app.Step(1.5);
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    app.Frame();
+    Check("rewarded ad");
+    Ads::Simulator::CloseEarly();
+    app.Frame();
+    auto scripted = Consent::scriptedAnswer();
+    Consent::SetScriptedAnswer(std::nullopt);  // a player answers, through the dialog
+    Consent::AskPlayer([](ConsentState) {});
+    app.Frame();
+    EXPECT_TRUE(Consent::asking());
+    Check("consent question");
+    Consent::Answer(ConsentState::Unknown);
+    Consent::SetScriptedAnswer(scripted);
+    app.Frame();
+    ad.reset();
     EXPECT_GT(seen, 100);
 }
 

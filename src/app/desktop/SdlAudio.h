@@ -6,11 +6,12 @@
 
 #include <string>
 
+#include "core/Vocabulary.h"
 #include "render/Sound.h"
 
 // Save keys for the sound settings of the pause menu, beside the game's own keys.
-inline constexpr const char* kMasterVolumeKey = "settingsMasterVolume";  // float 0..1, absent: 1
-inline constexpr const char* kMutedKey = "settingsMuted";                // int 0 or 1, absent: 0
+inline constexpr const char* kMasterVolumeKey = Keys::SettingsMasterVolume;
+inline constexpr const char* kMutedKey = Keys::SettingsMuted;
 
 // Sets the platform's master volume and mute from the save.
 void ApplySavedSoundSettings();
