@@ -37,7 +37,7 @@ TEST_F(AudioTest, CuesAreRecordedWithTheirOwnVolume) {
     EXPECT_TRUE(Audio::TakePlayed().empty());
 
     // A long session without a reader keeps only the newest cues.
-    for (size_t i = 0; i < Audio::kMaxRecorded + 10; ++i) Audio::PlayOneShot("c" + std::to_string(i));
+    for (size_t i = 0; i < Audio::kMaxRecorded + 10; ++i) Audio::PlayOneShot(std::string("c").append(std::to_string(i)));
     const auto kept = Audio::TakePlayed();
     ASSERT_EQ(kept.size(), Audio::kMaxRecorded);
     EXPECT_EQ(kept.front().clip, "c10");

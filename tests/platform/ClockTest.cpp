@@ -147,10 +147,12 @@ TEST_F(ClockTest, SystemClockFollowsTheCLibrary) {
     const DateTime now = Clock::Now();
     const uint64_t ticks = Clock::NowTicks();
     const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    // time() reads a coarser clock that may lag the precise one by a few milliseconds, so the upper
+    // bounds allow one second more.
     EXPECT_GE(now.utc, before);
-    EXPECT_LE(now.utc, after);
+    EXPECT_LE(now.utc, after + 1);
     EXPECT_GE(ticks, now.Ticks());
-    EXPECT_LT(ticks, (DateTime{after + 1, now.utcOffset}.Ticks()));
+    EXPECT_LT(ticks, (DateTime{after + 2, now.utcOffset}.Ticks()));
     EXPECT_FALSE(Clock::UsingTestClock());
 
     // Setting or advancing is for the test clock only.

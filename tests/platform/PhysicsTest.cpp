@@ -323,7 +323,7 @@ TEST_F(PhysicsTest, TheBroadPhaseFindsTheSameContactsAsCheckingEveryPair) {
     };
     std::vector<Collider*> colliders;
     for (int i = 0; i < 600; ++i) {
-        auto& o = scene().Create("o" + std::to_string(i));
+        auto& o = scene().Create(std::string("o").append(std::to_string(i)));
         o.localPosition = {next() * 120 - 60, next() * 2, next() * 40 - 20};
         o.localRotation = Quat::Euler(0, next() * 360, 0);
         Collider* c;

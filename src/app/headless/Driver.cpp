@@ -142,10 +142,15 @@ Driver::Driver(Options options, std::ostream& out, std::ostream& err, SceneSetup
 Driver::~Driver() {
     app_.reset();
     SaveStore::Close();
-    if (!tempDir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(tempDir_, ec);
-    }
+    DiscardTemporaryStore();
+}
+
+void Driver::DiscardTemporaryStore() {
+    if (tempDir_.empty()) return;
+    SaveStore::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir_, ec);
+    tempDir_.clear();
 }
 
 bool Driver::Fail(const std::string& message) {

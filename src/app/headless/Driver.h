@@ -28,6 +28,8 @@ public:
     // One line; false after an error (already reported on err).
     bool RunLine(const std::string& line);
     bool ended() const { return ended_; }
+    // Closes and removes the store when it is this run's temporary one (a run about to end like a kill).
+    void DiscardTemporaryStore();
     Headless* app() { return app_.get(); }
 
     // Splits a line into words: whitespace separated, JSON-quoted strings kept whole (with their

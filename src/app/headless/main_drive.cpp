@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
         std::cerr.flush();
         if (!driver.ended()) {
             // A script that ends without "quit" ends like a kill: no quit, focus or removal hooks run.
+            // Only a temporary store of this run is cleared away.
+            driver.DiscardTemporaryStore();
             std::fflush(nullptr);
             std::_Exit(code);
         }
