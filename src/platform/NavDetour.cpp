@@ -149,14 +149,21 @@ public:
         return s.idx >= 0;
     }
 
+    // The ground polygon nearest a destination, searched within the destination range; 0 when none.
+    dtPolyRef NearestGoal(Vec3 target, float nearest[3]) {
+        float goal[3];
+        Put(goal, target);
+        const float ext[3] = {Nav::kDestinationSearch, Nav::kDestinationSearch / 2, Nav::kDestinationSearch};
+        dtPolyRef ref = 0;
+        query_->findNearestPoly(goal, ext, &filter_, &ref, nearest);
+        return ref;
+    }
+
     bool Plan(int handle, Vec3 target, Vec3* projected, Vec3* end) override {
         if (!Valid(handle)) return false;
         dtCrowdAgent* ag = crowd_->getEditableAgent(slots_[handle].idx);
-        float goal[3], nearest[3];
-        Put(goal, target);
-        const float ext[3] = {Nav::kDestinationSearch, Nav::kDestinationSearch / 2, Nav::kDestinationSearch};
-        dtPolyRef goalRef = 0;
-        query_->findNearestPoly(goal, ext, &filter_, &goalRef, nearest);
+        float nearest[3];
+        dtPolyRef goalRef = NearestGoal(target, nearest);
         if (!goalRef) return false;
         dtPolyRef start = ag->corridor.getFirstPoly();
         int n = 0;
@@ -180,11 +187,8 @@ public:
     bool Adjust(int handle, Vec3 target, Vec3* end) override {
         if (!Valid(handle)) return false;
         dtCrowdAgent* ag = crowd_->getEditableAgent(slots_[handle].idx);
-        float goal[3], nearest[3];
-        Put(goal, target);
-        const float ext[3] = {Nav::kDestinationSearch, Nav::kDestinationSearch / 2, Nav::kDestinationSearch};
-        dtPolyRef goalRef = 0;
-        query_->findNearestPoly(goal, ext, &filter_, &goalRef, nearest);
+        float nearest[3];
+        dtPolyRef goalRef = NearestGoal(target, nearest);
         if (!goalRef || ag->partial) return false;
         // Slide the path's end over the ground; if something is in the way it stops short.
         float before[3];
