@@ -1,6 +1,8 @@
 #pragma once
 // A rising text over the field ("+10" where an enemy fell): it stands at 3 m, climbs 2.2 m a second of
 // game time, faces the battle camera and is gone 1.5 s after its first frame.
+#include <string>
+
 #include "platform/GameObject.h"
 #include "platform/Look.h"
 
@@ -11,6 +13,8 @@ public:
     float dmg = 0;
     int goldValue = 0;
     Ref<GameObject> camera;
+    // What stands before the number: "+" for a reward, "-" for a damage number.
+    std::string prefix = "+";
 
     static constexpr float kStartHeight = 3;
     static constexpr float kRiseSpeed = 2.2f;

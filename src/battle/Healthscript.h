@@ -7,6 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Look.h"
+#include "platform/Scene.h"
 #include "platform/Ui.h"
 
 class EnemyInfantry;
@@ -38,6 +39,8 @@ public:
     // The bar over the unit in the field: the Look on the same object, taken at start when it shows a
     // bar (barFill ≥ 0). It shows the same ratio as hpBar.
     Ref<Look> worldBar;
+    // A rising number where a hit lands (a FloatingText showing the damage); may be empty.
+    Template damageText;
 
     void Start() override;
 

@@ -112,6 +112,7 @@ Runtime::Runtime() {
         std::abort();
     }
     gRuntime = this;
+    TagEpoch::Note();
     Time::Reset();
     Time::SetTimeScale(1);
     gHold.reset();
