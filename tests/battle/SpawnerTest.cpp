@@ -155,6 +155,7 @@ TEST_F(SpawnerTest, ADeployPressWithNothingEquippedDoesNothing) {
     LoadFight();
     fight().StartFight();
     app.Frame();
+    Logs::Take();
     ally().SpawnInfantry();
     ally().SpawnSpearman();
     EXPECT_EQ(Logs::Take(), (std::vector<std::string>{"infantrySpawnIndex = 0", "spearmanSpawnIndex = 0"}));
