@@ -159,8 +159,8 @@ struct CameraPlace {
     Vec3 position;
     float pitch;
 };
-constexpr CameraPlace kLandscapeCamera{{0, 32, -16}, 52};
-constexpr CameraPlace kPortraitCamera{{0, 54, -30}, 53};
+constexpr CameraPlace kLandscapeCamera{{0, 28, -12}, 54};
+constexpr CameraPlace kPortraitCamera{{0, 50, -24}, 56};
 
 // ---- looks --------------------------------------------------------------------------------------------
 
@@ -648,7 +648,7 @@ constexpr Place kCloseMenus{{{1, 0.5f}, {0, 0}, {260, 230}}, {{1, 1}, {0, 170}, 
 // The fight: gate health top left, the wave in the middle, speeds and pause top right; the deployment
 // along the bottom with the command points to its left and the volley to its right. Upright, the
 // points and the volley stand above the deployment.
-constexpr Place kGatePanel{{{0, 1}, {24, -24}, {440, 130}}, {{0, 1}, {24, -24}, {420, 130}}};
+constexpr Place kGatePanel{{{0, 1}, {24, -24}, {440, 130}}, {{0, 1}, {24, -24}, {380, 130}}};
 constexpr Place kWavePanel{{{0.5f, 1}, {0, -24}, {560, 130}}, {{0.5f, 1}, {0, -190}, {1000, 110}}};
 constexpr Place kSpeed[3] = {
     {{{1, 1}, {-504, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-504, -24}, {kFingertip, kFingertip}}},
@@ -1129,9 +1129,9 @@ void BuildFightPanel(GameObject& canvas, FightParts& parts) {
     manager.gateHealthText =
         Ref<Text>(AddText(gate.gameObject(), "GateHealthText", "200", {{1, 1}, {-20, -10}, {220, 50}}, 40,
                           Palette::Light, TextAlign::MiddleRight));
-    AddImage(gate.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 18}, {380, 40}}, {0.1f, 0.08f, 0.06f, 1});
+    AddImage(gate.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.1f, 0.08f, 0.06f, 1});
     Image& hp =
-        AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {380, 40}}, {0.9f, 0.72f, 0.2f, 1});
+        AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.9f, 0.72f, 0.2f, 1});
     hp.fillMethod = FillMethod::Horizontal;
     manager.gateHpBar = Ref<Image>(hp);
 
