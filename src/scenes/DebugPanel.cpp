@@ -89,14 +89,14 @@ void AddDebugScreen(CityContext& city) {
 
     Button& stateTab = Both(AddButton(sheet, "StateTab", "Game", {{0, 1}, {24, -108}, {300, kFingertip}},
                                       "DebugScreen.ShowStatePage", On(self, &DebugScreen::ShowStatePage)),
-                            {{0, 1}, {24, -112}, {300, kFingertip}});
+                            {{0, 1}, {24, -130}, {300, kFingertip}});
     Both(AddButton(sheet, "TierTab", "Tiers", {{0, 1}, {336, -108}, {300, kFingertip}},
                    "DebugScreen.ShowTierPage", On(self, &DebugScreen::ShowTierPage)),
-         {{0, 1}, {336, -112}, {300, kFingertip}});
+         {{0, 1}, {336, -130}, {300, kFingertip}});
     (void)stateTab;
     debug.balancesText = Ref<Text>(Both(AddText(sheet, "Balances", "", {{0, 1}, {660, -130}, {640, 100}}, 30,
                                                 Palette::Wood, TextAlign::MiddleLeft),
-                                        {{0.5f, 1}, {0, -270}, {960, 60}}));
+                                        {{0.5f, 1}, {0, -285}, {960, 60}}));
 
     // The game's state.
     GameObject& state = InPortrait(AddUi(sheet, "StatePage", kPage), kPortraitPage);

@@ -79,7 +79,7 @@ void AddKingPanel(CityContext& city) {
     Both(AddButton(stats, "SkillPointInfoButton", "About skill points",
                    {{0.5f, 0}, {0, 20}, {560, kFingertip}}, "HeroLevel.ShowSkillpointInfo",
                    Call(self, &HeroLevel::ShowSkillpointInfo)),
-         {{0.5f, 0}, {0, 40}, {640, kFingertip}});
+         {{0.5f, 1}, {0, -720}, {640, kFingertip}});
 
     GameObject& info = InPortrait(AddUi(sheet, "SkillPointInfoPanel", kPage), kPortraitPage);
     hero.skillpointInfoPanel = Ref<GameObject>(info);

@@ -34,7 +34,7 @@ constexpr Box kPortraitPage{{0.5f, 0}, {0, 20}, {1000, 1300}};
 
 constexpr Color kBarTrack{0.3f, 0.22f, 0.14f, 0.6f};
 constexpr Color kTimeColor{0.35f, 0.65f, 0.3f, 1};
-constexpr Color kLockColor{0.1f, 0.08f, 0.06f, 0.75f};
+constexpr Color kLockColor{0.1f, 0.08f, 0.06f, 0.96f};  // the claim beneath does not show through
 
 // ---- helpers ------------------------------------------------------------------------------------------
 
@@ -240,20 +240,20 @@ void AddMissionPanel(CityContext& city) {
     // The tab row under the title: the two tabs at the left, the gems at the right.
     Button& tasksTab = Both(AddButton(sheet, "TasksTab", "Tasks", {{0, 1}, {24, -108}, {300, kFingertip}},
                                       "Mission.SelectTasks", On(self, &Mission::SelectTasks), false),
-                            {{0, 1}, {24, -112}, {300, kFingertip}});
+                            {{0, 1}, {24, -130}, {300, kFingertip}});
     Button& dailyTab =
         Both(AddButton(sheet, "DailyTab", "Daily", {{0, 1}, {336, -108}, {300, kFingertip}},
                        "Mission.SelectDailyMissions", On(self, &Mission::SelectDailyMissions), false),
-             {{0, 1}, {336, -112}, {300, kFingertip}});
+             {{0, 1}, {336, -130}, {300, kFingertip}});
     mission.tasksButton = Ref<Button>(tasksTab);
     mission.dailyMissionButton = Ref<Button>(dailyTab);
     Both(AddText(sheet, "GemsCaption", "Gems:", {{1, 1}, {-400, -150}, {160, 60}}, 40, Palette::Ink,
                  TextAlign::MiddleRight),
-         {{1, 1}, {-200, -222}, {140, 60}});
+         {{1, 1}, {-200, -236}, {140, 60}});
     mission.gemsAmountText =
         Ref<Text>(Both(AddText(sheet, "GemsAmountText", "0", {{1, 1}, {-200, -150}, {190, 60}}, 44,
                                Palette::Wood, TextAlign::MiddleLeft),
-                       {{1, 1}, {-20, -222}, {170, 60}}));
+                       {{1, 1}, {-20, -236}, {170, 60}}));
 
     GameObject& tasks = InPortrait(AddUi(sheet, "TasksPanel", kPage), kPortraitPage);
     GameObject& daily = InPortrait(AddUi(sheet, "DailyMissionsPanel", kPage), kPortraitPage);
