@@ -7,6 +7,7 @@
 #include "core/DailyCounters.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
+#include "platform/Time.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -78,6 +79,14 @@ void Mission::OnEnable() {
     UpdateMissionProgress();
     GetDailyMissionStats();
     SetText(gemsAmountText, std::to_string(SaveStore::GetInt(Keys::Gems)));
+}
+
+void Mission::Update() {
+    if (!dailyMissionsPanel || !dailyMissionsPanel->activeInHierarchy()) return;
+    sinceDailyRefresh_ += Time::unscaledDeltaTime();
+    if (sinceDailyRefresh_ < kDailyRefreshSeconds) return;
+    sinceDailyRefresh_ = 0;
+    GetDailyMissionStats();
 }
 
 void Mission::UpdateMissionProgress() {

@@ -43,6 +43,10 @@ public:
 
     // Opening the screen.
     void OnEnable() override;
+    // While the daily tab is shown it follows the minutes played, so a reward opens in front of the
+    // player without the screen being opened again.
+    void Update() override;
+    static constexpr float kDailyRefreshSeconds = 1;
 
     void UpdateMissionProgress();
     void CollectReward(int gems);
@@ -81,4 +85,6 @@ private:
     // Pays a reached, uncollected daily goal once: `gems`, then its flag.
     void ClaimDaily(bool reached, const char* flagKey, int gems);
     void PlayClickAudio();
+
+    float sinceDailyRefresh_ = 0;
 };

@@ -185,6 +185,17 @@ TEST_F(MissionTest, TheTimeBarOpensItsRewardsAtAThirdTwoThirdsAndFull) {
               before + Screen().timedRewards[0] + Screen().timedRewards[1] + Screen().timedRewards[2]);
 }
 
+TEST_F(MissionTest, TheOpenDailyTabFollowsTheMinutesPlayed) {
+    SaveStore::SetFloat("_DailyTimePlayed", 32.9f);
+    OpenMissions();
+    EXPECT_EQ(Pressed("Mission.SelectDailyMissions"), "pressed");
+    EXPECT_EQ(Pressed("Mission.CollectTimedReward(1)"), "unresponsive");
+    DailyCounters::AddTimePlayed(0.2f);  // the clock's next minute, say
+    Step(1.1);
+    EXPECT_FALSE(Screen().dailyProgressLock1->activeSelf());
+    EXPECT_EQ(Pressed("Mission.CollectTimedReward(1)"), "pressed");
+}
+
 TEST_F(MissionTest, MinutesPlayedAreRealMinutesWhateverTheGameSpeedAndScene) {
     LoadCity();
     ASSERT_TRUE(DailyMissionClock::instance);
