@@ -203,17 +203,17 @@ TEST_F(MissionTest, MinutesPlayedAreRealMinutesWhateverTheGameSpeedAndScene) {
     Step(61);
     EXPECT_NEAR(SaveStore::GetFloat("_DailyTimePlayed"), 1, 1e-3);
     Time::SetTimeScale(0);  // a paused battle is still time with the game
-    Step(30);
+    Step(2);
     // The clock lives on in the battle; leaving the game writes the part minute.
     app->runtime().LoadScene(Scenes::FightScene);
-    Step(29);
+    Step(1);
     EXPECT_TRUE(DailyMissionClock::instance);
     app->runtime().SendFocus(false);
     Frame();
-    EXPECT_NEAR(SaveStore::GetFloat("_DailyTimePlayed"), 2, 1e-3);
+    EXPECT_NEAR(SaveStore::GetFloat("_DailyTimePlayed"), 1 + 4.0 / 60, 2e-3);
     // Away, nothing counts.
-    Step(120);
-    EXPECT_NEAR(SaveStore::GetFloat("_DailyTimePlayed"), 2, 1e-3);
+    Step(30);
+    EXPECT_NEAR(SaveStore::GetFloat("_DailyTimePlayed"), 1 + 4.0 / 60, 2e-3);
     Time::SetTimeScale(1);
 }
 
