@@ -65,9 +65,9 @@ constexpr Color kCardColor{0.86f, 0.79f, 0.64f, 1};
 
 // ---- layout -------------------------------------------------------------------------------------------
 
-constexpr Vec2 kCardSize{260, 520};
-constexpr Vec2 kPortraitCardSize{320, 520};
-Vec2 CardAt(int i) { return {-560.f + 280.f * static_cast<float>(i), -10}; }
+constexpr Vec2 kCardSize{260, 500};
+constexpr Vec2 kPortraitCardSize{320, 500};
+Vec2 CardAt(int i) { return {-560.f + 280.f * static_cast<float>(i), -20}; }
 Vec2 PortraitCardAt(int i) {
     return i < 3 ? Vec2{-340.f + 340.f * static_cast<float>(i), 250} : Vec2{i == 3 ? -170.f : 170.f, -270};
 }
@@ -116,9 +116,7 @@ void BuildBlacksmithPanel(GameObject& panel, CityContext& /*city*/) {
     GameObject& built =
         InPortrait(AddUi(sheet, "Built", At({0, 0}, kSheetSize)), At({0, 0}, kPortraitSheetSize));
     built.SetActive(false);
-    b.blacksmithLevelText = Ref<Text>(
-        InPortrait(AddText(built, "LevelText", "", At({0, 320}, {600, 50}), 40), At({0, 660}, {600, 50})));
-    b.blacksmithLevelText->bold = true;
+    b.blacksmithLevelText = Ref<Text>(AddPageTitle(built));
     b.coinsText = Ref<Text>(AddFigure(built, "Coins", "Coins:", {-525, 265}, {-250, 600}, 150, 170, 34));
     b.woodText = Ref<Text>(AddFigure(built, "Wood", "Wood:", {-175, 265}, {250, 600}, 150, 170, 34));
     b.upgradeMaterialsText =
@@ -133,15 +131,15 @@ void BuildBlacksmithPanel(GameObject& panel, CityContext& /*city*/) {
             InPortrait(AddImage(built, std::string(look.name) + "Card", At(CardAt(i), kCardSize), kCardColor)
                            .gameObject(),
                        At(PortraitCardAt(i), kPortraitCardSize));
-        Button& select = AddButton(card, "Select", look.name, At({0, 175}, {250, kFingertip}),
+        Button& select = AddButton(card, "Select", look.name, At({0, 176}, {250, kFingertip}),
                                    Ui::Label("Blacksmith", look.selectName), On(self, look.select), false);
         select.gameObject().Get<Image>()->color = look.color;
         b.*kind.switchButton = Ref<Button>(select);
-        b.*kind.bonusDamageText = AddStatRow(card, "Damage", 75, b.*kind.damageMarks);
-        b.*kind.bonusHealthText = AddStatRow(card, "Health", 0, b.*kind.healthMarks);
+        b.*kind.bonusDamageText = AddStatRow(card, "Damage", 78, b.*kind.damageMarks);
+        b.*kind.bonusHealthText = AddStatRow(card, "Health", 8, b.*kind.healthMarks);
 
         // The lower part: the kind's picture until it is selected, then its upgrade or its maxed mark.
-        Box lower = At({0, -160}, {250, 200});
+        Box lower = At({0, -150}, {250, 200});
         Image& picture = AddImage(card, "Picture", lower, look.color);
         AddText(picture.gameObject(), "Hint", "Tap the name to upgrade", At({0, 0}, {230, 160}), 30,
                 Palette::Light);
@@ -149,10 +147,10 @@ void BuildBlacksmithPanel(GameObject& panel, CityContext& /*city*/) {
 
         GameObject& part = AddUi(card, "UpgradePart", lower);
         b.coinsUpgradeCostText.push_back(
-            Ref<Text>(AddFigure(part, "Coins", "Coins:", {-10, 88}, 110, 110, 30)));
+            Ref<Text>(AddFigure(part, "Coins", "Coins:", {-10, 90}, 110, 110, 28)));
         b.upgradeMaterialsUpgradeCostText.push_back(
-            Ref<Text>(AddFigure(part, "Metal", "Metal:", {-10, 58}, 110, 110, 30)));
-        Button& up = AddButton(part, "Upgrade", "Upgrade", At({0, -32}, {240, kFingertip}),
+            Ref<Text>(AddFigure(part, "Metal", "Metal:", {-10, 64}, 110, 110, 28)));
+        Button& up = AddButton(part, "Upgrade", "Upgrade", At({0, -24}, {240, kFingertip}),
                                Ui::Label("Blacksmith", look.upgradeName), On(self, look.upgrade), false);
         b.*kind.upgradeButton = Ref<Button>(up);
         part.SetActive(false);

@@ -65,7 +65,7 @@ constexpr Vec2 kPortraitSectionSize{960, 290};
 SectionParts AddSection(GameObject& page, const SectionSpec& spec, const std::string& label,
                         std::function<void()> upgrade, bool twoStats) {
     SectionParts parts{};
-    Box box = At({spec.x, -5}, kSectionSize);
+    Box box = At({spec.x, -25}, kSectionSize);
     Box portrait = At({0, spec.portraitY}, kPortraitSectionSize);
     Image& bg = AddImage(page, std::string(spec.name) + "Section", box, kSectionColor);
     InPortrait(bg, portrait);
@@ -125,15 +125,13 @@ void BuildKeepPanel(GameObject& panel, CityContext& /*city*/) {
         InPortrait(AddUi(sheet, "Built", At({0, 0}, kSheetSize)), At({0, 0}, kPortraitSheetSize));
     built.SetActive(false);
     k.builtPanel = Ref<GameObject>(built);
-    k.keepLevelText = Ref<Text>(
-        InPortrait(AddText(built, "KeepLevel", "", At({0, 320}, {600, 50}), 40), At({0, 660}, {600, 50})));
-    k.keepLevelText->bold = true;
+    k.keepLevelText = Ref<Text>(AddPageTitle(built));
     k.currentCoinsText =
         Ref<Text>(AddFigure(built, "Coins", "Your coins:", {-300, 265}, {-250, 600}, 220, 200, 34));
     k.currentWoodText =
         Ref<Text>(AddFigure(built, "Wood", "Your wood:", {300, 265}, {250, 600}, 220, 200, 34));
     k.upgradePowerText = Ref<Text>(InPortrait(
-        AddText(built, "Power", "", At({0, 210}, {900, 50}), 38, Palette::Wood), At({0, 540}, {900, 50})));
+        AddText(built, "Power", "", At({0, 215}, {900, 50}), 38, Palette::Wood), At({0, 540}, {900, 50})));
     k.upgradePowerText->bold = true;
 
     SectionParts wall = AddSection(built, {"Wall", "", -480, 345}, "KeepReseach.UpgradeWall",

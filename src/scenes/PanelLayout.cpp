@@ -37,6 +37,16 @@ Text& AddFigure(GameObject& parent, const std::string& name, const std::string& 
     return value;
 }
 
+Text& AddPageTitle(GameObject& page) {
+    Image& cover = AddImage(page, "TitleCover", {{0.5f, 1}, {0, -50}, {1000, 100}}, Palette::Parchment, "");
+    InPortrait(cover, {{0.5f, 1}, {0, -50}, {720, 100}});
+    cover.raycastTarget = false;
+    Text& title = AddText(page, "PageTitle", "", {{0.5f, 1}, {0, -60}, {1000, 80}}, 56);
+    InPortrait(title, {{0.5f, 1}, {0, -60}, {720, 80}});
+    title.bold = true;
+    return title;
+}
+
 Text& AddPitch(GameObject& page, const std::string& text, float y, float portraitY) {
     return InPortrait(AddText(page, "Pitch", text, At({0, y}, {1200, 160}), 42),
                       At({0, portraitY}, {940, 240}));

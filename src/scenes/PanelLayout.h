@@ -26,6 +26,10 @@ Text& AddFigure(GameObject& parent, const std::string& name, const std::string& 
 Text& AddFigure(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,
                 Vec2 portraitAt, float captionWidth = 420, float valueWidth = 300, float fontSize = 38);
 
+// A page's own title over the panel's: "Keep lv 3" in place of "Keep", on a strip of the sheet's colour
+// that covers the panel's title while the page is shown.
+Text& AddPageTitle(GameObject& page);
+
 // A line or two of explanation across a page.
 Text& AddPitch(GameObject& page, const std::string& text, float y, float portraitY);
 
