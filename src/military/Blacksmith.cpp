@@ -69,6 +69,9 @@ void Blacksmith::OnEnable() {
     UpdateResources();
     ShowUpgradeProgress();
     selectedUnitIndex = 0;
+    // Every card opens on its picture: a kind left selected would otherwise keep a maxed mark from an
+    // earlier band, with its selection control off.
+    ResetCards();
     ShowReasearchPanel();
     CheckIfUnitsAreMaxed();
 }
@@ -184,13 +187,17 @@ void Blacksmith::CheckBuildingUpgradeCost() {
     SetText(upgradeBuildingWoodText, std::to_string(finalUpgradeBuildingWoodCost));
 }
 
-void Blacksmith::DeselectUnits() {
+void Blacksmith::ResetCards() {
     for (const Kind& k : Kinds()) {
         Show(this->*k.unitImage, true);
         Show(this->*k.upgradePart, false);
         Show(this->*k.maxedImage, false);
         SetInteractable(this->*k.switchButton, true);
     }
+}
+
+void Blacksmith::DeselectUnits() {
+    ResetCards();
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
 }
 

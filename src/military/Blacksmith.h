@@ -115,6 +115,7 @@ public:
     static const std::array<Kind, 5>& Kinds();
 
 private:
+    void ResetCards();  // every card back to its picture, without the click
     void SwitchTo(int kind);
     void UpgradeKind(int kind);
 };
