@@ -80,7 +80,8 @@ void KeepReseach::SetStats() {
     SetText(wallHpText, "Wall hp: " + std::to_string(Linear(150, wallLevel, 200)));
     SetText(towerDamageText, "Damage / shot: " + std::to_string(Linear(10, towerLevel, 15)));
 
-    if (archerLevel > 8) archerDamageBonus = archerLevel - 8;
+    // Taken afresh each time, so levels read lower than before (a reset game) show the plain damage again.
+    archerDamageBonus = archerLevel > 8 ? archerLevel - 8 : 0;
     SetText(archerDmgText, "Damage: " + std::to_string(Accounts::Saturate(int64_t{archerDamageBonus} + 5)));
 
     int k = SaveStore::GetInt(kKeepLevel);
