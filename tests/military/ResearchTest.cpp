@@ -7,6 +7,7 @@
 #include "military/MilitaryFixture.h"
 #include "military/ResearchManager.h"
 #include "military/TempleResearch.h"
+#include "scenes/Common.h"
 
 namespace {
 
@@ -216,35 +217,56 @@ TEST_F(ResearchTest, LibraryBuildsFreeAndOpensItsCreditsAndUnitGuide) {
     EXPECT_FALSE(Visible(*panel.Find("Sheet/Credits")));
 }
 
-// The castle's research, on a screen of its own: the castle manager's silver pays for each.
+// The castle's research on a screen of its own, one control per research: the castle manager's silver
+// pays for each.
 TEST_F(ResearchTest, CastleResearchTakesItsSilverAndSetsItsFlag) {
-    Scene scene("CastleTest");
-    GameManager& manager = scene.Create("GameManager").Add<GameManager>();
-    ResearchManager& research = scene.Create("ResearchManager").Add<ResearchManager>();
-    research.gameManager = Ref<GameManager>(manager);
     struct Case {
-        void (ResearchManager::*op)();
+        const char* op;
+        void (ResearchManager::*method)();
+        Ref<Button> ResearchManager::*button;
         const char* flag;
         int silver;
     };
-    const Case cases[] = {
-        {&ResearchManager::ResearchFootman, "ItsFootmanResearched", 150},
-        {&ResearchManager::ResearchArcher, "ItsArcherResearched", 550},
-        {&ResearchManager::ResearchSpearman, "ItsSpearmanResearched", 1100},
-        {&ResearchManager::ResearchHalebardier, "ItsHalebardierResearched", 3600},
-        {&ResearchManager::ResearchCavalery, "ItsCavaleryResearched", 1800},
-        {&ResearchManager::ResearchHeavyinfantry, "ItsHeavyInfantryResearched", 4000},
-        {&ResearchManager::ResearchTwohandedswordsman, "ItsTwohandedSwordsmanResearched", 3200},
-        {&ResearchManager::ResearchKnight, "ItsKnightResearched", 8000}};
+    using R = ResearchManager;
+    static const Case cases[] = {
+        {"ResearchFootman", &R::ResearchFootman, &R::researchFootmanButton, "ItsFootmanResearched", 150},
+        {"ResearchArcher", &R::ResearchArcher, &R::researchArcherButton, "ItsArcherResearched", 550},
+        {"ResearchSpearman", &R::ResearchSpearman, &R::researchSpearmanButton, "ItsSpearmanResearched", 1100},
+        {"ResearchHalebardier", &R::ResearchHalebardier, &R::researchHalebardierButton,
+         "ItsHalebardierResearched", 3600},
+        {"ResearchCavalery", &R::ResearchCavalery, &R::researchCavaleryButton, "ItsCavaleryResearched", 1800},
+        {"ResearchHeavyinfantry", &R::ResearchHeavyinfantry, &R::researchHeavyInfantryButton,
+         "ItsHeavyInfantryResearched", 4000},
+        {"ResearchTwohandedswordsman", &R::ResearchTwohandedswordsman, &R::researchTwohandedswordsmanButton,
+         "ItsTwohandedSwordsmanResearched", 3200},
+        {"ResearchKnight", &R::ResearchKnight, &R::researchKnightButton, "ItsKnightResearched", 8000}};
+    app->runtime().Register("CastleResearch", [](Scene& scene) {
+        GameManager& manager = scene.Create("GameManager").Add<GameManager>();
+        ResearchManager& research = scene.Create("ResearchManager").Add<ResearchManager>();
+        research.gameManager = Ref<GameManager>(manager);
+        GameObject& canvas = AddCanvas(scene, "Canvas");
+        Ref<ResearchManager> self(research);
+        float y = 450;
+        for (const Case& c : cases) {
+            Button& b = AddButton(canvas, c.op, c.op, {{0.5f, 0.5f}, {0, y}, {600, 100}},
+                                  Ui::Label("ResearchManager", c.op), Call(self, c.method), false);
+            research.*c.button = Ref<Button>(b);
+            research.researchButton.push_back(Ref<Button>(b));
+            y -= 110;
+        }
+    });
+    app->runtime().LoadScene("CastleResearch");
+    Frame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
         SaveStore::SetInt(Keys::Silver, 8000);
-        (research.*c.op)();
+        EXPECT_EQ(Status(std::string("ResearchManager.") + c.op), "pressed");
         EXPECT_EQ(Int(Keys::Silver), 8000 - c.silver);
         EXPECT_EQ(Int(c.flag), 1);
     }
-    // Without a castle manager the research is still paid for.
-    ResearchManager& alone = scene.Create("Alone").Add<ResearchManager>();
+    // Without a reference of its own the research is still paid for.
+    Scene lone("Lone");
+    ResearchManager& alone = lone.Create("Alone").Add<ResearchManager>();
     SaveStore::SetInt(Keys::Silver, 8000);
     SaveStore::SetInt("ItsKnightResearched", 0);
     alone.ResearchKnight();
