@@ -29,14 +29,23 @@ struct MilitaryRow {
     bool rereadsLevelForText;  // the mage tower reads its level afresh for the level text
 };
 
+// The barracks' two slots unlock tier 2 of its two kinds; nothing unlocks their tier 3.
 inline constexpr MilitaryRow kBarracksRow{
-    "barracksLevel", "barracks", "Barracks lv: ", "InfantryTier2", "SpearmanTier2", false, false};
-inline constexpr MilitaryRow kArcheryRow{"archeryLevel", "archery", "Archery lv: ", "ArcherTier2",
-                                         "ArcherTier3",  true,      false};
-inline constexpr MilitaryRow kStablesRow{"stablesLevel", "stables", "Stables lv: ", "CavalryTier2",
-                                         "CavalryTier3", true,      false};
-inline constexpr MilitaryRow kMageTowerRow{
-    "mageTowerLevel", "mageTower", "Mage tower lv: ", "MageTier2", "MageTier3", true, true};
+    "barracksLevel", "barracks", "Barracks lv: ", RosterKeys::City[0].tier2, RosterKeys::City[1].tier2,
+    false,           false};
+inline constexpr MilitaryRow kArcheryRow{
+    "archeryLevel", "archery", "Archery lv: ", RosterKeys::City[2].tier2, RosterKeys::City[2].tier3,
+    true,           false};
+inline constexpr MilitaryRow kStablesRow{
+    "stablesLevel", "stables", "Stables lv: ", RosterKeys::City[3].tier2, RosterKeys::City[3].tier3,
+    true,           false};
+inline constexpr MilitaryRow kMageTowerRow{"mageTowerLevel",
+                                           "mageTower",
+                                           "Mage tower lv: ",
+                                           RosterKeys::City[4].tier2,
+                                           RosterKeys::City[4].tier3,
+                                           true,
+                                           true};
 
 // The fields of a panel class that carry its building's name.
 template <class P>
