@@ -26,6 +26,38 @@ const Building kAll[] = {{"barracks", 5, "BarracksResearch"},
                          {"stables", 6, "StablesResearch"},
                          {"mageTower", 1, "MageTowerResearch"}};
 
+// Every military building's enter control opens that building's own panel, built or not: none is a
+// stand-in any more.
+TEST_F(ResearchTest, EveryMilitaryBuildingOpensItsOwnPanel) {
+    SaveStore::SetInt(Keys::TutorialProgress, 20);
+    auto military = [](const Buildings::Row& row) { return row.plot <= 7 || row.plot == 13; };
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        for (const auto& row : Buildings::Table)
+            if (military(row)) SaveStore::SetInt(row.levelKey, level);
+        LoadCity();
+        Step(0.5);  // a second load switches at the end of its frame and starts on the next
+        for (const auto& row : Buildings::Table) {
+            if (!military(row)) continue;
+            SCOPED_TRACE(row.tapName);
+            City().cityCameraController->ClickOnBuilding(row.tapName);
+            Step(1);
+            ASSERT_EQ(Status("CityBuilder.OpenBuildingCanvas"), "pressed");
+            Frame();
+            EXPECT_TRUE(Visible(Panel(row.plot)));
+            EXPECT_FALSE(Shows("More to come here soon."));
+            bool page = false;
+            for (const char* name : {"Sheet/NotBuilt", "Sheet/Built"})
+                if (GameObject* o = Panel(row.plot).Find(name)) page = page || Visible(*o);
+            EXPECT_TRUE(page) << "no page shown";
+            City().ClosePreviousCanvas();
+            City().CloseLibraryCanvas();
+            City().cityCameraController->SetTopDownCamera();
+            Step(0.5);
+        }
+    }
+}
+
 TEST_F(ResearchTest, UnbuiltBuildingsShowTheBuildPageAndAskFor400CoinsAnd100Wood) {
     LoadCity();
     for (const Building& b : kGuarded) {
