@@ -5,6 +5,7 @@
 #include "city/CityBuilder.h"
 #include "core/Accounts.h"
 #include "core/Vocabulary.h"
+#include "military/HeroLevel.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
@@ -77,8 +78,10 @@ void WorkshopResearch::Reward(const std::vector<GameObject*>& icons, const Ref<T
         case 1: {
             amount = Random::Range(200, 800);
             Log("Chose exp");
-            if (heroLevel.AddExp)
-                heroLevel.AddExp(amount);
+            // Without a king display (outside the city) the experience still counts; the king's level
+            // takes it up at the next city start.
+            if (HeroLevel* hero = heroLevel ? heroLevel.get() : HeroLevel::instance.get())
+                hero->AddExp(amount);
             else
                 Accounts::Add(Keys::HeroLevelExp, amount);
             if (CityBuilder* city = CityBuilder::instance.get()) city->SetHeroLevelExpRatio();

@@ -2,11 +2,12 @@
 // The workshop's panel: the player's chests ("ChestCount", shared with the market's free chest and the
 // monster hunt), bought with coins and opened one or five at a time. Each chest gives one random reward
 // of hero experience, wood, metal or gems, credited the moment it is revealed.
-#include <functional>
 #include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
+
+class HeroLevel;
 
 class WorkshopResearch : public Component {
 public:
@@ -30,12 +31,8 @@ public:
     std::vector<int> coinsCost, woodCost;
     Ref<Text> chestCountText, coinsAmountText;
 
-    // Hero progression, which takes the experience a chest gives. Until the scene wires it, the
-    // experience goes straight to "HeroLevelExp", where the king's level reads it at the next start.
-    struct HeroExperience {
-        std::function<void(int amount)> AddExp;
-    };
-    HeroExperience heroLevel;
+    // Hero progression, which takes the experience a chest gives; the city's king display when not set.
+    Ref<HeroLevel> heroLevel;
 
     void OnEnable() override;
 

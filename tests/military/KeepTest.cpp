@@ -136,8 +136,14 @@ protected:
     struct Balances {
         int exp, wood, metal, gems;
     };
+    // The king's experience counted across his level-ups: each level L reached took 25 × L + 100.
+    static int TotalExp() {
+        int total = Int(Keys::HeroLevelExp);
+        for (int level = 0; level < Int(Keys::HeroLevel); ++level) total += 25 * level + 100;
+        return total;
+    }
     static Balances Read() {
-        return {Int(Keys::HeroLevelExp), Int(Keys::Wood), Int(Keys::UpgradeMaterials), Int(Keys::Gems)};
+        return {TotalExp(), Int(Keys::Wood), Int(Keys::UpgradeMaterials), Int(Keys::Gems)};
     }
     // The reward a shown place gives: its icon's kind and the amount shown.
     static std::pair<int, int> Shown(const std::vector<GameObject*>& icons, const Text& amount) {

@@ -73,7 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"workshopPanel",
               Panel("workshop", {"workshopState string built", "workshopLevel int 1", "ChestCount int 5"},
                     {"press Open5ChestS"})},
-        Shown{"libraryPanel", Panel("library", {"libraryState string built", "libraryLevel int 1"})}),
+        Shown{"libraryPanel", Panel("library", {"libraryState string built", "libraryLevel int 1"})},
+        Shown{"king", With(kCity, {"press CityBuilder.OpenHeroPanel", "step 0.5"})},
+        Shown{"missions",
+              With(kCity, {"store set Kills int 500", "press CityBuilder.OpenMissionCanvas", "step 0.5"})},
+        Shown{"dailyMissions",
+              With(kCity, {"store set _DailyKills int 300", "store set _DailyAdsWatched int 1",
+                           "store set _DailyMonstersHunted int 1", "store set _DailyBlacksmithUpgrades int 3",
+                           "store set _DailyTimePlayed float 100", "press CityBuilder.OpenMissionCanvas",
+                           "step 0.5", "press Mission.SelectDailyMissions", "step 0.5"})},
+        Shown{"debug",
+              With(kCity, {"key back", "step 0.5", "press DebugScreen.OpenDebugPanel", "step 0.5"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
