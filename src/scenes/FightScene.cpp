@@ -1047,7 +1047,7 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
         // The slot: the equipped tier's picture, the kind's name and the price.
         Button& slot = AddButton(slots, std::string(kind.name) + "Slot", "", SlotBox(k, false),
                                  Ui::Label("DeckSelector", std::string("Open") + kind.name + "SelectionMenu"),
-                                 Call(deckRef, kind.open));
+                                 Call(deckRef, kind.open), false);  // opening plays the click itself
         InPortrait(slot.gameObject(), SlotBox(k, true));
         Image& icon =
             AddImage(slot.gameObject(), "Icon", {{0.5f, 1}, {0, -12}, {230, 130}}, Palette::Wood, "none");
