@@ -105,7 +105,7 @@ constexpr UnitStats kEnemy[8] = {
     // Spearman: the first waves' soldier, weak alone, dangerous to cavalry.
     {.maxHealth = 55, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
     // Infantry: sturdier, hits harder; the mainstay from the fifth level.
-    {.maxHealth = 155, .damage = 14, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
+    {.maxHealth = 148, .damage = 13, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
     // Cavalry: from the 20th level; fast to the gate, so the line must meet it early.
     {.maxHealth = 240, .damage = 18, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
     // Veterans: more than twice as tough, for players with researched tiers and upgrades.
