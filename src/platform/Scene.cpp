@@ -365,19 +365,26 @@ void Runtime::Frame(double unscaledDt) {
 
     for (auto& system : systems_[static_cast<int>(Phase::Input)]) system();
 
+    // The last start pass that started nothing ran no hook, so its snapshot is still the scene as
+    // it stands: the update pass goes on with it.
+    std::vector<Component*> components;
+    bool current = false;
     for (int pass = 0; pass < 16; ++pass) {
         WakePending();
         bool startedAny = false;
-        for (Component* c : Snapshot(false)) {
+        components = Snapshot(false);
+        for (Component* c : components) {
             if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             startedAny = true;
             c->Start();
         }
-        if (!startedAny && pending_.empty()) break;
+        current = !startedAny && pending_.empty();
+        if (current) break;
     }
+    if (!current) components = Snapshot(false);
 
-    for (Component* c : Snapshot(false))
+    for (Component* c : components)
         if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->Update();
 
     for (auto& system : systems_[static_cast<int>(Phase::Navigation)]) system();
