@@ -105,6 +105,15 @@ inline constexpr Row Table[kBuildings] = {
     {12, "marketState", "marketLevel", "market", "market"},
     {13, "libraryState", "libraryLevel", "library", "library"},
 };
+// The rows the economy reads by name, so no plot number or level key is written out twice.
+inline constexpr const Row& Farm = Table[8];
+inline constexpr const Row& Granary = Table[9];
+inline constexpr const Row& Houses = Table[10];
+inline constexpr const Row& LumberMill = Table[11];
+inline constexpr const Row& Market = Table[12];
+inline constexpr const Row& Library = Table[13];
+// A level key is the construction's building name followed by this ending ("farm" + "Level").
+inline constexpr const char* LevelSuffix = "Level";
 // Building states (state keys); empty or absent means never built.
 inline constexpr const char* Building = "building";
 inline constexpr const char* Built = "built";

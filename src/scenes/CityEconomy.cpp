@@ -461,7 +461,7 @@ void BuildMarketPanel(GameObject& panel, CityContext& city) {
 
     for (const TradeSpec& trade : kTrades) BuildTradePanel(sheet, market, trade);
     market.researchPanel = {Ref<GameObject>(build), Ref<GameObject>(trading)};
-    AddBuildingPanelClose(panel, city, 12);
+    AddBuildingPanelClose(panel, city, Buildings::Market.plot);
 
     // The city's shortcuts go straight to the trades: food, wood, coins, metal.
     const std::vector<std::pair<const char*, std::function<void()>>> shortcuts = {

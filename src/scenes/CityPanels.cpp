@@ -8,11 +8,11 @@ std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders() {
     std::array<CityPanelBuilder, Buildings::kPlots> builders;
     // One line per panel that a room fills, for example:
     //   builders[8] = BuildFarmPanel;
-    builders[8] = BuildFarmPanel;
-    builders[9] = BuildGranaryPanel;
-    builders[10] = BuildHousesPanel;
-    builders[11] = BuildLumberMillPanel;
-    builders[12] = BuildMarketPanel;
+    builders[Buildings::Farm.plot] = BuildFarmPanel;
+    builders[Buildings::Granary.plot] = BuildGranaryPanel;
+    builders[Buildings::Houses.plot] = BuildHousesPanel;
+    builders[Buildings::LumberMill.plot] = BuildLumberMillPanel;
+    builders[Buildings::Market.plot] = BuildMarketPanel;
     return builders;
 }
 
@@ -38,10 +38,10 @@ std::vector<Box> CityPortraitFreeSlots() {
 
 Button& AddBuildingPanelClose(GameObject& panel, CityContext& city, int plot) {
     Ref<CityBuilder> builder(city.cityBuilder);
-    if (plot == 12)
+    if (plot == Buildings::Market.plot)
         return AddCloseButton(panel, "CityBuilder.CloseMarketCanvas",
                               Call(builder, &CityBuilder::CloseMarketCanvas));
-    if (plot == 13)
+    if (plot == Buildings::Library.plot)
         return AddCloseButton(panel, "CityBuilder.CloseLibraryCanvas",
                               Call(builder, &CityBuilder::CloseLibraryCanvas));
     return AddCloseButton(panel, "CityBuilder.ClosePreviousCanvas",
