@@ -396,7 +396,7 @@ void BuildGranaryPanel(GameObject& panel, CityContext& city) {
     granary.upgradeButton = Ref<Button>(upgrade);
     granary.upgradeButtonText = Ref<Text>(upgrade.gameObject().Get<Text>());
     granary.researchPanel = {Ref<GameObject>(page)};
-    AddBuildingPanelClose(panel, city, 9);
+    AddBuildingPanelClose(panel, city, Buildings::Granary.plot);
 }
 
 void BuildMarketPanel(GameObject& panel, CityContext& city) {
