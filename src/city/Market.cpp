@@ -88,6 +88,11 @@ void Market::CheckResources() {
     SetFirst(woodAmountText, SaveStore::GetInt(Keys::Wood));
     SetFirst(foodAmountText, SaveStore::GetInt(Keys::Food));
     SetFirst(metalAmountText, SaveStore::GetInt(Keys::UpgradeMaterials));
+    if (Text* t = granaryCapacityText.get()) t->text = GranaryLine(Accounts::FoodCapacity());
+}
+
+std::string Market::GranaryLine(int capacity) {
+    return std::string("Granary holds ").append(std::to_string(capacity)).append("; extra food spoils");
 }
 
 void Market::UpdateGemsText() {
