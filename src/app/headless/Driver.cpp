@@ -310,16 +310,15 @@ std::string Driver::Usage() {
 }
 
 namespace {
+std::string_view FirstWord(std::string_view name) { return name.substr(0, name.find(' ')); }
+
 // How many of the line's leading words name the command: one, or two for "store set" and the like.
-size_t NameWords(const char* name) {
-    return std::string_view(name).find(' ') == std::string_view::npos ? 1 : 2;
-}
+size_t NameWords(std::string_view name) { return name.find(' ') == std::string_view::npos ? 1 : 2; }
 
 bool Names(const Driver::Command& c, const std::vector<std::string>& w) {
     std::string_view name = c.name;
-    if (NameWords(c.name) == 1) return w[0] == name;
-    size_t space = name.find(' ');
-    return w.size() >= 2 && w[0] == name.substr(0, space) && w[1] == name.substr(space + 1);
+    if (NameWords(name) == 1) return w[0] == name;
+    return w.size() >= 2 && w[0] == FirstWord(name) && w[1] == name.substr(name.find(' ') + 1);
 }
 }  // namespace
 
@@ -348,9 +347,7 @@ bool Driver::RunLine(const std::string& line) {
             command = &c;
             break;
         }
-        if (std::string_view(c.name).substr(0, w[0].size()) == w[0] &&
-            (c.name[w[0].size()] == ' ' || c.name[w[0].size()] == '\0'))
-            group += (group.empty() ? "" : " | ") + Synopsis(c);
+        if (FirstWord(c.name) == w[0]) group += (group.empty() ? "" : " | ") + Synopsis(c);
     }
     if (!command) return Fail(group.empty() ? "unknown command " + w[0] : "usage: " + group);
     size_t args = w.size() - NameWords(command->name);
