@@ -40,7 +40,8 @@ void CityBuilder::Awake() { RegisterInstance(instance, *this); }
 void CityBuilder::Start() {
     // The session lives on from scene to scene; by now the one this scene brought has handed over to it.
     if (!playerSession) playerSession = PlayerSession::Instance;
-    if (SaveStore::GetInt("minutesUntilNextWatchAd") >= 20 && SaveStore::GetInt(Keys::TutorialProgress) > 10)
+    if (SaveStore::GetInt(PlayerSession::kMinutesUntilNextWatchAd) >= 20 &&
+        SaveStore::GetInt(Keys::TutorialProgress) > 10)
         EnableButtonForGemsReward();
 
     // The campaign map opens from the tenth gate-defence wave on.

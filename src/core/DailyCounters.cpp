@@ -9,6 +9,7 @@ void AddMonstersHunted(int count) { Accounts::Add("_DailyMonstersHunted", count)
 void AddAdWatched() { Accounts::Add("_DailyAdsWatched", 1); }
 void AddBlacksmithUpgrades(int count) { Accounts::Add("_DailyBlacksmithUpgrades", count); }
 void AddTimePlayed(float minutes) {
-    SaveStore::SetFloat("_DailyTimePlayed", SaveStore::GetFloat("_DailyTimePlayed") + minutes);
+    constexpr const char* key = "_DailyTimePlayed";
+    SaveStore::SetFloat(key, SaveStore::GetFloat(key) + minutes);
 }
 }  // namespace DailyCounters
