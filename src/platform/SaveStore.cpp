@@ -55,6 +55,12 @@ using Map = std::map<std::string, SaveStore::Value, std::less<>>;
 
 std::string Errno() { return std::strerror(errno); }
 
+// What a player can act on when SQLite only says "disk I/O error".
+std::string FullDevice(sqlite3* db) {
+    int err = sqlite3_system_errno(db);
+    return err == ENOSPC || err == EFBIG || err == EDQUOT ? " (the device is full)" : "";
+}
+
 // The file system says no to this user (or is read-only): a permission problem, not damage.
 bool IsDenial(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
@@ -696,7 +702,8 @@ struct Store {
         std::string mode;
         int rc = SQLITE_OK;
         auto fail = [&](const char* step) {
-            error = "cannot " + std::string(step) + " the save store " + path + ": " + sqlite3_errmsg(db);
+            error = "cannot " + std::string(step) + " the save store " + path + ": " + sqlite3_errmsg(db) +
+                    FullDevice(db);
             return false;
         };
         if (!QueryText(db, "PRAGMA journal_mode=WAL", mode, rc)) return fail("set up the journal of");
@@ -714,7 +721,7 @@ struct Store {
             if (!Exec(db, sql.c_str())) {
                 std::string why = sqlite3_errmsg(db);
                 Exec(db, "ROLLBACK");
-                error = "cannot lay out the save store " + path + ": " + why;
+                error = "cannot lay out the save store " + path + ": " + why + FullDevice(db);
                 return false;
             }
         }
