@@ -15,12 +15,15 @@ class FaultyDisk {
 public:
     // Bytes the files may still grow by; negative: no limit.
     static inline int64_t freeBytes = -1;
+    // Every write fails, even into room the files already have.
+    static inline bool full = false;
     // Kill the process (SIGKILL) at this journal write, counted from 1; 0: never.
     static inline int killAtJournalWrite = 0;
     static inline int journalWrites = 0;
 
     FaultyDisk() {
         freeBytes = -1;
+        full = false;
         killAtJournalWrite = journalWrites = 0;
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
@@ -34,13 +37,17 @@ public:
         sqlite3_vfs_unregister(&vfs_);
         sqlite3_vfs_register(real_, 1);
         freeBytes = -1;
+        full = false;
         killAtJournalWrite = 0;
     }
     FaultyDisk(const FaultyDisk&) = delete;
     FaultyDisk& operator=(const FaultyDisk&) = delete;
 
-    static void Fill() { freeBytes = 0; }
-    static void Free() { freeBytes = -1; }
+    static void Fill() { full = true; }
+    static void Free() {
+        full = false;
+        freeBytes = -1;
+    }
 
 private:
     struct File {
@@ -68,6 +75,7 @@ private:
     }
     static int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
         if (reinterpret_cast<File*>(f)->journal && ++journalWrites == killAtJournalWrite) ::raise(SIGKILL);
+        if (full) return SQLITE_FULL;
         if (freeBytes >= 0) {
             sqlite3_int64 size = 0;
             R(f)->pMethods->xFileSize(R(f), &size);
