@@ -604,7 +604,13 @@ struct Store {
             Log("save store: could not flush ", path, " (", sqlite3_errmsg(db), ")");
             return;
         }
-        if (copied >= logged) journalPages = 0;
+        if (copied < logged) return;
+        journalPages = 0;
+        // The first commit into an emptied journal starts it afresh and syncs its header: one fsync, a
+        // whole frame. A tiny commit now takes that stall at this still moment instead of in the next
+        // set. (It rewrites the layout number with its own value.)
+        std::string prime = "PRAGMA user_version=" + std::to_string(kLayoutVersion);
+        Exec(db, prime.c_str());
     }
 
     void Flush() {
