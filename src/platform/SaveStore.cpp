@@ -606,11 +606,15 @@ struct Store {
         }
         if (copied < logged) return;
         journalPages = 0;
+        // A truncated journal is left empty: the game is about to be left alone or closed, and the
+        // main file alone then holds everything.
+        if (mode == SQLITE_CHECKPOINT_TRUNCATE) return;
         // The first commit into an emptied journal starts it afresh and syncs its header: one fsync, a
         // whole frame. A tiny commit now takes that stall at this still moment instead of in the next
         // set. (It rewrites the layout number with its own value.)
         std::string prime = "PRAGMA user_version=" + std::to_string(kLayoutVersion);
         Exec(db, prime.c_str());
+        journalPages = 0;  // that page says what the main file already says
     }
 
     void Flush() {
