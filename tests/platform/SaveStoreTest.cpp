@@ -546,6 +546,14 @@ TEST(SaveStoreDefaultPath, FollowsTheOverrideThenTheDataHome) {
     for (int i = 0; i < 3; ++i) put(names[i], before[i]);
 }
 
+// A prefix and a number, built by appends (a "+" of a literal and a number trips a false -Wrestrict
+// in release builds).
+std::string Named(const char* prefix, int n) {
+    std::string out = prefix;
+    out += std::to_string(n);
+    return out;
+}
+
 // ---- operations ----------------------------------------------------------------------------------------
 
 // Operation i writes "a" = i, "b" = "op<i>", "c" = i and a key of its own, "k<i>"; every tenth one
@@ -571,12 +579,12 @@ TEST_F(SaveStoreTest, AnOperationKilledAtAnyJournalWriteIsFoundWholeOrAbsent) {
                     SaveStore::Operation op;
                     if (i % 10 == 0) SaveStore::DeleteAll();
                     SaveStore::SetInt("a", i);
-                    SaveStore::SetString("b", "op" + std::to_string(i));
+                    SaveStore::SetString("b", Named("op", i));
                     {
                         SaveStore::Operation inner;  // joins the outer one
                         SaveStore::SetFloat("c", float(i));
                     }
-                    SaveStore::SetInt("k" + std::to_string(i), i);
+                    SaveStore::SetInt(Named("k", i), i);
                 }
                 (void)!::write(ended[1], &i, sizeof i);
             }
@@ -597,11 +605,10 @@ TEST_F(SaveStoreTest, AnOperationKilledAtAnyJournalWriteIsFoundWholeOrAbsent) {
         if (found == 0) {
             EXPECT_TRUE(SaveStore::Dump().empty());
         } else {
-            EXPECT_EQ(SaveStore::GetString("b"), "op" + std::to_string(found));
+            EXPECT_EQ(SaveStore::GetString("b"), Named("op", found));
             EXPECT_EQ(SaveStore::GetFloat("c"), float(found));
             int first = std::max(1, found - found % 10);
-            for (int j = first; j <= found; ++j)
-                EXPECT_EQ(SaveStore::GetInt("k" + std::to_string(j)), j) << j;
+            for (int j = first; j <= found; ++j) EXPECT_EQ(SaveStore::GetInt(Named("k", j)), j) << j;
             EXPECT_EQ(SaveStore::Dump().size(), size_t(3 + found - first + 1));
         }
         SaveStore::Close();
@@ -700,13 +707,13 @@ TEST_F(SaveStoreTest, ValuesSetOnAFullDiskAreSavedAtFocusLossOnceThereIsRoom) {
 TEST_F(SaveStoreTest, TheJournalIsCopiedOnlyAtStillMomentsOrPastItsBound) {
     Open();
     // Far past SQLite's own mark of 1 000 pages: no set copied the journal.
-    for (int i = 0; i < 1500; ++i) SaveStore::SetInt("k" + std::to_string(i % 50), i);
+    for (int i = 0; i < 1500; ++i) SaveStore::SetInt(Named("k", i % 50), i);
     EXPECT_GE(SaveStore::JournalPages(), 1500);
     SaveStore::CheckpointIfDue();  // below the bound: the frame end leaves it
     EXPECT_GE(SaveStore::JournalPages(), 1500);
     SaveStore::Checkpoint();  // a loading screen
     EXPECT_EQ(SaveStore::JournalPages(), 0);
-    for (int i = 0; i < 2100; ++i) SaveStore::SetInt("k" + std::to_string(i % 50), i);
+    for (int i = 0; i < 2100; ++i) SaveStore::SetInt(Named("k", i % 50), i);
     SaveStore::CheckpointIfDue();  // past the bound
     EXPECT_EQ(SaveStore::JournalPages(), 0);
     // Copied or not, every value is there after a kill.
