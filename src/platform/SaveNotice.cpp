@@ -2,6 +2,7 @@
 
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -10,10 +11,14 @@ namespace {
 constexpr int kNoticeOrder = 2000;
 // A square reference, as the platform's other screens use, keeps the strip whole on either orientation.
 constexpr float kReference = 1080;
-constexpr float kStripWidth = 1040, kStripHeight = 84, kStripMargin = 12;
+constexpr float kStripWidth = 1040, kStripHeight = 84;
+// Below the top edge by more than a screen's top bar (the city's resource bar: one row on a landscape
+// phone, two on an upright one), so the notice hides no balance the player is reading.
+constexpr float kLandscapeMargin = 190, kPortraitMargin = 360;
 constexpr float kFontSize = 40;
 
 Ref<GameObject> gNotice;
+Ref<UiRect> gStrip;
 
 void Build() {
     GameObject& root = Runtime::Get().persistentScene().Create("SaveNotice");
@@ -21,7 +26,8 @@ void Build() {
     canvas.sortOrder = kNoticeOrder;
     canvas.referenceResolution = {kReference, kReference};
     GameObject& strip = root.CreateChild("Strip");
-    strip.Add<UiRect>().At({0.5f, 1}, {0, -kStripMargin}, {kStripWidth, kStripHeight});
+    gStrip =
+        Ref<UiRect>(strip.Add<UiRect>().At({0.5f, 1}, {0, -kLandscapeMargin}, {kStripWidth, kStripHeight}));
     Image& back = strip.Add<Image>();
     back.color = {0.55f, 0.1f, 0.08f, 0.92f};
     back.raycastTarget = false;  // a notice, not a wall: presses reach what lies below
@@ -39,7 +45,10 @@ void Build() {
 
 namespace SaveNotice {
 
-void Install(Runtime&) { gNotice.reset(); }
+void Install(Runtime&) {
+    gNotice.reset();
+    gStrip.reset();
+}
 
 void Sync() {
     bool failing = SaveStore::WritesFailing();
@@ -50,6 +59,8 @@ void Sync() {
     }
     if (!notice) Build();
     if (!gNotice->activeSelf()) gNotice->SetActive(true);
+    if (UiRect* strip = gStrip.get())
+        strip->anchoredPosition.y = Screen::height() > Screen::width() ? -kPortraitMargin : -kLandscapeMargin;
 }
 
 }  // namespace SaveNotice
