@@ -48,11 +48,11 @@ TEST_F(SaveNoticeTest, ShowsWhileWritesFailTakesNoPressAndGoesOnceOneSucceeds) {
     Headless app;
     int pressed = 0;
     app.runtime().Register("Screen", [&](Scene& s) {
-        // A control right under where the notice shows, at the top of the screen.
+        // A control right under where the notice shows, near the top of the screen.
         auto& canvas = s.Create("Canvas");
         canvas.Add<UiCanvas>();
         auto& top = canvas.CreateChild("Top");
-        top.Add<UiRect>().At({0.5f, 1}, {0, -10}, {1200, 160});
+        top.Add<UiRect>().At({0.5f, 1}, {0, -100}, {1400, 400});
         top.Add<Image>();
         top.Add<Button>().Bind("Screen.Top", [&] {
             ++pressed;
