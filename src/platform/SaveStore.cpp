@@ -424,6 +424,9 @@ struct Store {
     sqlite3* db = nullptr;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* clear = nullptr;
+    sqlite3_stmt* begin = nullptr;  // an operation of several rows: its transaction
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
     int lockFd = -1;
     bool opened = false;  // Open or OpenInMemory called (and not yet closed)
 
@@ -448,9 +451,8 @@ struct Store {
 
     // Closes the file without logging (also run at program exit).
     void Shut() {
-        sqlite3_finalize(put);
-        sqlite3_finalize(clear);
-        put = clear = nullptr;
+        for (sqlite3_stmt* stmt : {put, clear, begin, commit, rollback}) sqlite3_finalize(stmt);
+        put = clear = begin = commit = rollback = nullptr;
         if (db) sqlite3_close(db);  // the last connection checkpoints and removes the journal
         db = nullptr;
         if (lockFd >= 0) ::close(lockFd);  // releases the lock
@@ -486,6 +488,12 @@ struct Store {
         return rc == SQLITE_DONE;
     }
 
+    static bool Step(sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    }
+
     bool WriteDeleteAll() {
         int rc = sqlite3_step(clear);
         sqlite3_reset(clear);
@@ -495,7 +503,12 @@ struct Store {
     // One transaction with the current values of what an operation wrote; false (rolled back) when
     // the disk refused any part of it.
     bool Commit(const Pending& p) {
-        if (!Exec(db, "BEGIN IMMEDIATE")) return false;
+        // A lone row is a transaction by itself: no BEGIN and COMMIT to pay for on the common set.
+        if (!p.deleteAll && p.keys.size() == 1) {
+            auto v = values.find(*p.keys.begin());
+            return v == values.end() || WriteRow(v->first, v->second);
+        }
+        if (!Step(begin)) return false;
         bool ok = true;
         if (p.deleteAll) {
             // Everything in memory was written after the reset: the reset and all of it, together.
@@ -506,8 +519,8 @@ struct Store {
             for (auto it = p.keys.begin(); ok && it != p.keys.end(); ++it)
                 if (auto v = values.find(*it); v != values.end()) ok = WriteRow(v->first, v->second);
         }
-        if (ok && Exec(db, "COMMIT")) return true;
-        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        if (ok && Step(commit)) return true;
+        if (!sqlite3_get_autocommit(db)) Step(rollback);
         return false;
     }
 
@@ -738,6 +751,11 @@ struct Store {
         if (sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1,
                                SQLITE_PREPARE_PERSISTENT, &put, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v3(db, "DELETE FROM store", -1, SQLITE_PREPARE_PERSISTENT, &clear, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_prepare_v3(db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v3(db, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &rollback, nullptr) !=
                 SQLITE_OK)
             return fail("prepare");
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
