@@ -14,7 +14,13 @@ packages=(
   libstb-dev fonts-dejavu-core      # text rendering
   xvfb xauth                # window tests and screenshots without a display
   libc6-dbg                 # the loader's symbols: the leak checker's suppressions name its functions
+  emscripten                # the browser build (WebAssembly)
+  fonttools                 # the browser build's font, cut down to the glyphs the game uses
+  chromium                  # the browser tests (driven by playwright-core from npm)
 )
+# Node.js runs Emscripten's tools and the browser tests; a machine may have it from elsewhere.
+if ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,4 +36,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# playwright-core for the browser tests, at the version package-lock.json pins (it drives the Chromium
+# above; it never downloads a browser of its own).
+cd "$(dirname "$0")/.."
+if [ ! -f node_modules/playwright-core/package.json ] ||
+   ! grep -q "\"version\": \"$(sed -n 's/.*"playwright-core": "\(.*\)".*/\1/p' package.json)\"" node_modules/playwright-core/package.json; then
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
