@@ -126,3 +126,18 @@ test('a second load with no network starts the game from the service worker', as
   assert.deepEqual((await storedEntries(page)).AdsConsent, ['string', 'Personalized']);
   assert.deepEqual(errors, []);
 });
+
+test('turned sideways, the city takes the landscape layout at the same sharpness', async () => {
+  await page.setViewportSize({width: 844, height: 390});
+  await page.waitForFunction(() => {
+    const c = document.getElementById('canvas');
+    return c.width === 844 * devicePixelRatio && c.height === 390 * devicePixelRatio;
+  }, null, {timeout: 10000});
+  await page.waitForTimeout(1500);
+  const {buttons} = await probe(page);
+  assert.ok(buttons.some((b) => b.name === 'FightButton'), 'the city controls are there');
+  for (const b of buttons) {
+    assert.ok(b.rect[0] >= -0.5 && b.rect[2] <= 844.5 && b.rect[1] >= -0.5 && b.rect[3] <= 390.5, `${b.name} on screen`);
+  }
+  await shoot('07-landscape.png');
+});

@@ -44,6 +44,8 @@ constexpr double kMaxFrameSeconds = 0.1;
 // A phone's screen has at most this many device pixels a side worth drawing: past it (a desktop
 // browser zoomed out on a huge monitor) the canvas is drawn smaller and stretched.
 constexpr int kMaxCanvasSide = 4096;
+// Below this many device pixels per CSS pixel the canvas is multisampled.
+constexpr double kSmoothBelowPixelRatio = 2;
 
 struct App {
     Runtime runtime;
@@ -57,6 +59,7 @@ struct App {
     bool focused = true;
     bool quit = false;
     bool firstFrameDrawn = false;
+    bool cityFrameDrawn = false;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
@@ -251,6 +254,13 @@ void Frame() {
             if (Module.onFirstFrame) Module.onFirstFrame();
         });
     }
+    // The first frame of the city that takes touches (the benchmark's finish line).
+    if (!a.cityFrameDrawn && a.runtime.hasActiveScene() && a.runtime.activeSceneName() == Scenes::City) {
+        a.cityFrameDrawn = true;
+        EM_ASM({
+            if (Module.onCityFrame) Module.onCityFrame();
+        });
+    }
 }
 
 void* LookupGl(const char* name) {
@@ -278,7 +288,9 @@ bool Start() {
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
-    attrs.antialias = EM_TRUE;
+    // At two or more device pixels a point edges are already fine, and smoothing three million pixels
+    // costs a phone's GPU (and battery) more than the whole scene.
+    attrs.antialias = emscripten_get_device_pixel_ratio() < kSmoothBelowPixelRatio ? EM_TRUE : EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;  // a phone's battery before its speed
     a.context = emscripten_webgl_create_context(kCanvas, &attrs);
     if (a.context <= 0) {
