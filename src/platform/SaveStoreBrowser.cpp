@@ -141,9 +141,10 @@ void SaveStore::OpenInMemory() {
 }
 
 void SaveStore::Close() {
+    auto observer = std::move(S().store.observer);
     S().store.Close();
-    S().store.DeleteAll();
-    S().store.Flush();  // memory only by now: clears the change mark
+    S().store = SnapshotStore();  // an empty store in memory only
+    S().store.observer = std::move(observer);
     S().opened = false;
 }
 

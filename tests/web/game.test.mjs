@@ -85,6 +85,15 @@ test('a touch focuses a building', async () => {
                              null, {timeout: 10000});
 });
 
+test('a second tab of the game waits for the first, which holds the save', async () => {
+  const second = await context.newPage();
+  await second.goto(server.url);
+  await second.waitForFunction(() => window.merlonRefused === true, null, {timeout: 15000});
+  assert.match(await second.textContent('#status'), /already open in another tab/);
+  assert.equal(await second.evaluate(() => typeof Module._merlon_probe), 'undefined', 'the game did not start');
+  await second.close();
+});
+
 test('a reload keeps what was set before it', async () => {
   await page.reload();
   await waitForScene(page, 'City');

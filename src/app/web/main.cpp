@@ -315,9 +315,9 @@ bool Start() {
     // A player holds this page: web pages really open (in a new tab) and consent is really asked.
     Web::SetHeadless(false);
     Web::SetOpener([](const std::string& url) {
-        return EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank', 'noopener') ? 1 : 0; },
-                          url.c_str()) != 0 ||
-               true;  // noopener gives no handle back even when the tab opened
+        // With noopener the browser hands no window back, opened or not: showing the tab is its part.
+        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+        return true;
     });
     Consent::SetScriptedAnswer(std::nullopt);
     if (!a.audio.Open()) Log("merlon: no sound (this browser has no Web Audio)");
