@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { centre, launch, phone, probe, root, serve, storedEntries, waitForButton, waitForScene } from './harness.mjs';
+import { centre, launch, phone, probe, root, serve, storedEntries, waitForAsync, waitForButton, waitForScene } from './harness.mjs';
 
 const shots = path.join(root, 'docs', 'screenshots', 'web');
 mkdirSync(shots, {recursive: true});
@@ -123,8 +123,7 @@ test('the page hidden stores the departure time, shown again counts the absence'
 
 test('a second load with no network starts the game from the service worker', async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(async () => (await caches.keys()).some((k) => k.startsWith('merlon-')), null,
-                             {timeout: 15000});
+  await waitForAsync(page, async () => (await caches.keys()).some((k) => k.startsWith('merlon-')));
   await server.stop();
   server = null;
   await page.reload();

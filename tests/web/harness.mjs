@@ -21,10 +21,10 @@ export const chromiumArgs = [
 export const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
 // Starts scripts/serve-web.py on a free port; resolves to {url, stop()}.
-export function serve() {
+export function serve(dir = site) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', [path.join(root, 'scripts', 'serve-web.py'), '--host', '127.0.0.1', '--port', '0',
-                                     '--dir', site, '--quiet'],
+                                     '--dir', dir, '--quiet'],
                          {stdio: ['ignore', 'pipe', 'inherit']});
     let out = '';
     server.stdout.on('data', (d) => {
@@ -69,4 +69,14 @@ export function centre(rect) { return [(rect[0] + rect[2]) / 2, (rect[1] + rect[
 // The store as the page keeps it.
 export function storedEntries(page) {
   return page.evaluate(() => JSON.parse(localStorage.getItem('merlon') || '{"entries":{}}').entries);
+}
+
+// Waits until an async check in the page comes true (waitForFunction takes a promise for true).
+export async function waitForAsync(page, check, arg, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await page.evaluate(check, arg)) return;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${check}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
 }
