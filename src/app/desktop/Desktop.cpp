@@ -73,6 +73,7 @@ public:
         w.samples = hidden ? 0 : o.samples;
         w.multisampleOnSoftware = o.samplesGiven;
         w.vsync = o.mode == DesktopOptions::Mode::Play;
+        w.continuous = o.mode == DesktopOptions::Mode::Play || o.mode == DesktopOptions::Mode::Bench;
         if (!window.Create(w, error)) return false;
         if (!renderer.Init(window.backend(), FindFont(), error)) return false;
         // Pictures are worth smoothing whatever it costs; a benchmark measures what a player would get.
