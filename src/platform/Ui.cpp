@@ -12,6 +12,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -101,6 +102,7 @@ void Button::Click() {
     // Copies: an operation may rebind this control, or hide and remove it, while it runs.
     auto hooks = sideHooks_;
     auto operation = operation_;
+    SaveStore::Operation op;  // a press is one player action: saved whole or not at all
     for (auto& hook : hooks) hook();
     if (operation) operation();
 }
@@ -111,6 +113,7 @@ void Slider::SetValue(float v) {
     value = clamped;
     if (onValueChanged) {
         auto call = onValueChanged;
+        SaveStore::Operation op;
         call(value);
     }
 }
