@@ -1,8 +1,8 @@
 // The store of the browser build: SaveStore's calls on one snapshot (platform/SnapshotStore.h) kept in
-// the page's local storage. The front end flushes at the end of every frame and at focus loss and quit,
-// so each frame's changes are one write of one item. Local storage is the page's own (per origin),
-// synchronous, and kept by the browser outside the page: a killed or discarded tab keeps what was
-// written.
+// the page's local storage. Each operation's writes are one write of one item when it ends; the front
+// end also flushes at the end of every frame, which retries a write the browser refused. Local storage is the
+// page's own (per origin), synchronous, and kept by the browser outside the page: a killed or discarded tab
+// keeps what was written.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -122,6 +122,9 @@ void SaveStore::SetString(std::string_view key, std::string_view value) {
 }
 void SaveStore::DeleteAll() { S().store.DeleteAll(); }
 
+SaveStore::Operation::Operation() { S().store.BeginOperation(); }
+SaveStore::Operation::~Operation() { S().store.EndOperation(); }
+
 // `path` is the item's name in the page's local storage.
 bool SaveStore::Open(const std::string& path, std::string* error) {
     Close();
@@ -151,6 +154,12 @@ void SaveStore::Close() {
 bool SaveStore::IsOpen() { return S().opened; }
 std::string SaveStore::Path() { return S().store.name(); }
 void SaveStore::Flush() { S().store.Flush(); }
+// The snapshot has no journal to copy: these write what is pending, which is nothing between operations.
+void SaveStore::Checkpoint() { S().store.Flush(); }
+void SaveStore::CheckpointIfDue() { S().store.Flush(); }
+bool SaveStore::WritesFailing() { return S().store.failing(); }
+size_t SaveStore::UnsavedValues() { return S().store.unsaved(); }
+int SaveStore::JournalPages() { return 0; }
 std::string SaveStore::DefaultPath() { return "merlon"; }
 
 std::vector<SaveStore::Entry> SaveStore::Dump() {

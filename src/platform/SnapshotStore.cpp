@@ -205,7 +205,8 @@ bool SnapshotStore::Open(SnapshotMedium& medium, const std::string& name, std::s
     }
     medium_ = &medium;
     name_ = name;
-    dirty_ = failing_ = false;
+    dirty_ = failing_ = unsavedDeleteAll_ = false;
+    unsaved_.clear();
     return true;
 }
 
@@ -213,7 +214,8 @@ void SnapshotStore::Close() {
     Flush();
     medium_ = nullptr;
     name_.clear();
-    dirty_ = failing_ = false;
+    dirty_ = failing_ = unsavedDeleteAll_ = false;
+    unsaved_.clear();
 }
 
 const SnapshotStore::Value* SnapshotStore::Find(std::string_view key) const {
@@ -229,14 +231,25 @@ void SnapshotStore::Set(std::string_view key, Value value) {
         it->second = std::move(value);
     if (auto k = kept_.find(key); k != kept_.end()) kept_.erase(k);
     dirty_ = true;
+    if (medium_) unsaved_.emplace(key);
     if (observer) observer(key);
+    if (depth_ == 0) Flush();
 }
 
 void SnapshotStore::DeleteAll() {
     values_.clear();
     kept_.clear();
     dirty_ = true;
+    if (medium_) {
+        unsaved_.clear();
+        unsavedDeleteAll_ = true;
+    }
     if (observer) observer("");
+    if (depth_ == 0) Flush();
+}
+
+void SnapshotStore::EndOperation() {
+    if (depth_ > 0 && --depth_ == 0) Flush();
 }
 
 bool SnapshotStore::Flush() {
@@ -255,6 +268,7 @@ bool SnapshotStore::Flush() {
     }
     if (failing_)
         Log("save store: writing to ", name_, " again; the values kept in memory meanwhile are saved");
-    failing_ = dirty_ = false;
+    failing_ = dirty_ = unsavedDeleteAll_ = false;
+    unsaved_.clear();
     return true;
 }

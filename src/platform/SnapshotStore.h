@@ -1,10 +1,10 @@
 #pragma once
 // The save store of the browser build, kept as one snapshot: every key with its value, written as one
 // text item of the page's local storage. A browser writes one item whole or not at all, so writing the
-// whole snapshot once at the end of each frame (and at focus loss and quit) makes every change of that
-// frame durable together, before the next frame: a reload, a killed tab or a discarded page loses
-// nothing that was shown, and never keeps half of one operation. The save is a few kilobytes, so
-// writing it whole costs less than a frame's drawing.
+// whole snapshot when an operation ends (the runtime makes every hook call one) makes all of that
+// operation's writes durable together, before the next frame: a reload, a killed tab or a discarded
+// page loses nothing that was shown, and never keeps half of one operation. The save is a few
+// kilobytes, so writing it whole costs less than a frame's drawing.
 //
 // The medium is an interface so the same store runs in the tests on a map (SaveStoreBrowser.cpp gives
 // the page's local storage). What happens to damaged data and storage that cannot be used follows the
@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +46,18 @@ public:
     const std::string& name() const { return name_; }
 
     const Value* Find(std::string_view key) const;
+    // A write outside an operation is written at once; inside one, when the outermost operation ends.
     void Set(std::string_view key, Value value);
     void DeleteAll();
+    // Operations nest; the writes of all of them reach the medium together when the outermost ends.
+    void BeginOperation() { ++depth_; }
+    void EndOperation();
     // Writes the snapshot if anything changed since the last write. True when nothing is left unwritten.
     bool Flush();
     bool pending() const { return dirty_; }
+    bool failing() const { return failing_; }
+    // Values changed in memory that the medium has not taken yet (a pending delete-all counts as one).
+    size_t unsaved() const { return unsaved_.size() + (unsavedDeleteAll_ ? 1 : 0); }
 
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
     std::function<void(std::string_view key)> observer;
@@ -69,6 +77,9 @@ private:
     // Entries of the snapshot this version could not read, as they were: written back unchanged until
     // their key is set again, so a newer game's value is not lost to an older one.
     std::map<std::string, std::string, std::less<>> kept_;
+    std::set<std::string, std::less<>> unsaved_;
+    bool unsavedDeleteAll_ = false;
+    int depth_ = 0;
     bool dirty_ = false;
     bool failing_ = false;
 };

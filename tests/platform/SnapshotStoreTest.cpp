@@ -85,22 +85,26 @@ TEST_F(SnapshotStoreTest, EveryKindOfValueSurvivesAReload) {
     EXPECT_EQ(back.values().size(), 7u);
 }
 
-TEST_F(SnapshotStoreTest, AFramesChangesAreOneWriteAndNothingBeforeIt) {
+TEST_F(SnapshotStoreTest, AnOperationsWritesAreOneWriteAndNothingBeforeItsEnd) {
     SnapshotStore store;
     std::string error;
     ASSERT_TRUE(store.Open(medium, "merlon", error));
+    store.BeginOperation();
     store.Set("dateQuit", std::string("2026-12-24 10:00:00"));
+    store.BeginOperation();  // a nested one joins the outer
     store.Set("dateQuitCounted", std::string(""));
+    store.EndOperation();
     EXPECT_EQ(medium.writes, 0);
-    EXPECT_TRUE(Reload().values().empty()) << "a tab killed before the frame ends keeps none of it";
-    ASSERT_TRUE(store.Flush());
+    EXPECT_TRUE(Reload().values().empty()) << "a tab killed before the operation ends keeps none of it";
+    store.EndOperation();
     EXPECT_EQ(medium.writes, 1);
     EXPECT_EQ(Reload().values().size(), 2u);
     store.Flush();  // nothing changed: nothing written
     EXPECT_EQ(medium.writes, 1);
 
+    store.Set("Coins", int32_t(5));  // outside any operation: written at once
+    EXPECT_EQ(medium.writes, 2);
     store.DeleteAll();
-    store.Flush();
     EXPECT_TRUE(Reload().values().empty());
 }
 
@@ -159,8 +163,10 @@ TEST_F(SnapshotStoreTest, AFailedWriteIsKeptInMemoryAndWrittenWhenTheStorageTake
     ASSERT_TRUE(store.Open(medium, "merlon", error));
     medium.refuseWrites = true;
     store.Set("Coins", int32_t(10));
-    EXPECT_FALSE(store.Flush());
+    store.Set("Wood", int32_t(3));
     store.Set("Coins", int32_t(11));
+    EXPECT_TRUE(store.failing());
+    EXPECT_EQ(store.unsaved(), 2u);
     EXPECT_FALSE(store.Flush());
     EXPECT_EQ(std::get<int32_t>(*store.Find("Coins")), 11);
     auto lines = Logs::Take();
@@ -170,6 +176,8 @@ TEST_F(SnapshotStoreTest, AFailedWriteIsKeptInMemoryAndWrittenWhenTheStorageTake
               "memory and trying again with the next change");
     medium.refuseWrites = false;
     EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.failing());
+    EXPECT_EQ(store.unsaved(), 0u);
     EXPECT_EQ(std::get<int32_t>(*Reload().Find("Coins")), 11);
     EXPECT_NE(Joined(Logs::Take()).find("writing to merlon again"), std::string::npos);
 }
