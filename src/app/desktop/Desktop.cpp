@@ -8,6 +8,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/desktop/GlWindow.h"
@@ -37,6 +38,9 @@ constexpr double kMaxFrameSeconds = 0.1;
 // Autoplay: a scene is pictured once it has been on screen this long: its panels have settled, and
 // the title screen (up for half a second) is still there.
 constexpr int kShotAfterFrames = 15;
+// The window's frame rate at most: a driver that ignores vsync (software GL, a hidden or off-screen
+// window) would otherwise draw as fast as every core allows, for frames nobody sees.
+constexpr double kMaxFramesPerSecond = 60;
 
 std::string FindFont() {
     const char* candidates[] = {
@@ -69,6 +73,7 @@ public:
         w.samples = hidden ? 0 : o.samples;
         w.multisampleOnSoftware = o.samplesGiven;
         w.vsync = o.mode == DesktopOptions::Mode::Play;
+        w.continuous = o.mode == DesktopOptions::Mode::Play || o.mode == DesktopOptions::Mode::Bench;
         if (!window.Create(w, error)) return false;
         if (!renderer.Init(window.backend(), FindFont(), error)) return false;
         // Pictures are worth smoothing whatever it costs; a benchmark measures what a player would get.
@@ -182,6 +187,11 @@ int RunPlay(const DesktopOptions& o) {
             refreshSizes();
             const auto started = std::chrono::steady_clock::now();
             auto last = started;
+            const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / kMaxFramesPerSecond));
+            auto next = started;
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const bool offscreen = driver && std::string(driver) == "offscreen";
             bool visible = true;
             while (!runtime.quitRequested()) {
                 SDL_Event e;
@@ -213,6 +223,13 @@ int RunPlay(const DesktopOptions& o) {
                 gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
                 p.renderer.Draw(runtime, pw, ph, Time::time());
                 p.window.Swap();
+                // An off-screen window's swap shows nothing and waits for nothing, and its driver
+                // queues every frame's work until something waits for it: without this wait, memory
+                // grows by megabytes a frame.
+                if (offscreen) gl::Finish();
+                // With vsync the swap has already waited for the display and this waits no more.
+                next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
+                std::this_thread::sleep_until(next);
             }
         }
         sound.Close();
