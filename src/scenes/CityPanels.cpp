@@ -2,6 +2,7 @@
 
 #include "city/CityBuilder.h"
 #include "scenes/CityEconomy.h"
+#include "scenes/CityTutorial.h"
 #include "scenes/Common.h"
 
 std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders() {
@@ -21,6 +22,7 @@ std::vector<CityAddition> CityAdditions() {
     // One line per addition, for example:
     //   additions.push_back(AddPlayerSession);
     additions.push_back(AddCityEconomy);
+    additions.push_back(AddCityTutorial);
     return additions;
 }
 

@@ -1,0 +1,340 @@
+// The city tutorial through the real city scene: a new game, the hand-over from the first battle, the
+// end of the tutorial, the free constructions, and a walk through every step that quits and starts
+// the game again after each action and checks, held either way up, that the control to press next is
+// framed, pressable and clear of the advisor's panel.
+#include <filesystem>
+#include <memory>
+
+#include "city/TutorialManager.h"
+#include "platform/Clock.h"
+#include "scenes/CityFixture.h"
+#include "scenes/Common.h"
+#include "scenes/TutorialPointer.h"
+
+namespace {
+
+TutorialManager& Tutorial(Runtime& runtime) {
+    return *runtime.FindByName("TutorialManager")->Get<TutorialManager>();
+}
+// The advisor's line as the player reads it: nothing while the panel is down.
+std::string Line(Runtime& runtime) {
+    TutorialManager& tutorial = Tutorial(runtime);
+    return Ui::IsVisible(*tutorial.tutorialPanel) ? tutorial.advisorText->text : "";
+}
+std::string NextLabel(Runtime& runtime) {
+    GameObject* next = Tutorial(runtime).NextControl();
+    return next && next->Get<Button>() ? next->Get<Button>()->label() : "";
+}
+
+class TutorialManagerTest : public CityFixture {
+protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        // A game already under way: the first-run values are in, and the keys a case sets stay set.
+        SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+        SaveStore::SetInt(Keys::Level, 1);
+    }
+    TutorialManager& tutorial() { return Tutorial(app.runtime()); }
+    std::string line() { return Line(app.runtime()); }
+    std::string next() { return NextLabel(app.runtime()); }
+};
+
+TEST_F(TutorialManagerTest, ANewGameShowsBothPanelsAndContinueFocusesTheKeep) {
+    LoadCity();
+    EXPECT_TRUE(Visible("GameplayPanel"));
+    EXPECT_TRUE(Visible("TutorialPanel"));
+    EXPECT_EQ(line(), tutorial().advisorQuotes[0]);
+    EXPECT_FALSE(Visible("FightButton")) << "no way to the gate before the barracks";
+    EXPECT_EQ(Pressed("TutorialManager.Interact"), "pressed");
+    EXPECT_EQ(view().selectedBuildingIndex, 3);
+    EXPECT_TRUE(view().buildingView);
+    EXPECT_EQ(line(), tutorial().advisorQuotes[1]);
+    EXPECT_EQ(next(), "TutorialManager.OpenBuildingPanel");
+    // The building view's own controls would open the real keep panel: the tutorial's enter stands in.
+    EXPECT_FALSE(Visible("OpenBuildingButton"));
+    EXPECT_FALSE(Visible("ReturnButton"));
+    EXPECT_EQ(Pressed("TutorialManager.OpenBuildingPanel"), "pressed");
+    EXPECT_TRUE(Visible("TutorialKeepPanel"));
+    EXPECT_EQ(line(), "The keep allows you to upgrade the city defences. Click on the build button");
+}
+
+TEST_F(TutorialManagerTest, ItsConstructionsAreFreeAndRaiseTheLevelsAsUsual) {
+    SaveStore::SetInt(Keys::Coins, 50);
+    LoadCity();
+    Pressed("TutorialManager.Interact");
+    Pressed("TutorialManager.OpenBuildingPanel");
+    EXPECT_EQ(Pressed("TutorialManager.BuildKeep"), "pressed");
+    EXPECT_EQ(line(), "Building...");
+    EXPECT_EQ(ShownStage(3), 1);
+    EXPECT_EQ(next(), "") << "nothing to press while it is built";
+    app.Step(TutorialManager::kBuildWait);
+    EXPECT_EQ(SaveStore::GetInt("keepLevel"), 1);
+    EXPECT_EQ(SaveStore::GetInt(Keys::TutorialProgress), 1);
+    EXPECT_EQ(line(), "Let's return to the city view");
+    EXPECT_EQ(SaveStore::GetInt(Keys::Coins), 50);
+}
+
+TEST_F(TutorialManagerTest, TheFirstWinHandsBackToTheFarmStep) {
+    struct Case {
+        int level, progress;
+        int storedAfter;
+        const char* line;
+    };
+    const Case cases[] = {
+        // Back from the first win: the farm step.
+        {2, 3, 3, "In order for our city to produce food, we have to build a farm"},
+        // A second win before coming back reads the same.
+        {3, 3, 3, "In order for our city to produce food, we have to build a farm"},
+        // A player already past the farm resumes where they were rather than building it all again.
+        {2, 7, 7, "Let's build a lumber camp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Level " << c.level << ", progress " << c.progress);
+        SaveStore::SetInt(Keys::Level, c.level);
+        SaveStore::SetInt(Keys::TutorialProgress, c.progress);
+        SaveStore::SetString("barracksState", "built");
+        LoadCity();
+        EXPECT_EQ(SaveStore::GetInt(Keys::TutorialProgress), c.storedAfter);
+        EXPECT_EQ(line(), c.line);
+        EXPECT_EQ(next(), "TutorialManager.Interact");
+        EXPECT_FALSE(Visible("FightButton"));
+    }
+    // The farm step repeats its free construction on a farm that stands already.
+    SaveStore::SetInt(Keys::TutorialProgress, 3);
+    SaveStore::SetString("farmState", "built");
+    SaveStore::SetInt("farmLevel", 1);
+    LoadCity();
+    Pressed("TutorialManager.Interact");
+    Pressed("TutorialManager.OpenBuildingPanel");
+    Pressed("TutorialManager.BuildFarm");
+    app.Step(TutorialManager::kBuildWait);
+    EXPECT_EQ(SaveStore::GetInt("farmLevel"), 2);
+    EXPECT_EQ(line(), "Great! Now we have food production");
+}
+
+TEST_F(TutorialManagerTest, AfterTheTutorialTheCityIsThePlayers) {
+    SaveStore::SetInt(Keys::Level, 2);
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    LoadCity();
+    EXPECT_FALSE(Visible("TutorialPanel"));
+    EXPECT_TRUE(Visible("FightButton"));
+    EXPECT_EQ(next(), "");
+
+    // Continue at 11 stores the end and keeps 11 in the manager.
+    SaveStore::SetInt(Keys::TutorialProgress, 11);
+    LoadCity();
+    EXPECT_EQ(Pressed("TutorialManager.Interact"), "pressed");
+    EXPECT_EQ(SaveStore::GetInt(Keys::TutorialProgress), 12);
+    EXPECT_EQ(tutorial().tutorialProgress, 11);
+    EXPECT_FALSE(Visible("TutorialPanel"));
+    // Building taps open from here on.
+    TapBuilding("farm");
+    EXPECT_TRUE(view().buildingView);
+}
+
+TEST_F(TutorialManagerTest, TheAdvisorStepsAsideWhileACityMenuIsOpen) {
+    LoadCity();
+    ASSERT_TRUE(Visible("TutorialPanel"));
+    EXPECT_EQ(Pressed("CityBuilder.OpenHeroPanel"), "pressed");
+    EXPECT_FALSE(Visible("TutorialPanel"));
+    EXPECT_EQ(Pressed("TutorialManager.Interact"), "hidden");
+    EXPECT_EQ(Pressed("CityBuilder.CloseHeroPanel"), "pressed");
+    EXPECT_TRUE(Visible("TutorialPanel"));
+}
+
+TEST_F(TutorialManagerTest, TheSecondAdvisorLeadsToTheKeepsPanel) {
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    LoadCity();
+    view().selectedBuildingIndex = 8;  // the farm was the last one looked at
+    EXPECT_EQ(Pressed("Advisor.ShowAdvisorCanvas"), "pressed");
+    EXPECT_TRUE(Visible("AdvisorCanvas"));
+    EXPECT_FALSE(Visible("GameplayPanel"));
+    EXPECT_EQ(Pressed("Advisor.AdvisorInteract"), "pressed");
+    EXPECT_FALSE(Visible("AdvisorCanvas"));
+    EXPECT_TRUE(Visible("BuildingCanvas3"));
+    EXPECT_EQ(view().selectedBuildingIndex, 3);
+    EXPECT_EQ(Pressed("CityBuilder.ClosePreviousCanvas"), "pressed");
+    EXPECT_TRUE(Visible("ReturnButton")) << "back to the overview from the keep";
+}
+
+// ---- every step, restarted, either way up ---------------------------------------------------------
+
+// One game on a store file: started as a player starts it, quit as a player quits.
+class Game {
+public:
+    explicit Game(std::string path) : path_(std::move(path)) {}
+    ~Game() { Quit(); }
+    void Start() {
+        ASSERT_TRUE(SaveStore::Open(path_));
+        app_ = std::make_unique<Headless>();
+        RegisterAllScenes(app_->runtime());
+        app_->runtime().LoadScene(Scenes::Start);
+        app_->Frame();
+        for (int i = 0; i < 600 && app_->runtime().activeSceneName() != Scenes::City; ++i) app_->Frame();
+        ASSERT_EQ(app_->runtime().activeSceneName(), Scenes::City);
+        app_->Frame();
+    }
+    void Quit() {
+        if (!app_) return;
+        app_->runtime().SendQuit();
+        app_.reset();
+        SaveStore::Close();
+    }
+    Runtime& runtime() { return app_->runtime(); }
+    Headless& app() { return *app_; }
+
+private:
+    std::string path_;
+    std::unique_ptr<Headless> app_;
+};
+
+struct Action {
+    const char* press;  // a control's label, or null
+    float wait;         // then this many seconds
+    bool checkpoint;    // the step is stored: a restart shows it again as it is now
+};
+
+class TutorialWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Logs::SetEcho(false);
+        dir_ = std::filesystem::temp_directory_path() /
+               ("merlon-tutorial-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(dir_);
+        Clock::UseTestClock("2026-03-01 10:00:00", 0);
+    }
+    void TearDown() override {
+        game_.reset();
+        std::filesystem::remove_all(dir_);
+        Screen::SetSize(1920, 1080);
+    }
+
+    void Run(const Action& action) {
+        if (action.press) {
+            ASSERT_EQ(Ui::ToString(Ui::Press(action.press).status), std::string("pressed")) << action.press;
+        }
+        game_->app().Frame();
+        if (action.wait > 0) game_->app().Step(action.wait);
+    }
+
+    // Held each way up, the control to press next is framed, a fingertip, on the screen, on top where it
+    // is pressed, and clear of the advisor's panel (unless it is the panel's own continue control).
+    void CheckLayout(const std::string& state) {
+        for (auto [w, h] :
+             {std::pair{2340, 1080}, std::pair{1080, 2340}, std::pair{1920, 1080}, std::pair{1080, 1920}}) {
+            SCOPED_TRACE(state + " on " + std::to_string(w) + "x" + std::to_string(h));
+            Screen::SetSize(w, h);
+            game_->app().Frame();
+            game_->app().Frame();
+            GameObject* next = Tutorial(game_->runtime()).NextControl();
+            if (!next) continue;
+            auto rect = Ui::ScreenRectOf(*next);
+            ASSERT_TRUE(rect);
+            EXPECT_TRUE(rect->xMin >= 0 && rect->yMin >= 0 && rect->xMax <= w && rect->yMax <= h);
+            float scale = Ui::ScaleOf(*next).value_or(0);
+            EXPECT_GE(std::min(rect->width(), rect->height()) / scale, kFingertip - 0.5f);
+            for (Vec2 p :
+                 {rect->center(), Vec2{rect->xMin + 2, rect->yMin + 2}, Vec2{rect->xMax - 2, rect->yMax - 2},
+                  Vec2{rect->xMin + 2, rect->yMax - 2}, Vec2{rect->xMax - 2, rect->yMin + 2}})
+                EXPECT_EQ(Ui::HitTest(p).button, next->Get<Button>()) << "covered at " << p.x << "," << p.y;
+            GameObject* panel = game_->runtime().FindByName("TutorialPanel");
+            bool inPanel = false;
+            for (GameObject* o = next; o; o = o->parent()) inPanel = inPanel || o == panel;
+            if (!inPanel && Ui::IsVisible(*panel)) {
+                auto p = Ui::ScreenRectOf(*panel);
+                bool overlap = std::min(p->xMax, rect->xMax) > std::max(p->xMin, rect->xMin) &&
+                               std::min(p->yMax, rect->yMax) > std::max(p->yMin, rect->yMin);
+                EXPECT_FALSE(overlap) << next->name << " under the advisor's panel";
+            }
+            auto* pointer = game_->runtime().FindByName("TutorialPointer")->Get<TutorialPointer>();
+            EXPECT_EQ(pointer->framed(), next) << "the frame is not round " << next->name;
+        }
+        Screen::SetSize(1920, 1080);
+        game_->app().Frame();
+        game_->app().Frame();
+    }
+
+    // Walks the actions; after each one, checks the layout, quits, starts again and checks that the
+    // step shown is the last stored one, replaying the unstored actions since then.
+    void Walk(const std::vector<Action>& actions) {
+        size_t checkpoint = 0;  // actions done up to the last stored step
+        std::string shownLine = Line(game_->runtime()), shownNext = NextLabel(game_->runtime());
+        for (size_t i = 0; i < actions.size(); ++i) {
+            Run(actions[i]);
+            std::string state = std::string("after ") + (actions[i].press ? actions[i].press : "waiting") +
+                                " (action " + std::to_string(i) + ")";
+            CheckLayout(state);
+            if (actions[i].checkpoint) {
+                checkpoint = i + 1;
+                shownLine = Line(game_->runtime());
+                shownNext = NextLabel(game_->runtime());
+            }
+            game_->Quit();
+            game_->Start();
+            SCOPED_TRACE("restarted " + state);
+            EXPECT_EQ(Line(game_->runtime()), shownLine);
+            EXPECT_EQ(NextLabel(game_->runtime()), shownNext);
+            for (size_t j = checkpoint; j <= i; ++j) Run(actions[j]);
+        }
+    }
+
+    std::unique_ptr<Game> game_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(TutorialWalkTest, EveryStepComesBackAfterARestartAndItsControlIsClearOfTheAdvisor) {
+    game_ = std::make_unique<Game>((dir_ / "save.db").string());
+    game_->Start();
+    ASSERT_EQ(Line(game_->runtime()), Tutorial(game_->runtime()).advisorQuotes[0]);
+    const float build = TutorialManager::kBuildWait + 0.1f;
+    Walk({
+        {"TutorialManager.Interact", 0, false},
+        {"TutorialManager.OpenBuildingPanel", 0, false},
+        {"TutorialManager.BuildKeep", 0, true},  // under way: a restart waits for it
+        {nullptr, build, true},
+        {"TutorialManager.Interact", 0, true},
+        {"TutorialManager.Interact", 0, true},
+        {"TutorialManager.OpenBuildingPanel", 0, false},
+        {"TutorialManager.BuildBarracks", 0, true},
+        {nullptr, build, true},
+    });
+    EXPECT_EQ(NextLabel(game_->runtime()), "CityBuilder.ToFightScene");
+    EXPECT_EQ(SaveStore::GetInt(Keys::TutorialProgress), 3);
+
+    // The first gate defence is won (its own tutorial is the battle's); the city takes over again.
+    SaveStore::SetInt(Keys::Level, 2);
+    game_->Quit();
+    game_->Start();
+    EXPECT_EQ(Line(game_->runtime()), "In order for our city to produce food, we have to build a farm");
+    Walk({
+        {"TutorialManager.Interact", 0, true},
+        {"TutorialManager.OpenBuildingPanel", 0, false},
+        {"TutorialManager.BuildFarm", 0, true},
+        {nullptr, build, true},
+        {"TutorialManager.Interact", 0, true},
+        {"TutorialManager.Interact", 0, true},
+        {"TutorialManager.OpenBuildingPanel", 0, false},
+        {"TutorialManager.BuildHouses", 0, true},
+        {nullptr, build, true},
+        {"TutorialManager.Interact", 0, true},
+        {"TutorialManager.Interact", 0, false},
+        {"TutorialManager.OpenBuildingPanel", 0, false},
+        {"TutorialManager.BuildLumbermill", 0, true},
+        {nullptr, build, true},
+        {"TutorialManager.Interact", 0, true},
+        {"TutorialManager.Interact", 0, false},
+        {"TutorialManager.OpenBuildingPanel", 0, false},
+        {"TutorialManager.BuildMarket", 0, true},
+        {nullptr, build, true},
+        {"TutorialManager.Interact", 0, true},
+        {"TutorialManager.Interact", 0, true},
+    });
+    EXPECT_EQ(SaveStore::GetInt(Keys::TutorialProgress), 12);
+    for (const char* key :
+         {"keepLevel", "barracksLevel", "farmLevel", "houseLevel", "lumbermillLevel", "marketLevel"})
+        EXPECT_EQ(SaveStore::GetInt(key), 1) << key;
+    EXPECT_FALSE(Ui::IsVisible(*game_->runtime().FindByName("TutorialPanel")));
+}
+
+}  // namespace
