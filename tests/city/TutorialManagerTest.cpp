@@ -338,3 +338,46 @@ TEST_F(TutorialWalkTest, EveryStepComesBackAfterARestartAndItsControlIsClearOfTh
 }
 
 }  // namespace
+
+namespace {
+
+class TitleSkipTest : public CityFixture {
+protected:
+    // Lets the title run until the city is up (or `seconds` pass).
+    void StartAndWait(double seconds) {
+        for (int i = 0; i < seconds * 60 && app.runtime().activeSceneName() != Scenes::City; ++i) app.Frame();
+    }
+};
+
+TEST_F(TitleSkipTest, TheSkipIsOfferedOnANewSaveAndNeverTaken) {
+    // Nobody chooses: the city opens with the tutorial.
+    Load(Scenes::Start);
+    EXPECT_TRUE(Visible("SkipTutorial"));
+    StartAndWait(6);
+    ASSERT_EQ(app.runtime().activeSceneName(), Scenes::City);
+    app.Frame();
+    EXPECT_EQ(SaveStore::GetInt(Keys::TutorialProgress), 0);
+    EXPECT_TRUE(Visible("TutorialPanel"));
+
+    // Asked, then declined: the tutorial all the same, and the question is not asked again.
+    SaveStore::DeleteAll();
+    Load(Scenes::Start);
+    EXPECT_EQ(Pressed("SkipTutorialOffer.AskToSkip"), "pressed");
+    EXPECT_TRUE(Visible("SkipTutorialPanel"));
+    app.Step(6);
+    EXPECT_EQ(app.runtime().activeSceneName(), Scenes::Start) << "the question waits for its answer";
+    EXPECT_EQ(Pressed("SkipTutorialOffer.KeepTutorial"), "pressed");
+    EXPECT_FALSE(Visible("SkipTutorialPanel"));
+    EXPECT_TRUE(Ui::FindVisible("SkipTutorialOffer.AskToSkip").empty());
+    StartAndWait(3);
+    ASSERT_EQ(app.runtime().activeSceneName(), Scenes::City);
+    EXPECT_EQ(SaveStore::GetInt(Keys::TutorialProgress), 0);
+    EXPECT_EQ(SaveStore::GetInt(Keys::Level), 1);
+
+    // A save under way (the keep built) is not offered the skip.
+    SaveStore::SetInt(Keys::TutorialProgress, 1);
+    Load(Scenes::Start);
+    EXPECT_EQ(Pressed("SkipTutorialOffer.AskToSkip"), "unknown");
+}
+
+}  // namespace
