@@ -33,6 +33,12 @@ void FightSceneTutorial::Start() {
     ShowStep(tutorialProgress);
 }
 
+void FightSceneTutorial::Update() {
+    if (tutorialProgress != 8 || !neutralPanel || !tutorialPanel) return;
+    bool preparing = neutralPanel->activeSelf();
+    if (tutorialPanel->activeSelf() != preparing) tutorialPanel->SetActive(preparing);
+}
+
 void FightSceneTutorial::ShowStep(int progress) {
     if (progress < 0) {
         // Names no step: the tutorial starts over.
@@ -45,14 +51,18 @@ void FightSceneTutorial::ShowStep(int progress) {
         case 0:
             SetLine(T0);
             Show(interactButton, true);
+            Show(realStartAttackButton, false);
             return;
         case 1:
+            Show(realStartAttackButton, false);
             SetLine(T1);
             Show(selectInfantryUnitButton, true);
             Show(realInfantrySelectionMenuButton, false);
             return;
         case 2:
+            Show(realStartAttackButton, false);
             SetLine(T2);
+            Call(openInfantryMenu);
             Show(infantrySelectionMenu, true);
             Place(equipInfantryButton, equipInfantryTransform);
             Show(equipInfantryButton, true);
@@ -60,12 +70,15 @@ void FightSceneTutorial::ShowStep(int progress) {
             Show(realInfantrySelectionMenuButton, true);
             return;
         case 3:
+            Show(realStartAttackButton, false);
             SetLine(T3);
             Show(selectSpearmanUnitButton, true);
             Show(realSpearmanSelectionMenuButton, false);
             return;
         case 4:
+            Show(realStartAttackButton, false);
             SetLine(T4);
+            Call(openSpearmanMenu);
             Show(spearmanSelectionMenu, true);
             Place(equipSpearmanButton, equipSpearmanTransform);
             Show(equipSpearmanButton, true);
@@ -96,11 +109,13 @@ void FightSceneTutorial::Interact() {
     Show(selectInfantryUnitButton, true);
     Show(interactButton, false);
     Show(realInfantrySelectionMenuButton, false);
+    Show(realStartAttackButton, false);  // hidden until its turn
 }
 
 void FightSceneTutorial::HideSelectInfantryMenuButton() {
     SetProgress(2);
     Show(selectInfantryUnitButton, false);
+    Call(openInfantryMenu);
     Place(equipInfantryButton, equipInfantryTransform);
     Show(equipInfantryButton, true);
     Show(infantrySelectionMenu, true);
@@ -121,6 +136,7 @@ void FightSceneTutorial::EquipInfantry() {
 void FightSceneTutorial::HideSelectedSpearmanMenu() {
     SetProgress(4);
     Show(selectSpearmanUnitButton, false);
+    Call(openSpearmanMenu);
     Place(equipSpearmanButton, equipSpearmanTransform);
     Show(equipSpearmanButton, true);
     Show(spearmanSelectionMenu, true);

@@ -32,10 +32,15 @@ public:
 
     // What the overlays stand for, bound by the scene: equip tier 1 of a kind through the deck, start
     // the fight, deploy one infantry squad, go back to the city; and the gate defence's command points.
+    // Opening a kind's menu is the deck's too (it puts the menu in place of the slots).
+    std::function<void()> openInfantryMenu, openSpearmanMenu;
     std::function<void()> equipFirstInfantry, equipFirstSpearman, startFight, deployInfantry, goToCity;
     std::function<void(int)> addCommandPoints;
 
     void Start() override;
+    // At the end of the tutorial the advisor's last line waits for the preparation screen: it is not
+    // drawn over a fight.
+    void Update() override;
 
     void Interact();
     void HideSelectInfantryMenuButton();
