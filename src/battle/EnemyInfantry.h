@@ -3,6 +3,16 @@
 // "Player" (the gate's attack points and the player's soldiers) every 0.5 s, walks there and strikes on
 // a countdown. Its health and damage grow with the enemy strength; its death pays coins, experience
 // and a kill once.
+//
+// Tags on a battlefield, one per object:
+//   "Enemy"     the enemy's soldiers, cavalry and rams: what the player's soldiers, archers, wall archers
+//               and the volley look for;
+//   "Player"    the player's soldiers, archers, mages and hero, and the gate's attack points: what enemy
+//               soldiers look for, so they go for the gate and fight whoever stands in the way;
+//   "Rammable"  the gate's ram point, under the same root as the attack points;
+//   "Friendly"  the root of the gate targets made at every fight start. The clearing between fights
+//               takes "Enemy", "Friendly" and "Player", so neither soldiers nor gate targets pile up;
+//   "DeadEnemy" / "DeadAlly"  a unit that is falling: out of every search from the blow on.
 #include <string>
 
 #include "platform/Animator.h"

@@ -44,6 +44,9 @@ void FightManager::Start() {
     m_MyAudioSource = Ref<AudioSource>(gameObject().Get<AudioSource>());
     towerLevel = SaveStore::GetInt("towerLevel", 0);
     if (DeckSelector* deck = deckSelector.get()) deck->CheckEquippedUnits();
+    // The advertisements' controller outlives scenes; asking for it here has a video loading by the
+    // time the first fight is won, even when the game was started straight into this scene.
+    AdsController::instance();
 }
 
 void FightManager::BuildWall() {
@@ -82,6 +85,9 @@ void FightManager::GoNeutral() {
         deck->EnableUnitSelection();
         deck->CheckEquippedUnits();
     }
+    // The two kinds are drawn here, where the preparation screen shows them, and the fight that follows
+    // keeps them: an announcement redrawn at the start would tell the player of a wave that never comes.
+    ChooseComingUnits();
     if (SaveStore::GetInt(Keys::Level) == 2)
         if (FightSceneTutorial* tutorial = fightSceneTutorial.get()) tutorial->ShowReturnToCityButton();
 }
@@ -106,7 +112,6 @@ void FightManager::StartFight() {
     if (AudioSource* source = m_MyAudioSource.get()) source->PlayOneShot(startfight, 0.7f);
     waveCoinReward = waveExpReward = 0;
     if (GameSpeed* speed = gameSpeed.get()) speed->SetSpeed1();
-    ChooseComingUnits();
     if (DeckSelector* deck = deckSelector.get()) deck->DisableUnitSelection();
 }
 
