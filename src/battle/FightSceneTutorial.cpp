@@ -23,7 +23,7 @@ void FightSceneTutorial::Start() {
           spearmanSelectionMenu})
         Show(overlay, false);
     Show(tutorialPanel, false);
-    if (SaveStore::GetInt(Keys::Level) > 1) {
+    if (SaveStore::GetInt(Keys::Level) > 1 || Over()) {
         // The first wave is won: the way back is the player's, whatever the tutorial's progress.
         Show(realReturnToCityButton, true);
         Show(tutorialPanel, false);
@@ -51,16 +51,13 @@ void FightSceneTutorial::ShowStep(int progress) {
         case 0:
             SetLine(T0);
             Show(interactButton, true);
-            Show(realStartAttackButton, false);
             return;
         case 1:
-            Show(realStartAttackButton, false);
             SetLine(T1);
             Show(selectInfantryUnitButton, true);
             Show(realInfantrySelectionMenuButton, false);
             return;
         case 2:
-            Show(realStartAttackButton, false);
             SetLine(T2);
             Call(openInfantryMenu);
             Show(infantrySelectionMenu, true);
@@ -70,13 +67,11 @@ void FightSceneTutorial::ShowStep(int progress) {
             Show(realInfantrySelectionMenuButton, true);
             return;
         case 3:
-            Show(realStartAttackButton, false);
             SetLine(T3);
             Show(selectSpearmanUnitButton, true);
             Show(realSpearmanSelectionMenuButton, false);
             return;
         case 4:
-            Show(realStartAttackButton, false);
             SetLine(T4);
             Call(openSpearmanMenu);
             Show(spearmanSelectionMenu, true);
@@ -109,7 +104,6 @@ void FightSceneTutorial::Interact() {
     Show(selectInfantryUnitButton, true);
     Show(interactButton, false);
     Show(realInfantrySelectionMenuButton, false);
-    Show(realStartAttackButton, false);  // hidden until its turn
 }
 
 void FightSceneTutorial::HideSelectInfantryMenuButton() {
@@ -183,7 +177,20 @@ void FightSceneTutorial::Recruit1Infantry() {
     Call(deployInfantry);
 }
 
+bool FightSceneTutorial::Over() {
+    // Done once the city is reached after the first win, and never begun for a player whose city
+    // tutorial is over already.
+    return SaveStore::GetInt(Keys::FightSceneTutorialProgress) >= kDone ||
+           SaveStore::GetInt(Keys::TutorialProgress) > 11;
+}
+
 void FightSceneTutorial::ShowReturnToCityButton() {
+    if (Over()) {
+        // A later fight at "Level" 2 (lost, or after a skipped tutorial) is no first win: no praise,
+        // and the tutorial stays done; the way back is the real one.
+        Show(realReturnToCityButton, true);
+        return;
+    }
     SetProgress(8);
     Show(tutorialPanel, true);
     Show(returnToCityButton, true);
@@ -198,6 +205,7 @@ void FightSceneTutorial::BackToCity() {
 }
 
 void FightSceneTutorial::Reset() {
+    if (Over()) return;  // only the tutorial's own fight starts it over
     SetProgress(0);
     if (recruitRoutine_) StopRoutine(recruitRoutine_);
     recruitRoutine_ = 0;

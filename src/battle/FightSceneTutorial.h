@@ -53,6 +53,10 @@ public:
     void BackToCity();
     void Reset();
 
+    // The tutorial is done (the city reached after the first win) or not for this player (the city's
+    // tutorial is over already).
+    static bool Over();
+
     // The overlay the player is to press next, or null (the tutorial waits or is over).
     GameObject* NextControl() const;
 

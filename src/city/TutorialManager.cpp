@@ -57,6 +57,10 @@ const TutorialManager::SiteInfo& TutorialManager::InfoOf(Site site) {
 
 // ---- start ------------------------------------------------------------------------------------------
 
+void TutorialManager::Awake() {
+    if (SaveStore::GetInt(Keys::TutorialProgress) <= 11) Show(realDefendButton, false);
+}
+
 void TutorialManager::Start() {
     tutorialProgress = SaveStore::GetInt(Keys::TutorialProgress);
     fightSceneTutorialProgress = SaveStore::GetInt(Keys::FightSceneTutorialProgress);

@@ -35,6 +35,8 @@ public:
     std::vector<std::string> advisorQuotes;  // entries 0, 1 and 5 are spoken
     std::string buildingSelected = "keep";
 
+    // The way to the gate is hidden from the city's first frame while the tutorial runs.
+    void Awake() override;
     void Start() override;
 
     void Interact();

@@ -128,8 +128,6 @@ void AddCityTutorial(CityContext& city) {
     if (GameObject* fight = city.gameplayPanel.Find("FightButton")) {
         manager.realDefendButton = Ref<GameObject>(fight);
         manager.defendButton = manager.realDefendButton;
-        // No way to the gate before the barracks stands; the tutorial shows it when its turn comes.
-        fight->SetActive(false);
     }
 
     // The tutorial building panels first, so that the advisor's panel is drawn over them.

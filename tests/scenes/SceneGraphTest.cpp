@@ -86,8 +86,8 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
 }
 
 TEST_F(SceneGraphTest, EveryStandInNamesItsManagerAndLeadsBackToTheCity) {
+    // The gate defence has its own content now (its way back: FightManagerTest).
     const std::pair<const char*, const char*> standIns[] = {
-        {Scenes::FightScene, "FightManager"},
         {Scenes::Campaign, "CampaignManager"},
         {Scenes::InvasionScene, "InvasionManager"},
         {Scenes::DungeonScene, "DungeonManager"},
