@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "scenes/CityFixture.h"
 #include "scenes/Common.h"
+#include "scenes/RestartableGame.h"
 #include "scenes/TutorialPointer.h"
 
 namespace {
@@ -159,132 +160,14 @@ TEST_F(TutorialManagerTest, TheSecondAdvisorLeadsToTheKeepsPanel) {
 
 // ---- every step, restarted, either way up ---------------------------------------------------------
 
-// One game on a store file: started as a player starts it, quit as a player quits.
-class Game {
-public:
-    explicit Game(std::string path) : path_(std::move(path)) {}
-    ~Game() { Quit(); }
-    void Start() {
-        ASSERT_TRUE(SaveStore::Open(path_));
-        app_ = std::make_unique<Headless>();
-        RegisterAllScenes(app_->runtime());
-        app_->runtime().LoadScene(Scenes::Start);
-        app_->Frame();
-        for (int i = 0; i < 600 && app_->runtime().activeSceneName() != Scenes::City; ++i) app_->Frame();
-        ASSERT_EQ(app_->runtime().activeSceneName(), Scenes::City);
-        app_->Frame();
-    }
-    void Quit() {
-        if (!app_) return;
-        app_->runtime().SendQuit();
-        app_.reset();
-        SaveStore::Close();
-    }
-    Runtime& runtime() { return app_->runtime(); }
-    Headless& app() { return *app_; }
-
-private:
-    std::string path_;
-    std::unique_ptr<Headless> app_;
-};
-
-struct Action {
-    const char* press;  // a control's label, or null
-    float wait;         // then this many seconds
-    bool checkpoint;    // the step is stored: a restart shows it again as it is now
-};
-
-class TutorialWalkTest : public ::testing::Test {
+class TutorialWalkTest : public RestartFixture {
 protected:
-    void SetUp() override {
-        Logs::SetEcho(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("merlon-tutorial-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
-        Clock::UseTestClock("2026-03-01 10:00:00", 0);
-    }
-    void TearDown() override {
-        game_.reset();
-        std::filesystem::remove_all(dir_);
-        Screen::SetSize(1920, 1080);
-    }
-
-    void Run(const Action& action) {
-        if (action.press) {
-            ASSERT_EQ(Ui::ToString(Ui::Press(action.press).status), std::string("pressed")) << action.press;
-        }
-        game_->app().Frame();
-        if (action.wait > 0) game_->app().Step(action.wait);
-    }
-
-    // Held each way up, the control to press next is framed, a fingertip, on the screen, on top where it
-    // is pressed, and clear of the advisor's panel (unless it is the panel's own continue control).
-    void CheckLayout(const std::string& state) {
-        for (auto [w, h] :
-             {std::pair{2340, 1080}, std::pair{1080, 2340}, std::pair{1920, 1080}, std::pair{1080, 1920}}) {
-            SCOPED_TRACE(state + " on " + std::to_string(w) + "x" + std::to_string(h));
-            Screen::SetSize(w, h);
-            game_->app().Frame();
-            game_->app().Frame();
-            GameObject* next = Tutorial(game_->runtime()).NextControl();
-            if (!next) continue;
-            auto rect = Ui::ScreenRectOf(*next);
-            ASSERT_TRUE(rect);
-            EXPECT_TRUE(rect->xMin >= 0 && rect->yMin >= 0 && rect->xMax <= w && rect->yMax <= h);
-            float scale = Ui::ScaleOf(*next).value_or(0);
-            EXPECT_GE(std::min(rect->width(), rect->height()) / scale, kFingertip - 0.5f);
-            for (Vec2 p :
-                 {rect->center(), Vec2{rect->xMin + 2, rect->yMin + 2}, Vec2{rect->xMax - 2, rect->yMax - 2},
-                  Vec2{rect->xMin + 2, rect->yMax - 2}, Vec2{rect->xMax - 2, rect->yMin + 2}})
-                EXPECT_EQ(Ui::HitTest(p).button, next->Get<Button>()) << "covered at " << p.x << "," << p.y;
-            GameObject* panel = game_->runtime().FindByName("TutorialPanel");
-            bool inPanel = false;
-            for (GameObject* o = next; o; o = o->parent()) inPanel = inPanel || o == panel;
-            if (!inPanel && Ui::IsVisible(*panel)) {
-                auto p = Ui::ScreenRectOf(*panel);
-                bool overlap = std::min(p->xMax, rect->xMax) > std::max(p->xMin, rect->xMin) &&
-                               std::min(p->yMax, rect->yMax) > std::max(p->yMin, rect->yMin);
-                EXPECT_FALSE(overlap) << next->name << " under the advisor's panel";
-            }
-            auto* pointer = game_->runtime().FindByName("TutorialPointer")->Get<TutorialPointer>();
-            EXPECT_EQ(pointer->framed(), next) << "the frame is not round " << next->name;
-        }
-        Screen::SetSize(1920, 1080);
-        game_->app().Frame();
-        game_->app().Frame();
-    }
-
-    // Walks the actions; after each one, checks the layout, quits, starts again and checks that the
-    // step shown is the last stored one, replaying the unstored actions since then.
-    void Walk(const std::vector<Action>& actions) {
-        size_t checkpoint = 0;  // actions done up to the last stored step
-        std::string shownLine = Line(game_->runtime()), shownNext = NextLabel(game_->runtime());
-        for (size_t i = 0; i < actions.size(); ++i) {
-            Run(actions[i]);
-            std::string state = std::string("after ") + (actions[i].press ? actions[i].press : "waiting") +
-                                " (action " + std::to_string(i) + ")";
-            CheckLayout(state);
-            if (actions[i].checkpoint) {
-                checkpoint = i + 1;
-                shownLine = Line(game_->runtime());
-                shownNext = NextLabel(game_->runtime());
-            }
-            game_->Quit();
-            game_->Start();
-            SCOPED_TRACE("restarted " + state);
-            EXPECT_EQ(Line(game_->runtime()), shownLine);
-            EXPECT_EQ(NextLabel(game_->runtime()), shownNext);
-            for (size_t j = checkpoint; j <= i; ++j) Run(actions[j]);
-        }
-    }
-
-    std::unique_ptr<Game> game_;
-    std::filesystem::path dir_;
+    std::string ShownLine() override { return Line(game_->runtime()); }
+    std::string ShownNext() override { return NextLabel(game_->runtime()); }
+    GameObject* Next() override { return Tutorial(game_->runtime()).NextControl(); }
 };
 
 TEST_F(TutorialWalkTest, EveryStepComesBackAfterARestartAndItsControlIsClearOfTheAdvisor) {
-    game_ = std::make_unique<Game>((dir_ / "save.db").string());
     game_->Start();
     ASSERT_EQ(Line(game_->runtime()), Tutorial(game_->runtime()).advisorQuotes[0]);
     const float build = TutorialManager::kBuildWait + 0.1f;
