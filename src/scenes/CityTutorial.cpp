@@ -42,8 +42,8 @@ const std::array<std::string, 3> kAdvisorNames = {"Aldric", "Brunhild", "Osric"}
 
 // The advisor's panel. Landscape: left, from above the bottom controls (their row and a margin) to
 // below the resource bar. Upright: the screen's width under the two-row resource bar.
-constexpr Box kPanelBox{{0, 0}, {24, 272}, {760, 600}};
-constexpr Box kPortraitPanelBox{{0.5f, 1}, {0, -360}, {1032, 560}};
+constexpr Box kPanelBox{{0, 0}, {24, 272}, {760, 520}};
+constexpr Box kPortraitPanelBox{{0.5f, 1}, {0, -360}, {1032, 480}};
 constexpr float kFigureSize = 120;
 constexpr float kLineFont = 36;
 
@@ -164,9 +164,9 @@ void AddCityTutorial(CityContext& city) {
                             44, Palette::Wood, TextAlign::MiddleLeft);
     heading.bold = true;
     InPortrait(heading, {{0, 1}, {168, -24}, {560, kFigureSize}});
-    Text& line = AddText(panel, "AdvisorText", "", {{0, 1}, {24, -160}, {712, 260}}, kLineFont, Palette::Ink,
+    Text& line = AddText(panel, "AdvisorText", "", {{0, 1}, {24, -160}, {712, 190}}, kLineFont, Palette::Ink,
                          TextAlign::UpperLeft);
-    InPortrait(line, {{0, 1}, {24, -160}, {984, 210}});
+    InPortrait(line, {{0, 1}, {24, -160}, {984, 150}});
     manager.advisorText = Ref<Text>(line);
     Button& next = AddButton(panel, "Continue", "Continue", {{1, 0}, {-24, 24}, {300, kFingertip}},
                              "TutorialManager.Interact", On(tutorial, &TutorialManager::Interact), false);

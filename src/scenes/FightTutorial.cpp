@@ -151,7 +151,7 @@ void AddFightSceneTutorial(Scene& scene, GameObject& fightCanvas) {
     figure.raycastTarget = false;
     AddText(figure.gameObject(), "AdvisorFace", "A", {{0.5f, 0.5f}, {0, 0}, {120, 120}}, 72, Palette::Gold)
         .bold = true;
-    Text& line = AddText(panel, "AdvisorText", "", {{0, 1}, {168, -24}, {868, 200}}, 36, Palette::Ink,
+    Text& line = AddText(panel, "AdvisorText", "", {{0, 1}, {168, -24}, {868, 340}}, 36, Palette::Ink,
                          TextAlign::UpperLeft);
     InPortrait(line, {{0, 1}, {168, -24}, {840, 320}});
     tutorial->advisorText = Ref<Text>(line);

@@ -39,6 +39,19 @@ const Shot kShots[] = {
      {"PauseMenu.ToggleMute", "CityBuilder.HidePausePanel"},
      720,
      1280},
+    {"advisor", 0.5, "City", {"Your advisor", "Enter"}, {"TutorialManager.OpenBuildingPanel"}},
+    {"advisor_portrait",
+     0.5,
+     "City",
+     {"Your advisor", "Enter"},
+     {"TutorialManager.OpenBuildingPanel"},
+     720,
+     1280},
+    {"fight_advisor",
+     0.5,
+     "FightScene",
+     {"Infantry", "Let's equip an infantry unit"},
+     {"FightSceneTutorial.HideSelectInfantryMenuButton"}},
 };
 
 void PrintTo(const Shot& shot, std::ostream* os) { *os << shot.name; }
