@@ -107,12 +107,17 @@ void BuildStartScene(Scene& scene) {
     offer.loader = Ref<GameObject>(loaderObject);
     offer.bar = bar;
     GameObject& choices = AddGroup(canvas, "Choices");
-    InPortrait(AddButton(choices, "Play", "Play", kPlayBox, "SkipTutorialOffer.Play",
-                         On(choice, &SkipTutorialOffer::Play)),
-               kPortraitPlayBox);
-    InPortrait(AddButton(choices, "SkipTutorial", "Skip tutorial", kSkipBox, "SkipTutorialOffer.AskToSkip",
-                         On(choice, &SkipTutorialOffer::AskToSkip)),
-               kPortraitSkipBox);
+    // Play is the way a new player is meant to go: it stands out; the skip is there for who looks for it.
+    Button& play = InPortrait(AddButton(choices, "Play", "Play", kPlayBox, "SkipTutorialOffer.Play",
+                                        On(choice, &SkipTutorialOffer::Play)),
+                              kPortraitPlayBox);
+    play.gameObject().Get<Image>()->color = Palette::Danger;
+    play.gameObject().Get<Text>()->fontSize = 52;
+    Button& skip =
+        InPortrait(AddButton(choices, "SkipTutorial", "Skip tutorial", kSkipBox,
+                             "SkipTutorialOffer.AskToSkip", On(choice, &SkipTutorialOffer::AskToSkip)),
+                   kPortraitSkipBox);
+    skip.gameObject().Get<Image>()->color = {0.32f, 0.26f, 0.2f, 1};
     offer.choices = Ref<GameObject>(choices);
 
     GameObject& question = AddPanel(canvas, "SkipTutorialPanel", "Skip the tutorial?");
