@@ -15,14 +15,35 @@ namespace {
 // empty stretch of field costs a few empty cells per ring. A field wider than kMaxCells cells per side
 // gets bigger cells instead of more.
 constexpr float kCellSize = 6;
-constexpr int kMaxCells = 128;
+constexpr int kMaxCells = 128;  // two words of a Mask
 // Cell edges and positions are both rounded floats; a ring is skipped only when everything found so
 // far is nearer than its edge by more than this.
 constexpr float kEdgeSlack = 1e-3f;
 
 struct Entry {
     Vec3 position;
-    uint32_t member;  // index into members (= order in the tag search)
+    uint32_t member;  // index into members
+    uint32_t order;   // its place in the tag search
+};
+
+// One bit per cell of a row or a column (kMaxCells of them).
+struct Mask {
+    uint64_t words[2] = {0, 0};
+    void Set(int i) { words[i >> 6] |= uint64_t{1} << (i & 63); }
+    // Calls f(i) for every set bit from lo to hi, in order.
+    template <class F>
+    void ForEach(int lo, int hi, F&& f) const {
+        for (int w = lo >> 6; w <= (hi >> 6); ++w) {
+            uint64_t bits = words[w];
+            int base = w << 6;
+            if (lo > base) bits &= ~uint64_t{0} << (lo - base);
+            if (hi < base + 63) bits &= ~uint64_t{0} >> (63 - (hi - base));
+            while (bits) {
+                f(base + __builtin_ctzll(bits));
+                bits &= bits - 1;
+            }
+        }
+    }
 };
 
 // One searched tag: its members in tag-search order, and this frame's grid of their positions.
@@ -40,6 +61,10 @@ struct Grid {
     int nx = 0, nz = 0;
     std::vector<uint32_t> cellStart;  // nx × nz + 1 offsets into entries
     std::vector<Entry> entries;       // grouped by cell, in member order within a cell
+    // Which cells hold anything, by row and by column, so a ring over empty field costs a few words.
+    std::vector<Mask> rowMask, colMask;
+    std::vector<Vec3> positions;  // scratch of the refill, kept for its capacity
+    std::vector<uint32_t> next;
 };
 
 Mode currentMode = Mode::Grid;
@@ -70,8 +95,8 @@ void Rebuild(Grid& g) {
 void Refill(Grid& g) {
     ++counters.refills;
     size_t kept = 0;
-    std::vector<Vec3> positions;
-    positions.reserve(g.members.size());
+    std::vector<Vec3>& positions = g.positions;
+    positions.clear();
     for (size_t i = 0; i < g.members.size(); ++i) {
         GameObject* o = g.members[i].get();
         if (!StillMember(o, g.tag)) continue;
@@ -110,8 +135,17 @@ void Refill(Grid& g) {
     for (const Vec3& p : positions) ++g.cellStart[cellOf(p) + 1];
     for (size_t c = 1; c < g.cellStart.size(); ++c) g.cellStart[c] += g.cellStart[c - 1];
     g.entries.resize(kept);
-    std::vector<uint32_t> next(g.cellStart.begin(), g.cellStart.end() - 1);
-    for (size_t i = 0; i < kept; ++i) g.entries[next[cellOf(positions[i])]++] = {positions[i], uint32_t(i)};
+    g.next.assign(g.cellStart.begin(), g.cellStart.end() - 1);
+    g.rowMask.assign(static_cast<size_t>(g.nz), {});
+    g.colMask.assign(static_cast<size_t>(g.nx), {});
+    for (size_t i = 0; i < kept; ++i) {
+        size_t c = cellOf(positions[i]);
+        g.entries[g.next[c]++] = {positions[i], uint32_t(i), g.order[i]};
+        int col = static_cast<int>(c % static_cast<size_t>(g.nx)),
+            row = static_cast<int>(c / static_cast<size_t>(g.nx));
+        g.rowMask[static_cast<size_t>(row)].Set(col);
+        g.colMask[static_cast<size_t>(col)].Set(row);
+    }
 }
 
 Grid& GridFor(const std::string& tag) {
@@ -157,14 +191,14 @@ Found NearestInGrid(const std::string& tag, Vec3 from) {
         size_t c = static_cast<size_t>(j) * static_cast<size_t>(g.nx) + static_cast<size_t>(i);
         for (uint32_t e = g.cellStart[c]; e < g.cellStart[c + 1]; ++e) {
             const Entry& entry = g.entries[e];
+            float d = Vec3::Distance(from, entry.position);
+            uint32_t order = entry.order;
+            if (best && (d > best.distance || (d == best.distance && order > bestOrder))) continue;
+            // Only a candidate that would win is looked at: whether it is still there and still tagged.
             GameObject* o = g.members[entry.member].get();
             if (!StillMember(o, tag)) continue;
-            float d = Vec3::Distance(from, entry.position);
-            uint32_t order = g.order[entry.member];
-            if (!best || d < best.distance || (d == best.distance && order < bestOrder)) {
-                best = {o, d};
-                bestOrder = order;
-            }
+            best = {o, d};
+            bestOrder = order;
         }
     };
     for (int k = 0; k <= lastRing; ++k) {
@@ -178,15 +212,19 @@ Found NearestInGrid(const std::string& tag, Vec3 from) {
             float edge = std::max(0.f, std::min({inLoX, inHiX, inLoZ, inHiZ}));
             if (best.distance < edge - kEdgeSlack) break;
         }
+        // Ring k: the rows cz ± k across, then the columns cx ± k between them, only their occupied
+        // cells.
         const int iLo = std::max(0, cx - k), iHi = std::min(g.nx - 1, cx + k);
-        const int jLo = std::max(0, cz - k), jHi = std::min(g.nz - 1, cz + k);
-        for (int i = iLo; i <= iHi; ++i) {
-            if (i == cx - k || i == cx + k) {
-                for (int j = jLo; j <= jHi; ++j) visit(i, j);
-            } else {
-                visit(i, cz - k);
-                visit(i, cz + k);
-            }
+        const int jLo = std::max(0, cz - k + 1), jHi = std::min(g.nz - 1, cz + k - 1);
+        for (int j : {cz - k, cz + k}) {
+            if (j >= 0 && j < g.nz && iLo <= iHi)
+                g.rowMask[static_cast<size_t>(j)].ForEach(iLo, iHi, [&](int i) { visit(i, j); });
+            if (k == 0) break;
+        }
+        for (int i : {cx - k, cx + k}) {
+            if (k == 0) break;
+            if (i >= 0 && i < g.nx && jLo <= jHi)
+                g.colMask[static_cast<size_t>(i)].ForEach(jLo, jHi, [&](int j) { visit(i, j); });
         }
     }
     return best;

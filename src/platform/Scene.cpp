@@ -306,6 +306,7 @@ void Runtime::Deactivate(GameObject& object) {
 
 std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
     std::vector<Component*> out;
+    out.reserve(lastSnapshot_);
     auto add = [&](GameObject& o) {
         if (o.IsDestroyed()) return;
         for (auto& c : o.components())
@@ -313,6 +314,7 @@ std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
     };
     if (active_) VisitDepthFirst(active_->roots(), includeInactive, add);
     VisitDepthFirst(persistent_->roots(), includeInactive, add);
+    lastSnapshot_ = out.size();
     return out;
 }
 

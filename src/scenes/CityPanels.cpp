@@ -4,6 +4,7 @@
 #include "scenes/CityEconomy.h"
 #include "scenes/CityTutorial.h"
 #include "scenes/Common.h"
+#include "scenes/Progression.h"
 
 std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders() {
     std::array<CityPanelBuilder, Buildings::kPlots> builders;
@@ -22,6 +23,9 @@ std::vector<CityAddition> CityAdditions() {
     // One line per addition, for example:
     //   additions.push_back(AddPlayerSession);
     additions.push_back(AddCityEconomy);
+    additions.push_back(AddKingPanel);
+    additions.push_back(AddMissionPanel);
+    additions.push_back(AddDebugScreen);
     additions.push_back(AddCityTutorial);
     return additions;
 }

@@ -104,19 +104,19 @@ constexpr UnitStats kKing = {
 // squad of its counter; experience follows how long it takes to kill.
 constexpr UnitStats kEnemy[8] = {
     // Spearman: the first waves' soldier, weak alone, dangerous to cavalry.
-    {.maxHealth = 40, .damage = 5, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
+    {.maxHealth = 55, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
     // Infantry: sturdier, hits harder; the mainstay from the fifth level.
-    {.maxHealth = 55, .damage = 6.5f, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 4},
+    {.maxHealth = 170, .damage = 15, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
     // Cavalry: from the 20th level; fast to the gate, so the line must meet it early.
-    {.maxHealth = 80, .damage = 8, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 6},
+    {.maxHealth = 240, .damage = 18, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
     // Veterans: more than twice as tough, for players with researched tiers and upgrades.
-    {.maxHealth = 95, .damage = 10, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
-    {.maxHealth = 125, .damage = 12, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
-    {.maxHealth = 175, .damage = 15, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
+    {.maxHealth = 160, .damage = 13, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
+    {.maxHealth = 210, .damage = 16, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
+    {.maxHealth = 280, .damage = 19, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
     // The ram (see kRam): its numbers live there.
     {.maxHealth = 0, .damage = 0, .rate = 0, .reach = 0, .speed = 0, .exp = 0},
     // Warlord: a slow champion closing every tenth wave; worth a squad's attention on its own.
-    {.maxHealth = 340, .damage = 14, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
+    {.maxHealth = 500, .damage = 18, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
 };
 
 // The ram: slow (1.8 m/s) so the line has time to turn on it; its health component's base is worth
@@ -160,8 +160,8 @@ struct CameraPlace {
     Vec3 position;
     float pitch;
 };
-constexpr CameraPlace kLandscapeCamera{{0, 32, -16}, 52};
-constexpr CameraPlace kPortraitCamera{{0, 54, -30}, 53};
+constexpr CameraPlace kLandscapeCamera{{0, 28, -12}, 54};
+constexpr CameraPlace kPortraitCamera{{0, 50, -24}, 56};
 
 // ---- looks --------------------------------------------------------------------------------------------
 
@@ -649,7 +649,7 @@ constexpr Place kCloseMenus{{{1, 0.5f}, {0, 0}, {260, 230}}, {{1, 1}, {0, 170}, 
 // The fight: gate health top left, the wave in the middle, speeds and pause top right; the deployment
 // along the bottom with the command points to its left and the volley to its right. Upright, the
 // points and the volley stand above the deployment.
-constexpr Place kGatePanel{{{0, 1}, {24, -24}, {440, 130}}, {{0, 1}, {24, -24}, {420, 130}}};
+constexpr Place kGatePanel{{{0, 1}, {24, -24}, {440, 130}}, {{0, 1}, {24, -24}, {380, 130}}};
 constexpr Place kWavePanel{{{0.5f, 1}, {0, -24}, {560, 130}}, {{0.5f, 1}, {0, -190}, {1000, 110}}};
 constexpr Place kSpeed[3] = {
     {{{1, 1}, {-504, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-504, -24}, {kFingertip, kFingertip}}},
@@ -1130,9 +1130,9 @@ void BuildFightPanel(GameObject& canvas, FightParts& parts) {
     manager.gateHealthText =
         Ref<Text>(AddText(gate.gameObject(), "GateHealthText", "200", {{1, 1}, {-20, -10}, {220, 50}}, 40,
                           Palette::Light, TextAlign::MiddleRight));
-    AddImage(gate.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 18}, {380, 40}}, {0.1f, 0.08f, 0.06f, 1});
+    AddImage(gate.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.1f, 0.08f, 0.06f, 1});
     Image& hp =
-        AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {380, 40}}, {0.9f, 0.72f, 0.2f, 1});
+        AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.9f, 0.72f, 0.2f, 1});
     hp.fillMethod = FillMethod::Horizontal;
     manager.gateHpBar = Ref<Image>(hp);
 
