@@ -3,6 +3,7 @@
 // control a tutorial asks for next is framed, a fingertip, on the screen, on top where it is pressed
 // and clear of the advisor's panel — on landscape and upright phones.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -106,9 +107,10 @@ protected:
 
     void SetUp() override {
         Logs::SetEcho(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("merlon-restart-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One folder per process and test: the suites run side by side.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() / ("merlon-restart-" + std::to_string(::getpid()) +
+                                                         "-" + test->test_suite_name() + "-" + test->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         Clock::UseTestClock("2026-03-01 10:00:00", 0);
