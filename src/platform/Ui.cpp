@@ -11,6 +11,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -100,6 +101,7 @@ void Button::Click() {
     // Copies: an operation may rebind this control, or hide and remove it, while it runs.
     auto hooks = sideHooks_;
     auto operation = operation_;
+    SaveStore::Operation op;  // a press is one player action: saved whole or not at all
     for (auto& hook : hooks) hook();
     if (operation) operation();
 }
@@ -110,6 +112,7 @@ void Slider::SetValue(float v) {
     value = clamped;
     if (onValueChanged) {
         auto call = onValueChanged;
+        SaveStore::Operation op;
         call(value);
     }
 }

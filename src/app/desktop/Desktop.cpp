@@ -129,6 +129,18 @@ bool WriteShot(Presenter& p, const Runtime& runtime, const std::string& png, con
 // ---- play -------------------------------------------------------------------------------------------
 
 int RunPlay(const DesktopOptions& o) {
+    // The save first: a game that cannot keep the player's progress says why and stops before it
+    // opens a window, so no error path has to take a live renderer down.
+    std::string storePath = o.store.empty() ? SaveStore::DefaultPath() : o.store;
+    std::string error;
+    if (!SaveStore::Open(storePath, &error)) {
+        std::cerr << "merlon: cannot open the save " << storePath << ": " << error << "\n";
+        return 1;
+    }
+    struct StoreCloser {
+        ~StoreCloser() { SaveStore::Close(); }
+    } closeStore;  // last of all: after the runtime's quit and removal hooks wrote what they write
+
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a finger, not a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -136,31 +148,23 @@ int RunPlay(const DesktopOptions& o) {
         std::cerr << "merlon: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
     }
-    int code = 0;
-    {
+    // Everything that holds SDL or GL lives inside this call, so it is gone before SDL_Quit on every
+    // path out, the error paths included.
+    int code = [&] {
         Presenter p;
-        std::string error;
-        if (!p.Init(o, false, error)) {
-            std::cerr << "merlon: " << error << "\n";
-            SDL_Quit();
+        std::string why;
+        if (!p.Init(o, false, why)) {
+            std::cerr << "merlon: " << why << "\n";
             return 1;
         }
         if (!o.quiet) std::cerr << "merlon: " << p.window.Describe() << "\n";
-        std::string storePath = o.store.empty() ? SaveStore::DefaultPath() : o.store;
-        std::error_code ec;  // Open reports a folder it cannot use
-        std::filesystem::create_directories(std::filesystem::path(storePath).parent_path(), ec);
-        if (!SaveStore::Open(storePath, &error)) {
-            std::cerr << "merlon: cannot open the save " << storePath << ": " << error << "\n";
-            SDL_Quit();
-            return 1;
-        }
         Random::Seed(Clock::NowTicks());
         // A player sits in front of this window: web pages really open and consent is really asked.
         Web::SetHeadless(false);
         Consent::SetScriptedAnswer(std::nullopt);
         SoundOutput sound;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !sound.Open(error))
-            std::cerr << "merlon: no sound (" << (error.empty() ? SDL_GetError() : error) << ")\n";
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !sound.Open(why))
+            std::cerr << "merlon: no sound (" << (why.empty() ? SDL_GetError() : why) << ")\n";
         {
             Runtime runtime;
             RegisterAllScenes(runtime);
@@ -212,8 +216,8 @@ int RunPlay(const DesktopOptions& o) {
             }
         }
         sound.Close();
-        SaveStore::Close();
-    }
+        return 0;
+    }();
     SDL_Quit();
     return code;
 }

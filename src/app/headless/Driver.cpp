@@ -136,8 +136,10 @@ Driver::Driver(Options options, std::ostream& out, std::ostream& err, SceneSetup
     }
     std::string error;
     if (storePath.empty() || !SaveStore::Open(storePath, &error)) {
-        err_ << "error: cannot open the store " << storePath << ": " << error << "\n";
-        SaveStore::OpenInMemory();
+        // A run on a store in memory would be thrown away at the end: stop instead of pretending.
+        err_ << "error: cannot open the store " << storePath << ": "
+             << (error.empty() ? "no temporary folder" : error) << "\n";
+        storeFailed_ = true;
     }
     Logs::Take();  // what opening the store said is not the game's
     Clock::UseTestClock(options_.clock, 0);
@@ -206,6 +208,7 @@ std::vector<std::string> Driver::Words(const std::string& line, std::string* err
 }
 
 int Driver::Run(std::istream& script) {
+    if (storeFailed_) return 1;
     std::string line;
     while (std::getline(script, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -215,6 +218,7 @@ int Driver::Run(std::istream& script) {
 }
 
 bool Driver::RunLine(const std::string& line) {
+    if (storeFailed_) return false;  // already said at the start
     ++lineNumber_;
     std::string error;
     auto w = Words(line, &error);

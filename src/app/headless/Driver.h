@@ -28,6 +28,8 @@ public:
     // One line; false after an error (already reported on err).
     bool RunLine(const std::string& line);
     bool ended() const { return ended_; }
+    // The store could not be opened (reported on err): every run and line fails.
+    bool storeFailed() const { return storeFailed_; }
     // Closes and removes the store when it is this run's temporary one (a run about to end like a kill).
     void DiscardTemporaryStore();
     Headless* app() { return app_.get(); }
@@ -54,4 +56,5 @@ private:
     int lineNumber_ = 0;
     bool adsFill_ = true;
     bool ended_ = false;
+    bool storeFailed_ = false;
 };
