@@ -142,9 +142,17 @@ void BM_GateDefence(benchmark::State& state) {
 
 }  // namespace
 
-// Second argument: 0 the grid search, 1 the plain walk.
+// Second argument: 0 the grid search, 1 the plain walk; the two fights of one N run back to back, so
+// they see the same machine.
 BENCHMARK(BM_GateDefence)
-    ->ArgsProduct({{50, 200, 500, 1000}, {0, 1}})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
     ->Iterations(static_cast<int64_t>(kMeasured * 60))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -11,10 +11,10 @@
 namespace TargetSearch {
 namespace {
 
-// Cells of 6 m: a squad's width, so a search on a crowded field looks at a handful of units, and an
-// empty stretch of field costs a few empty cells per ring. A field wider than kMaxCells cells per side
+// Cells of 3 m: where the armies meet a cell holds a few soldiers, so a search there measures a few
+// dozen; an empty stretch of field costs a few bits per ring. A field wider than kMaxCells cells per side
 // gets bigger cells instead of more.
-constexpr float kCellSize = 6;
+constexpr float kCellSize = 3;
 constexpr int kMaxCells = 128;  // two words of a Mask
 // Cell edges and positions are both rounded floats; a ring is skipped only when everything found so
 // far is nearer than its edge by more than this.
@@ -68,6 +68,7 @@ struct Grid {
 };
 
 Mode currentMode = Mode::Grid;
+
 bool timing = false;
 Stats counters;
 std::vector<Grid> grids;
@@ -186,12 +187,17 @@ Found NearestInGrid(const std::string& tag, Vec3 from) {
         std::max({std::abs(cx), std::abs(g.nx - 1 - cx), std::abs(cz), std::abs(g.nz - 1 - cz)});
     Found best;
     uint32_t bestOrder = std::numeric_limits<uint32_t>::max();
+    float bestSquared = 0;
     auto visit = [&](int i, int j) {
         if (i < 0 || i >= g.nx || j < 0 || j >= g.nz) return;
         size_t c = static_cast<size_t>(j) * static_cast<size_t>(g.nx) + static_cast<size_t>(i);
         for (uint32_t e = g.cellStart[c]; e < g.cellStart[c + 1]; ++e) {
             const Entry& entry = g.entries[e];
-            float d = Vec3::Distance(from, entry.position);
+            // The squared distance rules out the clearly farther ones; the root is taken only where
+            // it could win or tie, and it is the plain walk's own figure (Vec3::Distance).
+            float d2 = (from - entry.position).SqrLength();
+            if (best && d2 > bestSquared * (1 + 1e-5f)) continue;
+            float d = std::sqrt(d2);
             uint32_t order = entry.order;
             if (best && (d > best.distance || (d == best.distance && order > bestOrder))) continue;
             // Only a candidate that would win is looked at: whether it is still there and still tagged.
@@ -199,6 +205,7 @@ Found NearestInGrid(const std::string& tag, Vec3 from) {
             if (!StillMember(o, tag)) continue;
             best = {o, d};
             bestOrder = order;
+            bestSquared = d2;
         }
     };
     for (int k = 0; k <= lastRing; ++k) {

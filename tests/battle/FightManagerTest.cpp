@@ -126,13 +126,14 @@ TEST_F(FightManagerTest, TheFourfoldVideoClosedEarlyPaysNothingAndWithoutAVideoT
     Step(1.5);
     int coins = SaveStore::GetInt(Keys::Coins);
     ASSERT_EQ(Pressed("FightManager.WatchAdForX4Reward"), "pressed");
+    // From now on no video loads: the one asked for when this one closes never comes.
+    Ads::Simulator::SetFill(false);
     ASSERT_TRUE(Ads::Simulator::CloseEarly());
     Step(0.1);
     EXPECT_EQ(SaveStore::GetInt(Keys::Coins), coins);
     EXPECT_TRUE(Shown(fight().winPanel));
 
-    // No video loads now: the control is dark and says why; Continue still leads on.
-    Ads::Simulator::SetFill(false);
+    // No video is loaded now: the control is dark and says why; Continue still leads on.
     Step(2);
     if (AdsController::instance()->IsRewardedAdLoaded())
         GTEST_SKIP() << "a video loaded before the fill stopped";

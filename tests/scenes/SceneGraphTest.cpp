@@ -86,14 +86,10 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
 }
 
 TEST_F(SceneGraphTest, EveryStandInNamesItsManagerAndLeadsBackToTheCity) {
-    // The gate defence has its own content now (its way back: FightManagerTest).
     const std::pair<const char*, const char*> standIns[] = {
-        {Scenes::Campaign, "CampaignManager"},
-        {Scenes::InvasionScene, "InvasionManager"},
-        {Scenes::DungeonScene, "DungeonManager"},
-        {Scenes::MonsterHuntScene, "MonsterHuntManager"},
-        {Scenes::WorldMap, "WorldMap"},
-        {Scenes::VillageScene, "DungeonInvazion"},
+        {Scenes::Campaign, "CampaignManager"},    {Scenes::InvasionScene, "InvasionManager"},
+        {Scenes::DungeonScene, "DungeonManager"}, {Scenes::MonsterHuntScene, "MonsterHuntManager"},
+        {Scenes::WorldMap, "WorldMap"},           {Scenes::VillageScene, "DungeonInvazion"},
         {Scenes::CastleScene, "GameManager"},
     };
     for (auto [scene, manager] : standIns) {
