@@ -18,9 +18,9 @@
 namespace {
 
 // The advisor's panel: landscape between the top row and the deck; upright between the announcement
-// of the coming enemy and the start control.
+// of the coming enemy and the start control (which stands above the deck and its close control).
 constexpr Box kPanelBox{{0.5f, 0}, {0, 300}, {1060, 400}};
-constexpr Box kPortraitPanelBox{{0.5f, 0}, {0, 810}, {1032, 520}};
+constexpr Box kPortraitPanelBox{{0.5f, 0}, {0, 952}, {1032, 400}};
 
 // Overlays look like the controls they stand for, in the tutorial's gold so the eye finds them.
 constexpr Color kOverlayColor{0.78f, 0.58f, 0.12f, 1};
@@ -153,7 +153,7 @@ void AddFightSceneTutorial(Scene& scene, GameObject& fightCanvas) {
         .bold = true;
     Text& line = AddText(panel, "AdvisorText", "", {{0, 1}, {168, -24}, {868, 340}}, 36, Palette::Ink,
                          TextAlign::UpperLeft);
-    InPortrait(line, {{0, 1}, {168, -24}, {840, 320}});
+    InPortrait(line, {{0, 1}, {168, -24}, {840, 300}});
     tutorial->advisorText = Ref<Text>(line);
     Button& next = AddButton(panel, "Continue", "Continue", {{1, 0}, {-24, 24}, {300, kFingertip}},
                              "FightSceneTutorial.Interact", On(self, &FightSceneTutorial::Interact));

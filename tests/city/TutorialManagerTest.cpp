@@ -154,7 +154,7 @@ TEST_F(TutorialManagerTest, TheSecondAdvisorLeadsToTheKeepsPanel) {
     EXPECT_FALSE(Visible("AdvisorCanvas"));
     EXPECT_TRUE(Visible("BuildingCanvas3"));
     EXPECT_EQ(view().selectedBuildingIndex, 3);
-    EXPECT_EQ(Pressed("CityBuilder.ClosePreviousCanvas"), "pressed");
+    EXPECT_EQ(Pressed("KeepReseach.CloseKeep"), "pressed");
     EXPECT_TRUE(Visible("ReturnButton")) << "back to the overview from the keep";
 }
 
