@@ -17,15 +17,22 @@ Runtime* gRuntime = nullptr;
 std::optional<float> gHold;
 const std::string kNoScene;
 
-void VisitDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive,
-                     const std::function<void(GameObject&)>& visit) {
+// The walk itself, for any visitor; the runtime's own per-frame passes call it directly, without the
+// indirect call per object that a std::function costs (it was a tenth of a big battle's frame).
+template <class Visit>
+void Walk(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive, Visit& visit) {
     // Indices, not iterators: a visit may append objects.
     for (size_t i = 0; i < list.size(); ++i) {
         GameObject& o = *list[i];
         if (!includeInactive && !o.activeInHierarchy()) continue;
         visit(o);
-        VisitDepthFirst(o.children(), includeInactive, visit);
+        Walk(o.children(), includeInactive, visit);
     }
+}
+
+void VisitDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive,
+                     const std::function<void(GameObject&)>& visit) {
+    Walk(list, includeInactive, visit);
 }
 }  // namespace
 
@@ -323,8 +330,8 @@ std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
         for (auto& c : o.components())
             if (!c->IsDestroyed()) out.push_back(c.get());
     };
-    if (active_) VisitDepthFirst(active_->roots(), includeInactive, add);
-    VisitDepthFirst(persistent_->roots(), includeInactive, add);
+    if (active_) Walk(active_->roots(), includeInactive, add);
+    Walk(persistent_->roots(), includeInactive, add);
     lastSnapshot_ = out.size();
     return out;
 }
@@ -375,20 +382,27 @@ void Runtime::Frame(double unscaledDt) {
 
     for (auto& system : systems_[static_cast<int>(Phase::Input)]) system();
 
+    // The last start pass that started nothing ran no hook, so its snapshot is still the scene as
+    // it stands: the update pass goes on with it.
+    std::vector<Component*> components;
+    bool current = false;
     for (int pass = 0; pass < 16; ++pass) {
         WakePending();
         bool startedAny = false;
-        for (Component* c : Snapshot(false)) {
+        components = Snapshot(false);
+        for (Component* c : components) {
             if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             startedAny = true;
             SaveStore::Operation op;
             c->Start();
         }
-        if (!startedAny && pending_.empty()) break;
+        current = !startedAny && pending_.empty();
+        if (current) break;
     }
+    if (!current) components = Snapshot(false);
 
-    for (Component* c : Snapshot(false))
+    for (Component* c : components)
         if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
             SaveStore::Operation op;
             c->Update();
@@ -574,8 +588,8 @@ std::vector<GameObject*> Runtime::FindGameObjectsWithTag(const std::string& tag)
     auto match = [&](GameObject& o) {
         if (o.tag == tag && !o.IsDestroyed()) out.push_back(&o);
     };
-    if (active_) VisitDepthFirst(active_->roots(), false, match);
-    VisitDepthFirst(persistent_->roots(), false, match);
+    if (active_) Walk(active_->roots(), false, match);
+    Walk(persistent_->roots(), false, match);
     return out;
 }
 

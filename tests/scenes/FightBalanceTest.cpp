@@ -50,6 +50,9 @@ protected:
     // One fight: deploy the deck's kinds in turn whenever the next one is affordable, and fire the
     // volley whenever it is ready.
     Result Fight(const Profile& p, int level) {
+        // Each fight draws its announced kinds from a seed of its own, so a level's result does not
+        // depend on which levels ran before it.
+        Random::Seed(1000 + static_cast<uint64_t>(level));
         SaveStore::SetInt(Keys::Level, level);
         SaveStore::SetInt("equippedInfantry", p.infantry);
         SaveStore::SetInt("equippedSpearman", p.spearman);

@@ -293,6 +293,10 @@ const std::vector<Driver::Command>& Driver::Commands() {
         {"ads close", "", 0, 0, false, "the shown interstitial closes; one frame", &Driver::AdsShown},
         {"ads requests", "", 0, 0, false, "ad requests since the last call: KIND<TAB>npa=V<TAB>device=D",
          &Driver::AdsRequests},
+        {"objects", "TAG", 1, 1, false,
+         "every live, active object tagged TAG in scene order, one a line: "
+         "NAME<TAB>X<TAB>Z (metres, to 0.1)[<TAB>HEALTH where it has one]",
+         &Driver::Objects},
     };
     return table;
 }

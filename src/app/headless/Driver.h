@@ -95,6 +95,7 @@ private:
     bool Objects(const Line& w);
     bool AdsShown(const Line& w);
     bool AdsRequests(const Line& w);
+    bool Objects(const Line& w);
 
     Options options_;
     std::ostream& out_;
