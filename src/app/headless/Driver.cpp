@@ -283,10 +283,6 @@ const std::vector<Driver::Command>& Driver::Commands() {
         {"log", "", 0, 0, false, "the log lines since the last call", &Driver::LogCommand},
         {"sounds", "", 0, 0, false, "the cues played since the last call: CLIP<TAB>VOLUME", &Driver::Sounds},
         {"timescale", "", 0, 0, false, "the global time scale", &Driver::Timescale},
-        {"objects", "TAG", 1, 1, false,
-         "every live, active object tagged TAG in scene order, one a line: NAME<TAB>X<TAB>Z (metres, to 0.1)"
-         "[<TAB>HEALTH where it has one]",
-         &Driver::Objects},
         {"ads watch", "", 0, 0, false, "the shown rewarded ad plays to its end; one frame",
          &Driver::AdsShown},
         {"ads skip", "", 0, 0, false, "the shown rewarded ad is closed early; one frame", &Driver::AdsShown},

@@ -92,7 +92,6 @@ private:
     bool Texts(const Line& w);
     bool Buttons(const Line& w);
     bool Sounds(const Line& w);
-    bool Objects(const Line& w);
     bool AdsShown(const Line& w);
     bool AdsRequests(const Line& w);
     bool Objects(const Line& w);
