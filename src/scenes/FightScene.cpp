@@ -41,6 +41,7 @@
 #include "platform/Scene.h"
 #include "scenes/AllScenes.h"
 #include "scenes/Common.h"
+#include "scenes/FightTutorial.h"
 #include "scenes/Orientation.h"
 
 namespace {
@@ -1313,6 +1314,7 @@ std::vector<SceneStep> FightSceneSteps() {
             BuildPreparation(canvas, *parts);
             BuildFightPanel(canvas, *parts);
             BuildResultPanels(canvas, *parts);
+            AddFightSceneTutorial(scene, canvas);
         },
     };
 }

@@ -277,6 +277,7 @@ TEST_F(FightManagerTest, TheVolleyIsLockedUntilTheKeepHasTowers) {
 }
 
 TEST_F(FightManagerTest, ReturningToTheCityGoesThroughTheLoadingBarAndMarksTheTutorial) {
+    SaveStore::SetInt(Keys::Level, 2);  // the way back is the player's from the first win on
     LoadFight();
     EXPECT_EQ(Pressed("FightManager.GoToCity"), "pressed");
     EXPECT_EQ(SaveStore::GetInt(Keys::FightSceneTutorialProgress), 9);

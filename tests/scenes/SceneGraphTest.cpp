@@ -62,7 +62,8 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
         {Scenes::VillageScene, "DungeonInvazion.Continue", Scenes::WorldMap, false, false},
     };
     SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
-    SaveStore::SetInt(Keys::Level, 10);  // the campaign control is open
+    SaveStore::SetInt(Keys::Level, 10);             // the campaign control is open
+    SaveStore::SetInt(Keys::TutorialProgress, 12);  // and the defend control, the tutorial being over
     for (const Transition& t : transitions) {
         SCOPED_TRACE(t.label);
         SaveStore::SetInt(Keys::FightSceneTutorialProgress, 4);
@@ -114,7 +115,8 @@ TEST_F(SceneGraphTest, EveryControlOfEverySceneIsBoundToALabelledOperation) {
         SCOPED_TRACE(name);
         Load(name);
         auto buttons = AllButtons(app.runtime());
-        EXPECT_EQ(buttons.empty(), name == Scenes::Start);  // only the title screen has no control
+        // Every scene has controls; on a new save the title has its own two (play, or skip the tutorial).
+        EXPECT_FALSE(buttons.empty());
         for (Button* b : buttons) {
             EXPECT_TRUE(b->bound()) << b->gameObject().name;
             EXPECT_TRUE(Ui::IsWellFormedLabel(b->label())) << b->label();
