@@ -12,6 +12,7 @@ void RegisterAllScenes(Runtime& runtime);
 // The scene builders, one per scene file.
 void BuildStartScene(Scene& scene);
 std::vector<SceneStep> CitySceneSteps();
+void BuildCampaignScene(Scene& scene);
 // A scene that stands in for one whose own content is still to come: its manager's name and the
 // controls that lead on from it, each by the operation its manager will carry.
 void BuildPlaceholderScene(Scene& scene);

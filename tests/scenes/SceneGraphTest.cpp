@@ -4,6 +4,9 @@
 #include <optional>
 #include <set>
 
+#include "campaign/CampaignManager.h"
+#include "campaign/DungeonHex.h"
+#include "campaign/HuntHex.h"
 #include "core/GameStats.h"
 #include "scenes/CityFixture.h"
 #include "scenes/CityPanels.h"
@@ -36,15 +39,30 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
         const char* to;
         bool behindBar;
         bool tutorialMark;
+        void (*prepare)() = nullptr;  // opens the panel that holds the control
+    };
+    // The campaign's ways out sit in the panels of a settlement, the dungeon and the hunting ground.
+    auto openSettlement = [] {
+        SaveStore::SetInt(Keys::Food, 1000);
+        CampaignManager::instance->settlementIndex = 1;
+        CampaignManager::instance->OpenSettlementPanel();
+    };
+    auto openDungeon = [] {
+        SaveStore::SetInt(Keys::Food, 1000);
+        FindObjectOfType<DungeonHex>()->OpenDungeonPanel();
+    };
+    auto openHunt = [] {
+        SaveStore::SetInt(Keys::Food, 1000);
+        FindObjectOfType<HuntHex>()->OpenMonsterHuntPanel();
     };
     const Transition transitions[] = {
         {Scenes::City, "CityBuilder.ToFightScene", Scenes::FightScene, false, false},
         {Scenes::City, "CityBuilder.ToCampaignScene", Scenes::Campaign, false, false},
         {Scenes::FightScene, "FightManager.GoToCity", Scenes::City, true, true},
         {Scenes::FightScene, "FightManager.ToCampaign", Scenes::Campaign, false, false},
-        {Scenes::Campaign, "CampaignManager.PlayLevel", Scenes::InvasionScene, false, false},
-        {Scenes::Campaign, "CampaignManager.EnterDungeon", Scenes::DungeonScene, false, false},
-        {Scenes::Campaign, "CampaignManager.Hunt", Scenes::MonsterHuntScene, false, false},
+        {Scenes::Campaign, "CampaignManager.Invade", Scenes::InvasionScene, false, false, openSettlement},
+        {Scenes::Campaign, "DungeonHex.EnterDungeon", Scenes::DungeonScene, false, false, openDungeon},
+        {Scenes::Campaign, "HuntHex.Hunt", Scenes::MonsterHuntScene, false, false, openHunt},
         {Scenes::Campaign, "CampaignManager.ToCity", Scenes::City, true, true},
         {Scenes::InvasionScene, "InvasionManager.Continue", Scenes::City, true, true},
         {Scenes::InvasionScene, "InvasionManager.GoToCity", Scenes::City, true, true},
@@ -69,6 +87,7 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
         app.runtime().LoadScene(t.from);
         app.Step(0.1);
         ASSERT_EQ(app.runtime().activeSceneName(), t.from);
+        if (t.prepare) t.prepare();
         PressResult press = Ui::Press(t.label);
         ASSERT_TRUE(press.ok()) << Ui::ToString(press.status);
         app.Frame();
@@ -86,13 +105,9 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
 
 TEST_F(SceneGraphTest, EveryStandInNamesItsManagerAndLeadsBackToTheCity) {
     const std::pair<const char*, const char*> standIns[] = {
-        {Scenes::FightScene, "FightManager"},
-        {Scenes::Campaign, "CampaignManager"},
-        {Scenes::InvasionScene, "InvasionManager"},
-        {Scenes::DungeonScene, "DungeonManager"},
-        {Scenes::MonsterHuntScene, "MonsterHuntManager"},
-        {Scenes::WorldMap, "WorldMap"},
-        {Scenes::VillageScene, "DungeonInvazion"},
+        {Scenes::FightScene, "FightManager"},     {Scenes::InvasionScene, "InvasionManager"},
+        {Scenes::DungeonScene, "DungeonManager"}, {Scenes::MonsterHuntScene, "MonsterHuntManager"},
+        {Scenes::WorldMap, "WorldMap"},           {Scenes::VillageScene, "DungeonInvazion"},
         {Scenes::CastleScene, "GameManager"},
     };
     for (auto [scene, manager] : standIns) {
