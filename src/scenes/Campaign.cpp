@@ -1,7 +1,10 @@
 // scenes/Campaign.cpp — the campaign map: sixteen enemy settlements along a road that winds north in
 // four rows, the dungeon's entrance in the western hills and the hunting ground in the eastern woods,
 // a camera dragged across the map, and the panels of a settlement, the deck, the dungeon and the hunt.
+#include <cctype>
+#include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "campaign/CampaignCamera.h"
@@ -52,7 +55,7 @@ constexpr Vec3 kHuntPosition{40, 0, 21};
 
 // The camera: high above the southern edge, tilted down so a landscape screen sees most of the map;
 // a drag reaches every settlement, the dungeon and the hunting ground on an upright phone too.
-constexpr float kCameraHeight = 34, kCameraPitch = 55, kCameraBack = 24;
+constexpr float kCameraHeight = 42, kCameraPitch = 56, kCameraBack = 26;
 constexpr float kPanMinX = -34, kPanMaxX = 34;
 constexpr float kPanMinZ = -kCameraBack - 4, kPanMaxZ = 3 * kRowSpacing - kCameraBack + 4;
 
@@ -61,8 +64,12 @@ constexpr Color Grass{0.42f, 0.58f, 0.3f, 1}, Road{0.66f, 0.56f, 0.4f, 1}, Timbe
     Wall{0.6f, 0.58f, 0.54f, 1}, Roof{0.62f, 0.22f, 0.16f, 1}, Plaster{0.9f, 0.85f, 0.74f, 1},
     Red{0.8f, 0.12f, 0.1f, 1}, Blue{0.16f, 0.36f, 0.85f, 1}, Cloud{0.96f, 0.97f, 1, 0.96f},
     Outline{0.35f, 0.65f, 1, 0.9f}, Rock{0.4f, 0.38f, 0.36f, 1}, Dark{0.12f, 0.1f, 0.1f, 1},
-    Leaf{0.2f, 0.42f, 0.2f, 1}, Lock{0.1f, 0.08f, 0.06f, 0.9f};
+    Leaf{0.2f, 0.42f, 0.2f, 1}, Lock{0.14f, 0.11f, 0.08f, 1};
 }  // namespace Colors
+
+// Names and lines are built by appends: GCC 12 warns falsely on some chains of string additions.
+std::string Cat(std::string a, std::string_view b) { return a.append(b); }
+std::string Cat(std::string a, int n) { return a.append(std::to_string(n)); }
 
 using Parts = std::vector<LookPart>;
 LookPart P(Shape shape, Vec3 offset, Vec3 size, Color color) { return {shape, offset, size, color, {}}; }
@@ -111,8 +118,22 @@ Text& Line(GameObject& parent, const std::string& name, const std::string& text,
 
 // Two columns of figures beside their captions: landscape left and right of the middle, upright one
 // under the other.
-Box Row(int row, bool right) { return {{0.5f, 1}, {right ? 330.f : -330.f, -200 - 90.f * row}, {620, 80}}; }
+Box Row(int row, bool right) { return {{0.5f, 1}, {right ? 330.f : -330.f, -176 - 72.f * row}, {620, 68}}; }
 Box PortraitRow(int row) { return {{0.5f, 1}, {0, -200 - 84.f * row}, {960, 76}}; }
+
+// The defenders' pictures are captioned with their kind, so a player reads them without knowing the
+// pictures.
+class SpriteCaption : public Component {
+public:
+    Ref<Image> image;
+    Ref<Text> caption;
+    void LateUpdate() override {
+        if (!image || !caption) return;
+        std::string name = image->sprite;
+        if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        caption->text = name;
+    }
+};
 
 void BuildSettlementPanel(GameObject& canvas, CampaignManager& manager) {
     Ref<CampaignManager> self(manager);
@@ -123,27 +144,32 @@ void BuildSettlementPanel(GameObject& canvas, CampaignManager& manager) {
         manager.settlementNameText = Ref<Text>(*title);
 
     Line(sheet, "DefendersCaption", "Defenders", Row(0, false), PortraitRow(0));
-    manager.defenderImage1 = Ref<Image>(
-        InPortrait(AddImage(sheet, "Defender1", {{0.5f, 1}, {170, -200}, {150, 150}}, Palette::Light, ""),
-                   {{0.5f, 1}, {-90, -290}, {150, 150}}));
-    manager.defenderImage2 = Ref<Image>(
-        InPortrait(AddImage(sheet, "Defender2", {{0.5f, 1}, {490, -200}, {150, 150}}, Palette::Light, ""),
-                   {{0.5f, 1}, {90, -290}, {150, 150}}));
+    for (int d = 0; d < 2; ++d) {
+        Image& image = InPortrait(AddImage(sheet, Cat("Defender", d + 1),
+                                           {{0.5f, 1}, {180.f + 300.f * d, -176}, {280, 64}}, Palette::Light),
+                                  {{0.5f, 1}, {-160.f + 320.f * d, -290}, {280, 80}});
+        auto& caption = image.gameObject().Add<SpriteCaption>();
+        caption.image = Ref<Image>(image);
+        caption.caption =
+            Ref<Text>(AddText(image.gameObject(), "Kind", "", {{0.5f, 0.5f}, {0, 0}, {280, 64}}, 40));
+        (d == 0 ? manager.defenderImage1 : manager.defenderImage2) = Ref<Image>(image);
+    }
     struct Figure {
+        const char* name;
         const char* caption;
         Ref<Text> CampaignManager::*text;
     };
-    const Figure figures[] = {{"Your food", &CampaignManager::foodAmountText},
-                              {"Food to invade", &CampaignManager::invasionCostText},
-                              {"Wood reward", &CampaignManager::possibleWoodRewardText},
-                              {"Coins reward", &CampaignManager::possibleCoinsRewardText},
-                              {"Metal reward", &CampaignManager::possibleMetalRewardText}};
+    const Figure figures[] = {{"Food", "Your food", &CampaignManager::foodAmountText},
+                              {"Cost", "Food to invade", &CampaignManager::invasionCostText},
+                              {"Wood", "Wood reward", &CampaignManager::possibleWoodRewardText},
+                              {"Coins", "Coins reward", &CampaignManager::possibleCoinsRewardText},
+                              {"Metal", "Metal reward", &CampaignManager::possibleMetalRewardText}};
     for (int i = 0; i < 5; ++i) {
         const Figure& f = figures[i];
-        int row = i + 2;
-        Line(sheet, std::string(f.caption) + "Caption", f.caption, Row(row, false), PortraitRow(2 * row - 1));
-        manager.*(f.text) = Ref<Text>(
-            Line(sheet, std::string(f.caption) + "Value", "", Row(row, true), PortraitRow(2 * row)));
+        int row = i + 1;
+        Line(sheet, Cat(f.name, "Caption"), f.caption, Row(row, false), PortraitRow(2 * row));
+        manager.*(f.text) =
+            Ref<Text>(Line(sheet, Cat(f.name, "Value"), "", Row(row, true), PortraitRow(2 * row + 1)));
     }
     manager.enemyWavesText =
         Ref<Text>(Line(sheet, "WavesNote", "One of three rewards is drawn for this invasion.",
@@ -165,7 +191,7 @@ void BuildDeckPanel(GameObject& canvas, CampaignManager& manager) {
     // king's level.
     const char* kinds[] = {"Infantry", "Spearman", "Archer", "Cavalry", "Mage"};
     for (int i = 0; i < 5; ++i)
-        Line(sheet, std::string("Equipped") + kinds[i], "", {{0.5f, 1}, {0, -190 - 70.f * i}, {1000, 64}},
+        Line(sheet, Cat("Equipped", kinds[i]), "", {{0.5f, 1}, {0, -190 - 70.f * i}, {1000, 64}},
              {{0.5f, 1}, {0, -190 - 70.f * i}, {960, 64}}, 40);
     struct LockRow {
         const char* name;
@@ -182,6 +208,7 @@ void BuildDeckPanel(GameObject& canvas, CampaignManager& manager) {
             InPortrait(AddImage(sheet, locks[i].name, slot, Palette::Wood).gameObject(), portraitSlot);
         AddText(place, "Caption", "Open", {{0.5f, 0.5f}, {0, 0}, {400, 60}}, 38, Palette::Light);
         GameObject& lock = AddImage(place, "Lock", {}, Colors::Lock).gameObject();
+        lock.Get<UiRect>()->Stretch();
         AddText(lock, "Caption", locks[i].text, {{0.5f, 0.5f}, {0, 0}, {380, 160}}, 34, Palette::Light);
         manager.*(locks[i].lock) = Ref<GameObject>(lock);
     }
@@ -197,11 +224,11 @@ public:
                               "equippedMage"};
         const char* kinds[] = {"Infantry", "Spearman", "Archer", "Cavalry", "Mage"};
         for (int i = 0; i < 5; ++i) {
-            GameObject* line = gameObject().Find(std::string("Sheet/Equipped") + kinds[i]);
+            GameObject* line = gameObject().Find(Cat("Sheet/Equipped", kinds[i]));
             if (!line) continue;
             int tier = SaveStore::GetInt(keys[i]);
             line->Get<Text>()->text =
-                std::string(kinds[i]) + ": " + (tier > 0 ? "tier " + std::to_string(tier) : "not equipped");
+                Cat(Cat(kinds[i], ": "), tier > 0 ? Cat("tier ", tier) : std::string("not equipped"));
         }
     }
 };
@@ -239,12 +266,12 @@ void BuildHuntPanel(GameObject& canvas, HuntHex& hex) {
     // Four columns of two landscape, two columns of four upright; each cell a control over its figures.
     for (int k = 0; k < Monsters::kCount; ++k) {
         int column = k % 4, row = k / 4;
-        Box cell{{0.5f, 1}, {-525.f + 350.f * column, -250 - 250.f * row}, {320, kFingertip}};
+        Box cell{{0.5f, 1}, {-525.f + 350.f * column, -210 - 210.f * row}, {320, kFingertip}};
         int pc = k % 2, pr = k / 2;
         Box portraitCell{{0.5f, 1}, {-250.f + 500.f * pc, -240 - 290.f * pr}, {460, kFingertip}};
         const Monsters::Row& m = Monsters::Table[k];
         Button& choice =
-            AddButton(sheet, std::string("Choose_") + m.id, kMonsterNames[k], cell,
+            AddButton(sheet, Cat("Choose_", m.id), kMonsterNames[k], cell,
                       Ui::Label("HuntHex", "SelectMonster", m.id), [self, id = std::string(m.id)] {
                           if (HuntHex* h = self.get()) h->SelectMonster(id);
                       });
@@ -252,11 +279,11 @@ void BuildHuntPanel(GameObject& canvas, HuntHex& hex) {
         hex.monsterButton[static_cast<size_t>(k)] = Ref<Button>(choice);
         hex.buttonTransform[static_cast<size_t>(k)] = Ref<GameObject>(choice.gameObject());
         Box under = cell, portraitUnder = portraitCell;
-        under.offset.y -= 110, under.size = {320, 56};
-        portraitUnder.offset.y -= 110, portraitUnder.size = {460, 56};
-        Text& level = Line(sheet, std::string("Level_") + m.id, "", under, portraitUnder, 32);
+        under.offset.y -= 150, under.size = {320, 56};
+        portraitUnder.offset.y -= 150, portraitUnder.size = {460, 56};
+        Text& level = Line(sheet, Cat("Level_", m.id), "", under, portraitUnder, 30);
         level.alignment = TextAlign::MiddleLeft;
-        Text& power = Line(sheet, std::string("Power_") + m.id, "", under, portraitUnder, 32);
+        Text& power = Line(sheet, Cat("Power_", m.id), "", under, portraitUnder, 30);
         power.alignment = TextAlign::MiddleRight;
         hex.levelText[static_cast<size_t>(k)] = Ref<Text>(level);
         hex.powerText[static_cast<size_t>(k)] = Ref<Text>(power);
@@ -338,7 +365,7 @@ void BuildCampaignScene(Scene& scene) {
     GameObject& labels = AddGroup(canvas, "SettlementNames");
     for (int n = 1; n <= CampaignManager::kSettlements; ++n) {
         Vec3 at = SettlementPosition(n);
-        GameObject& site = world.CreateChild("Settlement" + std::to_string(n));
+        GameObject& site = world.CreateChild(Cat("Settlement", n));
         site.localPosition = at;
         site.Add<Look>().parts = VillageParts(n);
         auto& area = site.Add<BoxCollider>();
@@ -372,8 +399,8 @@ void BuildCampaignScene(Scene& scene) {
         cloud.SetActive(n != 1);
         manager.clould.push_back(Ref<GameObject>(cloud));
 
-        Text& label = AddText(labels, "NameOf" + std::to_string(n), std::to_string(n),
-                              {{0, 0}, {0, 0}, {90, 56}}, 44, Palette::Light);
+        Text& label = AddText(labels, Cat("NameOf", n), std::to_string(n), {{0, 0}, {0, 0}, {90, 56}}, 44,
+                              Palette::Light);
         label.bold = true;
         auto& anchor = label.gameObject().Add<WorldAnchoredLabel>();
         anchor.worldPoint = at + Vec3{0, 7.5f, 0};
@@ -405,8 +432,8 @@ void BuildCampaignScene(Scene& scene) {
     auto& huntHex = hunt.Add<HuntHex>();
     for (auto [name, at] :
          {std::pair{"Dungeon", kDungeonPosition}, std::pair{"Hunting ground", kHuntPosition}}) {
-        Text& label = AddText(labels, std::string("NameOf") + name, name, {{0, 0}, {0, 0}, {320, 56}}, 40,
-                              Palette::Light);
+        Text& label =
+            AddText(labels, Cat("NameOf", name), name, {{0, 0}, {0, 0}, {320, 56}}, 40, Palette::Light);
         label.bold = true;
         label.gameObject().Add<WorldAnchoredLabel>().worldPoint = at + Vec3{0, 8, 0};
     }
