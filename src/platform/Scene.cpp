@@ -56,6 +56,20 @@ void Scene::Adopt(std::unique_ptr<GameObject> root) {
 
 // ---- Template -----------------------------------------------------------------------------------------
 
+namespace {
+// A new object with a tag anywhere in its tree may be what a tag search looks for; effects and
+// projectiles come without one and leave the searches' lists alone.
+bool HasTag(const GameObject& o) {
+    if (!o.tag.empty()) return true;
+    for (auto& child : o.children())
+        if (HasTag(*child)) return true;
+    return false;
+}
+void NoteIfTagged(const GameObject& o) {
+    if (HasTag(o)) TagEpoch::Note();
+}
+}  // namespace
+
 Template::Template(std::string name, std::function<void(GameObject&)> build)
     : blueprint_(std::make_shared<Blueprint>(Blueprint{std::move(name), std::move(build)})) {}
 
@@ -67,6 +81,7 @@ GameObject& Template::Instantiate(Vec3 position, Quat rotation, GameObject* pare
     o.SetPosition(position);
     o.SetRotation(rotation);
     if (o.scene().live()) Runtime::Get().WakePending();
+    NoteIfTagged(o);
     return o;
 }
 
@@ -76,6 +91,7 @@ GameObject& Template::InstantiateIn(Scene& scene, Vec3 position, Quat rotation) 
     o.localPosition = position;
     o.localRotation = rotation;
     if (scene.live()) Runtime::Get().WakePending();
+    NoteIfTagged(o);
     return o;
 }
 
@@ -96,6 +112,7 @@ Runtime::Runtime() {
         std::abort();
     }
     gRuntime = this;
+    TagEpoch::Note();
     Time::Reset();
     Time::SetTimeScale(1);
     gHold.reset();
@@ -174,6 +191,7 @@ std::shared_ptr<AsyncLoad> Runtime::LoadSceneAsync(const std::string& name) {
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
+    TagEpoch::Note();
     GameObject* root = &object;
     if (root->parent()) root->SetParent(nullptr);
     Scene& from = root->scene();
@@ -247,6 +265,7 @@ void Runtime::WakePending() {
 
 void Runtime::GoLive(Scene& scene) {
     scene.live_ = true;
+    TagEpoch::Note();
     std::vector<Component*> all;
     VisitDepthFirst(scene.roots(), false, [&](GameObject& o) {
         for (auto& c : o.components()) all.push_back(c.get());
@@ -287,6 +306,7 @@ void Runtime::Deactivate(GameObject& object) {
 
 std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
     std::vector<Component*> out;
+    out.reserve(lastSnapshot_);
     auto add = [&](GameObject& o) {
         if (o.IsDestroyed()) return;
         for (auto& c : o.components())
@@ -294,6 +314,7 @@ std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
     };
     if (active_) VisitDepthFirst(active_->roots(), includeInactive, add);
     VisitDepthFirst(persistent_->roots(), includeInactive, add);
+    lastSnapshot_ = out.size();
     return out;
 }
 
@@ -473,6 +494,7 @@ void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
 }
 
 void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
+    TagEpoch::Note();
     if (active_) UnloadScene(std::move(active_));
     active_ = std::move(scene);
     GoLive(*active_);

@@ -6,9 +6,9 @@ void RegisterAllScenes(Runtime& runtime) {
     runtime.Register(Scenes::Start, BuildStartScene);
     runtime.Register(Scenes::City, CitySceneSteps());
     runtime.Register(Scenes::Campaign, BuildCampaignScene);
+    runtime.Register(Scenes::FightScene, FightSceneSteps());
     // Placeholders until each scene's own content lands; each replaces its line here.
-    for (const char* name :
-         {Scenes::FightScene, Scenes::InvasionScene, Scenes::DungeonScene,
-          Scenes::MonsterHuntScene, Scenes::WorldMap, Scenes::VillageScene, Scenes::CastleScene})
+    for (const char* name : {Scenes::InvasionScene, Scenes::DungeonScene, Scenes::MonsterHuntScene,
+                             Scenes::WorldMap, Scenes::VillageScene, Scenes::CastleScene})
         runtime.Register(name, BuildPlaceholderScene);
 }

@@ -3,6 +3,7 @@
 #include "city/CityBuilder.h"
 #include "scenes/CityEconomy.h"
 #include "scenes/Common.h"
+#include "scenes/Progression.h"
 
 std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders() {
     std::array<CityPanelBuilder, Buildings::kPlots> builders;
@@ -21,6 +22,9 @@ std::vector<CityAddition> CityAdditions() {
     // One line per addition, for example:
     //   additions.push_back(AddPlayerSession);
     additions.push_back(AddCityEconomy);
+    additions.push_back(AddKingPanel);
+    additions.push_back(AddMissionPanel);
+    additions.push_back(AddDebugScreen);
     return additions;
 }
 

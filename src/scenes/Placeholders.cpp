@@ -31,10 +31,6 @@ struct Placeholder {
 
 const std::vector<Placeholder>& Table() {
     static const std::vector<Placeholder> table = {
-        {Scenes::FightScene,
-         "FightManager",
-         {{"GoToCity", "Back to the city", Scenes::City, How::LoadingBarWithTutorialMark},
-          {"ToCampaign", "Campaign map", Scenes::Campaign, How::Now}}},
         {Scenes::InvasionScene,
          "InvasionManager",
          {{"Continue", "Continue", Scenes::City, How::LoadingBarWithTutorialMark},

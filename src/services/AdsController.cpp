@@ -1,6 +1,7 @@
 #include "services/AdsController.h"
 
 #include "city/PlayerSession.h"
+#include "core/DailyCounters.h"
 #include "core/Vocabulary.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
@@ -114,6 +115,8 @@ void AdsController::HandleRewardedClosed() {
     // The next ad starts loading before the caller hears back, so a caller that offers another ad at
     // once finds one on its way.
     RequestRewardedAd();
+    // Watched to the end: the day's ad goal counts it, whoever offered the ad.
+    if (rewardedAdWatched) DailyCounters::AddAdWatched();
     if (rewardedAdCallback) {
         auto callback = std::move(rewardedAdCallback);
         rewardedAdCallback = nullptr;

@@ -7,6 +7,7 @@
 
 #include "city/DailyReward.h"
 #include "city/PlayerSession.h"
+#include "military/DebugGesture.h"
 #include "platform/Ads.h"
 #include "platform/Consent.h"
 #include "scenes/CityFixture.h"
@@ -124,6 +125,34 @@ TEST_P(CityLayoutTest, EveryControlIsAFingertipAndEveryTextReadsOnTheScreen) {
         {"pause", [&] { Open("CityBuilder.ShowPausePanel"); }},
         {"king", [&] { Open("CityBuilder.OpenHeroPanel"); }},
         {"missions", [&] { Open("CityBuilder.OpenMissionCanvas"); }},
+        {"daily missions",
+         [&] {
+             // Every goal reached and half the time played: each claim control shows, one timed reward open.
+             SaveStore::SetInt("_DailyAdsWatched", 1);
+             SaveStore::SetInt("_DailyKills", 250);
+             SaveStore::SetInt("_DailyMonstersHunted", 1);
+             SaveStore::SetInt("_DailyBlacksmithUpgrades", 2);
+             SaveStore::SetFloat("_DailyTimePlayed", 50);
+             Open("CityBuilder.OpenMissionCanvas");
+             Open("Mission.SelectDailyMissions");
+         }},
+        {"king skill points",
+         [&] {
+             Open("CityBuilder.OpenHeroPanel");
+             Open("HeroLevel.ShowSkillpointInfo");
+         }},
+        {"debug",
+         [&] {
+             DebugGesture::unlocked = true;  // in any build
+             Open("CityBuilder.ShowPausePanel");
+             Open("DebugScreen.OpenDebugPanel");
+         }},
+        {"debug tiers",
+         [&] {
+             Open("CityBuilder.ShowPausePanel");
+             Open("DebugScreen.OpenDebugPanel");
+             Open("DebugScreen.ShowTierPage");
+         }},
         {"daily gift", [&] { Open("DailyReward.ShowDailyRewardPanel"); }},
         {"ad reward", [&] { city().adRewardCanvas->SetActive(true); }},
         {"payout",
@@ -140,6 +169,7 @@ TEST_P(CityLayoutTest, EveryControlIsAFingertipAndEveryTextReadsOnTheScreen) {
         app.Frame();
         Check(name);
     }
+    DebugGesture::unlocked = false;
 
     // The platform's own full-screen screens over the city: a rewarded ad, then the consent question.
     LoadCity();

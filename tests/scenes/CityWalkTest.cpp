@@ -4,6 +4,7 @@
 // only grow, and no screen is ever a dead end.
 #include <map>
 
+#include "military/DebugGesture.h"
 #include "platform/Ads.h"
 #include "platform/Random.h"
 #include "scenes/CityFixture.h"
@@ -12,6 +13,19 @@ namespace {
 
 class CityWalkTest : public CityFixture {
 protected:
+    // The player's game: the developer's debug screen (which may unbuild everything) is not in reach.
+    void SetUp() override {
+        CityFixture::SetUp();
+        DebugGesture::playerBuild = true;
+        DebugGesture::unlocked = false;
+    }
+    void TearDown() override {
+        DebugGesture::playerBuild = wasPlayerBuild_;
+        DebugGesture::unlocked = false;
+        CityFixture::TearDown();
+    }
+    bool wasPlayerBuild_ = DebugGesture::playerBuild;
+
     // Every action a player can take right now, by what it touches.
     bool AnyWayOn() {
         for (Button* b : Ui::VisibleButtons())

@@ -105,10 +105,9 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
 
 TEST_F(SceneGraphTest, EveryStandInNamesItsManagerAndLeadsBackToTheCity) {
     const std::pair<const char*, const char*> standIns[] = {
-        {Scenes::FightScene, "FightManager"},     {Scenes::InvasionScene, "InvasionManager"},
-        {Scenes::DungeonScene, "DungeonManager"}, {Scenes::MonsterHuntScene, "MonsterHuntManager"},
-        {Scenes::WorldMap, "WorldMap"},           {Scenes::VillageScene, "DungeonInvazion"},
-        {Scenes::CastleScene, "GameManager"},
+        {Scenes::InvasionScene, "InvasionManager"},       {Scenes::DungeonScene, "DungeonManager"},
+        {Scenes::MonsterHuntScene, "MonsterHuntManager"}, {Scenes::WorldMap, "WorldMap"},
+        {Scenes::VillageScene, "DungeonInvazion"},        {Scenes::CastleScene, "GameManager"},
     };
     for (auto [scene, manager] : standIns) {
         SCOPED_TRACE(scene);

@@ -346,3 +346,28 @@ TEST_F(AdsControllerTest, OutsideTheConsentRegionAdsArePersonalisedWithoutAsking
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsControllerTest, OnlyARewardedAdWatchedToTheEndCountsForTheDay) {
+    AdsController& ads = StartAds();
+    app->Step(1);
+    ads.ShowRewardedAd([](bool) {});
+    app->Step(1);
+    EXPECT_TRUE(Ads::Simulator::CloseEarly());
+    app->Frame();
+    EXPECT_EQ(SaveStore::GetInt("_DailyAdsWatched"), 0);
+    app->Step(1);
+    ads.ShowRewardedAd([](bool) {});
+    EXPECT_TRUE(Ads::Simulator::WatchToEnd());
+    app->Frame();
+    EXPECT_EQ(SaveStore::GetInt("_DailyAdsWatched"), 1);
+    // The interstitial is no rewarded ad.
+    app->Step(1);
+    ads.ShowInterstitial();
+    Ads::Simulator::CloseInterstitial();
+    app->Frame();
+    EXPECT_EQ(SaveStore::GetInt("_DailyAdsWatched"), 1);
+}
+
+}  // namespace

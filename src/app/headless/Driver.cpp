@@ -26,17 +26,23 @@
 //                                          interstitial closes; each runs one frame
 //   ads requests                           requests since the last call: KIND<TAB>npa=V<TAB>device=D
 //   consent personalized|non_personalized|unknown   the consent service's answer, without a dialog
+//   objects TAG                            every live, active object tagged TAG in scene order, one a line:
+//                                          NAME<TAB>X<TAB>Z (metres, to 0.1)[<TAB>HEALTH where it has one]
 //
 // Before the first start or scene only store, clock, `ads fill` and consent commands are allowed. Errors
 // print "error: line N: ..." on stderr and end the run with a non-zero code; a refused press or tap is an
 // ordinary answer.
 #include "app/headless/Driver.h"
 
+#include "battle/GateScript.h"
+#include "battle/Healthscript.h"
+
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <istream>
 #include <nlohmann/json.hpp>
@@ -494,6 +500,24 @@ bool Driver::GameCommand(const std::vector<std::string>& w) {
             out_ << "refused: ads " << sub << " no " << (sub == "close" ? "interstitial" : "rewarded ad")
                  << " shown\n";
         Frame();
+        return true;
+    }
+    if (cmd == "objects") {
+        if (w.size() != 2) return Fail("usage: objects TAG");
+        auto tenths = [](float v) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(v));
+            return std::string(std::strcmp(buffer, "-0.0") == 0 ? "0.0" : buffer);
+        };
+        for (GameObject* object : runtime.FindGameObjectsWithTag(w[1])) {
+            Vec3 p = object->position();
+            out_ << object->name << "\t" << tenths(p.x) << "\t" << tenths(p.z);
+            if (Healthscript* health = object->Get<Healthscript>())
+                out_ << "\t" << tenths(health->currentHealth);
+            else if (GateScript* holder = object->Get<GateScript>())
+                out_ << "\t" << tenths(holder->currentGateHealth);
+            out_ << "\n";
+        }
         return true;
     }
     if (cmd == "sounds") {

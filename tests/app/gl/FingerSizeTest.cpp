@@ -45,14 +45,24 @@ std::vector<std::string> With(std::vector<std::string> base, std::vector<std::st
 
 INSTANTIATE_TEST_SUITE_P(
     Phone, FingerSize,
-    ::testing::Values(Shown{"city", kCity},
-                      Shown{"farm",
-                            With(kCity, {"press ShowDailyRewardPanel", "step 0.5", "press CollectDailyReward",
-                                         "step 0.5", "tap farm", "step 1"})},
-                      Shown{"farmPanel", With(kCity, {"press ShowDailyRewardPanel", "step 0.5",
-                                                      "press CollectDailyReward", "step 0.5", "tap farm",
-                                                      "step 1", "press OpenBuildingCanvas", "step 0.5"})},
-                      Shown{"pause", With(kCity, {"key back", "step 0.5"})}),
+    ::testing::Values(
+        Shown{"city", kCity},
+        Shown{"farm", With(kCity, {"press ShowDailyRewardPanel", "step 0.5", "press CollectDailyReward",
+                                   "step 0.5", "tap farm", "step 1"})},
+        Shown{"farmPanel",
+              With(kCity, {"press ShowDailyRewardPanel", "step 0.5", "press CollectDailyReward", "step 0.5",
+                           "tap farm", "step 1", "press OpenBuildingCanvas", "step 0.5"})},
+        Shown{"pause", With(kCity, {"key back", "step 0.5"})},
+        Shown{"king", With(kCity, {"press CityBuilder.OpenHeroPanel", "step 0.5"})},
+        Shown{"missions",
+              With(kCity, {"store set Kills int 500", "press CityBuilder.OpenMissionCanvas", "step 0.5"})},
+        Shown{"dailyMissions",
+              With(kCity, {"store set _DailyKills int 300", "store set _DailyAdsWatched int 1",
+                           "store set _DailyMonstersHunted int 1", "store set _DailyBlacksmithUpgrades int 3",
+                           "store set _DailyTimePlayed float 100", "press CityBuilder.OpenMissionCanvas",
+                           "step 0.5", "press Mission.SelectDailyMissions", "step 0.5"})},
+        Shown{"debug",
+              With(kCity, {"key back", "step 0.5", "press DebugScreen.OpenDebugPanel", "step 0.5"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

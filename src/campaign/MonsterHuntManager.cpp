@@ -1,0 +1,5 @@
+#include "campaign/MonsterHuntManager.h"
+
+#include "core/Registry.h"
+
+void MonsterHuntManager::Awake() { RegisterInstance(instance, *this); }

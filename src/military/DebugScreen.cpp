@@ -1,0 +1,151 @@
+#include "military/DebugScreen.h"
+
+#include "city/CityBuilder.h"
+#include "core/Accounts.h"
+#include "core/Vocabulary.h"
+#include "platform/SaveStore.h"
+
+namespace {
+// Every level key the building reset clears, the farms' extra fields included.
+const char* const kLevelKeys[] = {"templeLevel", "mageTowerLevel", "blacksmithLevel", "archeryLevel",
+                                  "keepLevel",   "barracksLevel",  "stablesLevel",    "workshopLevel",
+                                  "farmLevel",   "granaryLevel",   "houseLevel",      "lumbermillLevel",
+                                  "marketLevel", "farm2Level",     "farm3Level",      "libraryLevel"};
+const char* const kStateKeys[] = {"templeState",  "mageTowerState", "blacksmithState", "keepState",
+                                  "archeryState", "barracksState",  "stablesState",    "workshopState",
+                                  "farmState",    "granaryState",   "houseState",      "lumbermillState",
+                                  "marketState",  "libraryState"};
+}  // namespace
+
+void DebugScreen::OnEnable() {
+    GetResourceStats();
+    currentWave = SaveStore::GetInt(Keys::Level, 1);
+    if (currentWaveLevelText) currentWaveLevelText->text = std::to_string(currentWave);
+    CheckUnitTiers();
+}
+
+void DebugScreen::OpenDebugPanel() {
+    if (debugPanel) debugPanel->SetActive(true);
+    if (gameplayPanel) gameplayPanel->SetActive(false);
+}
+
+void DebugScreen::CloseDebugPanel() {
+    if (gameplayPanel) gameplayPanel->SetActive(true);
+    if (debugPanel) debugPanel->SetActive(false);
+    if (CityBuilder* city = cityBuilder.get()) city->UpdateResourceText();
+}
+
+void DebugScreen::UpdateResourceStats() { GetResourceStats(); }
+
+void DebugScreen::GetResourceStats() {
+    food = SaveStore::GetInt(Keys::Food);
+    wood = SaveStore::GetInt(Keys::Wood);
+    gems = SaveStore::GetInt(Keys::Gems);
+    coins = SaveStore::GetInt(Keys::Coins);
+    if (balancesText)
+        balancesText->text = "Coins " + std::to_string(coins) + "   Food " + std::to_string(food) +
+                             "   Wood " + std::to_string(wood) + "   Gems " + std::to_string(gems);
+}
+
+void DebugScreen::AddFood(int amount) {
+    GetResourceStats();
+    Accounts::Add(Keys::Food, amount);
+    GetResourceStats();
+}
+void DebugScreen::AddWood(int amount) {
+    GetResourceStats();
+    Accounts::Add(Keys::Wood, amount);
+    GetResourceStats();
+}
+void DebugScreen::Addgems(int amount) {
+    GetResourceStats();
+    Accounts::Add(Keys::Gems, amount);
+    GetResourceStats();
+}
+void DebugScreen::AddCoins(int amount) {
+    GetResourceStats();
+    Accounts::Add(Keys::Coins, amount);
+    GetResourceStats();
+}
+void DebugScreen::AddUpgradeMaterials(int amount) { Accounts::Add(Keys::UpgradeMaterials, amount); }
+void DebugScreen::AddUpgradeDust(int amount) { Accounts::Add(Keys::BlacksmithUpgradeDust, amount); }
+
+void DebugScreen::AddMoney() {
+    AddCoins(10000);
+    AddFood(10000);
+    AddWood(10000);
+    Addgems(10000);
+    AddUpgradeMaterials(50);
+    AddUpgradeDust(50);
+}
+
+void DebugScreen::AddWaveLevel() {
+    currentWave = Accounts::Saturate(static_cast<int64_t>(currentWave) + 1);
+    SaveStore::SetInt(Keys::Level, currentWave);
+    if (currentWaveLevelText) currentWaveLevelText->text = std::to_string(currentWave);
+}
+
+void DebugScreen::ResetGame() {
+    SaveStore::DeleteAll();
+    RedrawCity();
+    GetResourceStats();
+}
+
+void DebugScreen::DeleteAllBuildings() {
+    for (const char* key : kLevelKeys) SaveStore::SetInt(key, 0);
+    RedrawCity();
+}
+
+void DebugScreen::BuildAll() {
+    for (const char* key : kStateKeys) SaveStore::SetString(key, Buildings::Building);
+    RedrawCity();
+}
+
+void DebugScreen::ResetBuildingStates() {
+    for (const char* key : kStateKeys) SaveStore::SetString(key, "");
+    RedrawCity();
+}
+
+void DebugScreen::RedrawCity() {
+    if (CityBuilder* city = cityBuilder.get()) city->InitiateBuildings();
+}
+
+void DebugScreen::SelectTier(const char* key, int tier) {
+    SaveStore::SetInt(key, tier);
+    CheckUnitTiers();
+}
+void DebugScreen::SelectInfantryTier(int tier) { SelectTier("InfantryTier", tier); }
+void DebugScreen::SelectSpearmanTier(int tier) { SelectTier("SpearmanTier", tier); }
+void DebugScreen::SelectArcherTier(int tier) { SelectTier("ArcherTier", tier); }
+void DebugScreen::SelectCavalryTier(int tier) { SelectTier("CavalryTier", tier); }
+void DebugScreen::SelectMageTier(int tier) { SelectTier("MageTier", tier); }
+
+void DebugScreen::CheckUnitTiers() {
+    struct Kind {
+        const char* key;
+        TierButtons DebugScreen::*buttons;
+    };
+    const Kind kinds[] = {{"InfantryTier", &DebugScreen::infantryButton},
+                          {"SpearmanTier", &DebugScreen::spearmanButton},
+                          {"ArcherTier", &DebugScreen::archerButton},
+                          {"CavalryTier", &DebugScreen::cavalryButton},
+                          {"MageTier", &DebugScreen::mageButton}};
+    for (const Kind& kind : kinds) {
+        TierButtons& buttons = this->*kind.buttons;
+        for (auto& b : buttons)
+            if (b) b->interactable = true;
+        int tier = SaveStore::GetInt(kind.key, 1);
+        if (tier >= 1 && tier <= 3 && buttons[static_cast<size_t>(tier - 1)])
+            buttons[static_cast<size_t>(tier - 1)]->interactable = false;
+    }
+}
+
+void DebugScreen::ShowStatePage() {
+    if (statePage) statePage->SetActive(true);
+    if (tierPage) tierPage->SetActive(false);
+}
+
+void DebugScreen::ShowTierPage() {
+    if (tierPage) tierPage->SetActive(true);
+    if (statePage) statePage->SetActive(false);
+}
