@@ -71,6 +71,7 @@ void InvasionManager::StartInvasion() {
     enemyStrength = SaveStore::GetInt("EnemyStrength");
     Log("Enemy strength:", enemyStrength);
     if (AllySpawner* ally = allySpawner.get()) ally->itsActive = true;
+    Show(enemySpawner, true);
     m_MyAudioSource = Ref<AudioSource>(gameObject().Get<AudioSource>());
     DamageGate(0, "");
     if (DeckSelector* deck = deckSelector.get()) {

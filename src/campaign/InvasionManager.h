@@ -44,6 +44,9 @@ public:
     Ref<DeckSelector> deckSelector;
     Ref<GameObject> speedPanel;
     Ref<Slider> slider;
+    // The defenders' spawner, woken at the battle start: defenders placed before it would not have
+    // the settlement's strength yet.
+    Ref<GameObject> enemySpawner;
 
     void Awake() override;
     void Start() override;

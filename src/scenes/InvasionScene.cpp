@@ -139,7 +139,10 @@ void BuildInvasionScene(Scene& scene) {
         manager.wallTiers.push_back(Ref<GameObject>(wall));
     }
 
-    auto& spawner = scene.Create("InvasionEnemySpawner").Add<InvasionEnemySpawner>();
+    GameObject& spawnerObject = scene.Create("InvasionEnemySpawner");
+    auto& spawner = spawnerObject.Add<InvasionEnemySpawner>();
+    spawnerObject.SetActive(false);  // woken by the battle start, so every defender has the strength
+    manager.enemySpawner = Ref<GameObject>(spawnerObject);
     // The invasion pays its drawn reward, not coins per defender: their falls show no coins.
     spawner.enemySpearman = BattleCommon::EnemySoldier(0, false);
     spawner.enemyInfantry = BattleCommon::EnemySoldier(1, false);
