@@ -30,7 +30,7 @@ std::string Plus(int value) { return std::string("+").append(std::to_string(valu
 }  // namespace
 
 void InvasionManager::Awake() {
-    RegisterInstance(instance, *this);
+    if (!RegisterInstance(instance, *this)) return;
     Time::SetTimeScale(0);
 }
 

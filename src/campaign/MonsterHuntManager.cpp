@@ -26,7 +26,7 @@ std::string Whole(float value) { return std::to_string(static_cast<long long>(st
 }  // namespace
 
 void MonsterHuntManager::Awake() {
-    RegisterInstance(instance, *this);
+    if (!RegisterInstance(instance, *this)) return;
     Time::SetTimeScale(0);
 }
 
