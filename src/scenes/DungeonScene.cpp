@@ -91,6 +91,9 @@ void BuildDungeonScene(Scene& scene) {
     }
     walls.push_back(P(Shape::Box, {0, 3, 47}, {34, 6, 2}, Colors::Wall));
     AddScenery(world, "Vault", {}, std::move(walls));
+    // The rock around the vault, so no daylight shows past its walls on a tall screen.
+    AddScenery(world, "Rock", {0, -0.2f, 60},
+               {P(Shape::Box, {}, {240, 0.1f, 200}, {0.08f, 0.07f, 0.08f, 1})});
     AddScenery(world, "Crypt", kSkeletonSpawn,
                {P(Shape::Box, {0, 0.05f, 0}, {8, 0.1f, 4}, Colors::Grave),
                 P(Shape::Box, {-3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, Colors::Wall),

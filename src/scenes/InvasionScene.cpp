@@ -38,10 +38,11 @@ constexpr Vec3 kEnemyRallyPoint{0, 0, 46};
 // The player's squads start in the south and gather in reach of the gate.
 constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 4}, {0, 0, 4.5f}, {2, 0, 4}};
 constexpr Vec3 kRallyPoint{0, 0, 50};
-// The camera behind the player's line, looking north up the field; a drag moves it sideways.
-constexpr Vec3 kCameraLandscape{0, 34, -6};
-constexpr Vec3 kCameraPortrait{0, 56, -22};
-constexpr float kCameraPitch = 48;
+// The camera over the middle of the field, looking north at the defenders' ground and the gate, where
+// the fight is; a drag moves it sideways. Upright it stands higher and further back.
+constexpr Vec3 kCameraLandscape{0, 26, 22};
+constexpr Vec3 kCameraPortrait{0, 44, 8};
+constexpr float kCameraPitch = 50;
 constexpr float kCameraMinX = -14, kCameraMaxX = 14;
 
 namespace Colors {
