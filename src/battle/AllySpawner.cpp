@@ -70,16 +70,17 @@ void AllySpawner::SetButtonsInteractable(bool interactable) {
 }
 
 void AllySpawner::Deploy(const std::vector<Template>& prefabs, int spawnIndex, float cost) {
-    SpendPool(cost);
-    // A tier outside the templates set on the scene creates nothing, though its price is spent as the
-    // control allowed.
+    // A stored tier without a template (a store edited by hand) deploys nothing and costs nothing.
     size_t tier = static_cast<size_t>(spawnIndex - 1);
-    if (spawnIndex >= 1 && tier < prefabs.size() && prefabs[tier]) {
-        GameObject* first = friendlySpawnPoint[0].get();
-        Quat rotation = first ? first->rotation() : Quat{};
-        for (auto& point : friendlySpawnPoint)
-            if (GameObject* p = point.get()) prefabs[tier].Instantiate(p->position(), rotation);
+    if (spawnIndex < 1 || tier >= prefabs.size() || !prefabs[tier]) {
+        Log("no template for tier ", spawnIndex);
+        return;
     }
+    SpendPool(cost);
+    GameObject* first = friendlySpawnPoint[0].get();
+    Quat rotation = first ? first->rotation() : Quat{};
+    for (auto& point : friendlySpawnPoint)
+        if (GameObject* p = point.get()) prefabs[tier].Instantiate(p->position(), rotation);
     if (AudioSource* source = m_MyAudioSource.get()) source->PlayOneShot(spawn, 0.7f);
 }
 

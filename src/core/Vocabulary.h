@@ -109,3 +109,27 @@ inline constexpr Row Table[kBuildings] = {
 inline constexpr const char* Building = "building";
 inline constexpr const char* Built = "built";
 }  // namespace Buildings
+
+// The city roster's stored keys, by kind in roster order: the research flags of tiers 2 and 3, the
+// blacksmith's damage and health levels, and the battle deck's equipped tier.
+namespace RosterKeys {
+struct Kind {
+    const char* unitType;
+    const char* tier2;
+    const char* tier3;
+    const char* damageLevel;
+    const char* healthLevel;
+    const char* equipped;
+};
+inline constexpr Kind City[5] = {
+    {"infantry", "InfantryTier2", "InfantryTier3", "InfantryDamageUpgradeLevel", "InfantryHealthUpgradeLevel",
+     "equippedInfantry"},
+    {"spearman", "SpearmanTier2", "SpearmanTier3", "SpearmanDamageUpgradeLevel", "SpearmanHealthUpgradeLevel",
+     "equippedSpearman"},
+    {"archer", "ArcherTier2", "ArcherTier3", "ArcherDamageUpgradeLevel", "ArcherHealthUpgradeLevel",
+     "equippedArcher"},
+    {"cavalry", "CavalryTier2", "CavalryTier3", "CavalryDamageUpgradeLevel", "CavalryHealthUpgradeLevel",
+     "equippedCavalry"},
+    {"mage", "MageTier2", "MageTier3", "MageDamageUpgradeLevel", "MageHealthUpgradeLevel", "equippedMage"},
+};
+}  // namespace RosterKeys

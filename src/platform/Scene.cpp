@@ -16,15 +16,22 @@ Runtime* gRuntime = nullptr;
 std::optional<float> gHold;
 const std::string kNoScene;
 
-void VisitDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive,
-                     const std::function<void(GameObject&)>& visit) {
+// The walk itself, for any visitor; the runtime's own per-frame passes call it directly, without the
+// indirect call per object that a std::function costs (it was a tenth of a big battle's frame).
+template <class Visit>
+void Walk(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive, Visit& visit) {
     // Indices, not iterators: a visit may append objects.
     for (size_t i = 0; i < list.size(); ++i) {
         GameObject& o = *list[i];
         if (!includeInactive && !o.activeInHierarchy()) continue;
         visit(o);
-        VisitDepthFirst(o.children(), includeInactive, visit);
+        Walk(o.children(), includeInactive, visit);
     }
+}
+
+void VisitDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive,
+                     const std::function<void(GameObject&)>& visit) {
+    Walk(list, includeInactive, visit);
 }
 }  // namespace
 
@@ -38,7 +45,9 @@ GameObject& Scene::Create(std::string objectName) {
     return *roots_.back();
 }
 
-void Scene::ForEach(const std::function<void(GameObject&)>& visit) const { VisitDepthFirst(roots_, true, visit); }
+void Scene::ForEach(const std::function<void(GameObject&)>& visit) const {
+    VisitDepthFirst(roots_, true, visit);
+}
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject& root) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &root; });
@@ -102,7 +111,6 @@ float AsyncLoad::progress() const {
     if (gHold) return *gHold;
     return 0.9f * static_cast<float>(stepsDone_) / static_cast<float>(steps_ ? steps_ : 1);
 }
-
 
 // ---- Runtime ------------------------------------------------------------------------------------------
 
@@ -312,8 +320,8 @@ std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
         for (auto& c : o.components())
             if (!c->IsDestroyed()) out.push_back(c.get());
     };
-    if (active_) VisitDepthFirst(active_->roots(), includeInactive, add);
-    VisitDepthFirst(persistent_->roots(), includeInactive, add);
+    if (active_) Walk(active_->roots(), includeInactive, add);
+    Walk(persistent_->roots(), includeInactive, add);
     lastSnapshot_ = out.size();
     return out;
 }
@@ -357,19 +365,26 @@ void Runtime::Frame(double unscaledDt) {
 
     for (auto& system : systems_[static_cast<int>(Phase::Input)]) system();
 
+    // The last start pass that started nothing ran no hook, so its snapshot is still the scene as
+    // it stands: the update pass goes on with it.
+    std::vector<Component*> components;
+    bool current = false;
     for (int pass = 0; pass < 16; ++pass) {
         WakePending();
         bool startedAny = false;
-        for (Component* c : Snapshot(false)) {
+        components = Snapshot(false);
+        for (Component* c : components) {
             if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             startedAny = true;
             c->Start();
         }
-        if (!startedAny && pending_.empty()) break;
+        current = !startedAny && pending_.empty();
+        if (current) break;
     }
+    if (!current) components = Snapshot(false);
 
-    for (Component* c : Snapshot(false))
+    for (Component* c : components)
         if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->Update();
 
     for (auto& system : systems_[static_cast<int>(Phase::Navigation)]) system();
@@ -385,7 +400,8 @@ void Runtime::Frame(double unscaledDt) {
         if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->LateUpdate();
 
     for (auto& d : delayed_)
-        if (GameObject* o = d.object.get(); o && Time::time() + RoutineClock::kTolerance >= d.due) MarkForRemoval(*o);
+        if (GameObject* o = d.object.get(); o && Time::time() + RoutineClock::kTolerance >= d.due)
+            MarkForRemoval(*o);
     std::erase_if(delayed_, [](const DelayedRemoval& d) { return !d.object; });
     RemoveMarked();
 
@@ -533,8 +549,8 @@ std::vector<GameObject*> Runtime::FindGameObjectsWithTag(const std::string& tag)
     auto match = [&](GameObject& o) {
         if (o.tag == tag && !o.IsDestroyed()) out.push_back(&o);
     };
-    if (active_) VisitDepthFirst(active_->roots(), false, match);
-    VisitDepthFirst(persistent_->roots(), false, match);
+    if (active_) Walk(active_->roots(), false, match);
+    Walk(persistent_->roots(), false, match);
     return out;
 }
 

@@ -3,17 +3,27 @@
 #include "city/CityBuilder.h"
 #include "scenes/CityEconomy.h"
 #include "scenes/Common.h"
+#include "scenes/MilitaryPanels.h"
 #include "scenes/Progression.h"
 
 std::array<CityPanelBuilder, Buildings::kPlots> CityPanelBuilders() {
     std::array<CityPanelBuilder, Buildings::kPlots> builders;
     // One line per panel that a room fills, for example:
     //   builders[8] = BuildFarmPanel;
+    builders[0] = BuildTemplePanel;
+    builders[1] = BuildMageTowerPanel;
+    builders[2] = BuildBlacksmithPanel;
+    builders[3] = BuildKeepPanel;
+    builders[4] = BuildArcheryPanel;
+    builders[5] = BuildBarracksPanel;
+    builders[6] = BuildStablesPanel;
+    builders[7] = BuildWorkshopPanel;
     builders[8] = BuildFarmPanel;
     builders[9] = BuildGranaryPanel;
     builders[10] = BuildHousesPanel;
     builders[11] = BuildLumberMillPanel;
     builders[12] = BuildMarketPanel;
+    builders[13] = BuildLibraryPanel;
     return builders;
 }
 

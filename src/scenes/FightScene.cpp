@@ -106,7 +106,7 @@ constexpr UnitStats kEnemy[8] = {
     // Spearman: the first waves' soldier, weak alone, dangerous to cavalry.
     {.maxHealth = 55, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
     // Infantry: sturdier, hits harder; the mainstay from the fifth level.
-    {.maxHealth = 170, .damage = 15, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
+    {.maxHealth = 148, .damage = 13, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
     // Cavalry: from the 20th level; fast to the gate, so the line must meet it early.
     {.maxHealth = 240, .damage = 18, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
     // Veterans: more than twice as tough, for players with researched tiers and upgrades.
@@ -628,7 +628,7 @@ Button& PlacedButton(GameObject& parent, const std::string& name, const std::str
 constexpr Place kPrepCity{{{0, 1}, {24, -24}, {300, kFingertip}}, {{0, 1}, {24, -24}, {340, kFingertip}}};
 constexpr Place kPrepCampaign{{{0, 1}, {24, -188}, {300, kFingertip}},
                               {{1, 1}, {-24, -24}, {340, kFingertip}}};
-constexpr Place kPrepStart{{{1, 1}, {-24, -24}, {380, 180}}, {{0.5f, 0}, {0, 600}, {640, 180}}};
+constexpr Place kPrepStart{{{1, 1}, {-24, -24}, {380, 180}}, {{0.5f, 0}, {0, 760}, {640, 180}}};
 constexpr Place kComing{{{0.5f, 1}, {0, -24}, {760, 330}}, {{0.5f, 1}, {0, -200}, {1000, 360}}};
 constexpr Place kDeck{{{0.5f, 0}, {0, 24}, {1400, 250}}, {{0.5f, 0}, {0, 24}, {1040, 540}}};
 
@@ -1048,7 +1048,7 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
         // The slot: the equipped tier's picture, the kind's name and the price.
         Button& slot = AddButton(slots, std::string(kind.name) + "Slot", "", SlotBox(k, false),
                                  Ui::Label("DeckSelector", std::string("Open") + kind.name + "SelectionMenu"),
-                                 Call(deckRef, kind.open));
+                                 Call(deckRef, kind.open), false);  // opening plays the click itself
         InPortrait(slot.gameObject(), SlotBox(k, true));
         Image& icon =
             AddImage(slot.gameObject(), "Icon", {{0.5f, 1}, {0, -12}, {230, 130}}, Palette::Wood, "none");

@@ -196,6 +196,74 @@ TEST_P(CityLayoutTest, EveryControlIsAFingertipAndEveryTextReadsOnTheScreen) {
     EXPECT_GT(seen, 100);
 }
 
+// The military buildings' panels in each of their states: built pages, research slots open and
+// closed, a card turned, a kind selected or maxed, the blacksmith's own upgrade, the keep's sections and
+// locks, the library's pages and the chests' reveals.
+TEST_P(CityLayoutTest, MilitaryPanelsInEveryStateAreFingertipsAndReadable) {
+    struct State {
+        const char* name;
+        int plot;
+        std::vector<std::pair<const char*, int>> keys;
+        std::vector<const char*> presses;  // made one after the other, each state checked
+    };
+    const std::vector<State> states = {
+        {"barracks 1", 5, {{"barracksLevel", 1}}, {"BarracksResearch.SelectUnitStats(1)"}},
+        {"barracks 2", 5, {{"barracksLevel", 2}, {"Coins", 9000}, {"Wood", 2000}}, {}},
+        {"archery 2, tier 2",
+         4,
+         {{"archeryLevel", 2}, {"ArcherTier2", 1}},
+         {"ArcheryResearch.SelectUnitStats(2)"}},
+        {"stables 3", 6, {{"stablesLevel", 3}}, {}},
+        {"mage tower 4", 1, {{"mageTowerLevel", 4}, {"MageTier2", 1}, {"MageTier3", 1}}, {}},
+        {"temple 1", 0, {{"templeLevel", 1}}, {}},
+        {"library 1",
+         13,
+         {{"libraryLevel", 1}},
+         {"LibraryResearch.OpenUnitInfoPanel", "LibraryResearch.CloseUnitInfoPanel",
+          "LibraryResearch.OpenCreditsPanel"}},
+        {"blacksmith 1",
+         2,
+         {{"blacksmithLevel", 1}, {"ArcherDamageUpgradeLevel", 5}, {"ArcherHealthUpgradeLevel", 5}},
+         {"Blacksmith.VoidSwitchToUpgradeInfantry", "Blacksmith.VoidSwitchToUpgradeArcher"}},
+        {"blacksmith band",
+         2,
+         {{"blacksmithLevel", 1},
+          {"InfantryDamageUpgradeLevel", 5},
+          {"InfantryHealthUpgradeLevel", 5},
+          {"SpearmanDamageUpgradeLevel", 5},
+          {"SpearmanHealthUpgradeLevel", 5},
+          {"ArcherDamageUpgradeLevel", 5},
+          {"ArcherHealthUpgradeLevel", 5},
+          {"CavalryDamageUpgradeLevel", 5},
+          {"CavalryHealthUpgradeLevel", 5},
+          {"MageDamageUpgradeLevel", 5},
+          {"MageHealthUpgradeLevel", 5}},
+         {"Blacksmith.VoidSwitchToUpgradeMage"}},
+        {"keep 1", 3, {{"keepLevel", 1}, {"wallLevel", 6}}, {}},
+        {"keep 2", 3, {{"keepLevel", 2}, {"archerLevel", 1}}, {}},
+        {"keep 3", 3, {{"keepLevel", 3}, {"wallLevel", 18}, {"archerLevel", 2}, {"towerLevel", 4}}, {}},
+        {"workshop 1",
+         7,
+         {{"workshopLevel", 1}, {"ChestCount", 6}, {"Coins", 9000}},
+         {"WorkshopResearch.OpenChest", "WorkshopResearch.Collect(1)", "WorkshopResearch.Open5ChestS"}},
+    };
+    for (const State& state : states) {
+        for (const auto& [key, value] : state.keys) SaveStore::SetInt(key, value);
+        LoadCity();
+        app.Step(0.5);
+        view().selectedBuildingIndex = state.plot;
+        city().OpenBuildingCanvas();
+        app.Frame();
+        Check(state.name);
+        for (const char* press : state.presses) {
+            Open(press);
+            Check(std::string(state.name) + ": " + press);
+        }
+        for (const auto& [key, value] : state.keys) SaveStore::SetInt(key, 0);
+    }
+    EXPECT_GT(seen, 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, CityLayoutTest,
                          ::testing::Values(Phone{"Landscape", 2340, 1080}, Phone{"Portrait", 1080, 2340},
                                            Phone{"PortraitNarrow", 1080, 1920}),

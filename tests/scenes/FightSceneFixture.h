@@ -22,6 +22,7 @@
 #include "platform/Time.h"
 #include "platform/Ui.h"
 #include "scenes/AllScenes.h"
+#include "scenes/Common.h"
 
 class FightSceneFixture : public ::testing::Test {
 protected:

@@ -43,6 +43,17 @@ std::vector<std::string> With(std::vector<std::string> base, std::vector<std::st
     return base;
 }
 
+// A building's panel, built at a level, opened from its building view; `more` runs after it opens.
+std::vector<std::string> Panel(const std::string& tapName, std::vector<std::string> keys,
+                               std::vector<std::string> more = {}) {
+    std::vector<std::string> script;
+    for (const std::string& key : keys) script.push_back("store set " + key);
+    script = With(script, kCity);
+    script = With(script, {"press ShowDailyRewardPanel", "step 0.5", "press CollectDailyReward", "step 0.5",
+                           "tap " + tapName, "step 1", "press OpenBuildingCanvas", "step 0.5"});
+    return With(script, more);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Phone, FingerSize,
     ::testing::Values(
@@ -53,6 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
               With(kCity, {"press ShowDailyRewardPanel", "step 0.5", "press CollectDailyReward", "step 0.5",
                            "tap farm", "step 1", "press OpenBuildingCanvas", "step 0.5"})},
         Shown{"pause", With(kCity, {"key back", "step 0.5"})},
+        Shown{"barracksPanel", Panel("barracks", {"barracksState string built", "barracksLevel int 2"})},
+        Shown{"barracksToBuild", Panel("barracks", {})},
+        Shown{"blacksmithPanel",
+              Panel("blacksmith", {"blacksmithState string built", "blacksmithLevel int 1"},
+                    {"press VoidSwitchToUpgradeInfantry"})},
+        Shown{"keepPanel", Panel("keep", {"keepState string built", "keepLevel int 3"})},
+        Shown{"workshopPanel",
+              Panel("workshop", {"workshopState string built", "workshopLevel int 1", "ChestCount int 5"},
+                    {"press Open5ChestS"})},
+        Shown{"libraryPanel", Panel("library", {"libraryState string built", "libraryLevel int 1"})},
         Shown{"king", With(kCity, {"press CityBuilder.OpenHeroPanel", "step 0.5"})},
         Shown{"missions",
               With(kCity, {"store set Kills int 500", "press CityBuilder.OpenMissionCanvas", "step 0.5"})},

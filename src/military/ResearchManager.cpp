@@ -1,0 +1,25 @@
+#include "military/ResearchManager.h"
+
+#include "battle/GameManager.h"
+#include "core/Accounts.h"
+#include "core/Vocabulary.h"
+#include "platform/SaveStore.h"
+
+void ResearchManager::Buy(const Research& research) {
+    GameManager* manager = gameManager ? gameManager.get() : GameManager::instance.get();
+    // Without a castle manager the silver is still charged: a research is never free.
+    if (manager)
+        manager->AddSilver(-research.silver);
+    else
+        Accounts::Spend(Keys::Silver, research.silver);
+    SaveStore::SetInt(research.flag, 1);
+}
+
+void ResearchManager::ResearchFootman() { Buy(kFootman); }
+void ResearchManager::ResearchArcher() { Buy(kArcher); }
+void ResearchManager::ResearchSpearman() { Buy(kSpearman); }
+void ResearchManager::ResearchHalebardier() { Buy(kHalebardier); }
+void ResearchManager::ResearchCavalery() { Buy(kCavalery); }
+void ResearchManager::ResearchHeavyinfantry() { Buy(kHeavyInfantry); }
+void ResearchManager::ResearchTwohandedswordsman() { Buy(kTwohandedSwordsman); }
+void ResearchManager::ResearchKnight() { Buy(kKnight); }

@@ -1,0 +1,46 @@
+#pragma once
+// The castle mode's research: each of eight soldier kinds is researched once with silver, and its flag
+// lets the castle battle and the hero raid deploy it. The operations check neither the price nor an
+// earlier research; the castle screen offers each control as it sees fit.
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
+
+class GameManager;
+
+class ResearchManager : public Component {
+public:
+    Ref<Button> researchFootmanButton, researchArcherButton, researchSpearmanButton,
+        researchHalebardierButton, researchCavaleryButton, researchHeavyInfantryButton,
+        researchTwohandedswordsmanButton, researchKnightButton;
+    std::vector<Ref<Button>> researchButton;
+    // The castle manager whose silver pays; the scene's single instance when not set.
+    Ref<GameManager> gameManager;
+
+    struct Research {
+        const char* flag;
+        int silver;
+    };
+    // By castle roster index 1 (footman) to 8 (knight).
+    static constexpr Research kFootman{"ItsFootmanResearched", 150};
+    static constexpr Research kArcher{"ItsArcherResearched", 550};
+    static constexpr Research kSpearman{"ItsSpearmanResearched", 1100};
+    static constexpr Research kHalebardier{"ItsHalebardierResearched", 3600};
+    static constexpr Research kCavalery{"ItsCavaleryResearched", 1800};
+    static constexpr Research kHeavyInfantry{"ItsHeavyInfantryResearched", 4000};
+    static constexpr Research kTwohandedSwordsman{"ItsTwohandedSwordsmanResearched", 3200};
+    static constexpr Research kKnight{"ItsKnightResearched", 8000};
+
+    void ResearchFootman();
+    void ResearchArcher();
+    void ResearchSpearman();
+    void ResearchHalebardier();
+    void ResearchCavalery();
+    void ResearchHeavyinfantry();
+    void ResearchTwohandedswordsman();
+    void ResearchKnight();
+
+private:
+    void Buy(const Research& research);
+};
