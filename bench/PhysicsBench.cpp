@@ -21,7 +21,8 @@ void BM_ContactPass(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<GameObject*> objects;
     for (int i = 0; i < n; ++i) {
-        auto& o = scene.Create("u" + std::to_string(i));
+        std::string name = "u";  // by appends: GCC 12 warns falsely on an addition here
+        auto& o = scene.Create(name.append(std::to_string(i)));
         o.localPosition = {next() * 200 - 100, 0, next() * 40 - 20};
         if (i % 3 == 0) {
             auto& box = o.Add<BoxCollider>();

@@ -1,9 +1,11 @@
 // How fast the save store is, next to the naive way of keeping the same values in SQLite.
 //
-// SaveStore: reads from its in-memory map; every set is one prepared statement in the WAL journal with
-// synchronous=NORMAL (kill-safe, no fsync). Naive: SQLite with its default journal and synchronous
-// settings, one SQL text with the value formatted in per set, one SELECT per get, nothing cached.
-// After the runs a summary prints the ratios and the median cost of one set.
+// SaveStore: reads from its in-memory map; every lone set (and every operation of several) is one
+// transaction of prepared statements in the WAL journal with synchronous=NORMAL (kill-safe, no fsync),
+// and the journal is copied into the main file only at still moments or, past its bound, at the end of
+// a frame. Naive: SQLite with its default journal and synchronous settings, one SQL text with the value
+// formatted in per set, one SELECT per get, nothing cached. After the runs a summary prints the ratios,
+// the median set and the slowest of the timed sets and operations.
 //
 // The files go to a fresh folder under $MERLON_BENCH_DIR (default /tmp): put it on the disk whose
 // speed you care about; a RAM disk flatters the naive sets, whose cost is mostly fsync.
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -78,32 +81,73 @@ void BM_StoreGet(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreGet);
 
-// Each set timed on its own: the figure that matters on the main thread is the usual cost of one
-// set, with the occasional automatic checkpoint (a few fsyncs every thousand journal pages) visible
-// in the tail.
-std::vector<double> gSetMicros;
+// Each set, and each operation of five sets, timed on its own: the figure that matters on the main
+// thread is the slowest one, since one slow set is a dropped frame. Between two timed samples the
+// loop does what the end of a frame does (CheckpointIfDue), untimed, and times that apart.
+struct Latencies {
+    std::vector<double> micros;          // one per timed sample, sorted
+    double slowestCpuMicros = 0;         // the thread's own CPU time in its costliest sample
+    std::vector<double> frameEndMicros;  // the frame-end checkpoints that ran
+};
+Latencies gSets, gOperations;
 
-void BM_StoreSetLatency(benchmark::State& state) {
+double At(const std::vector<double>& sorted, double q) {
+    return sorted[static_cast<size_t>(q * double(sorted.size() - 1))];
+}
+
+template <class Body>
+void TimeEach(benchmark::State& state, Latencies& out, Body body) {
     OpenStore(state);
+    SaveStore::Checkpoint();  // the city's loading screen, before play
     std::vector<double> micros;
+    std::vector<double> frameEnd;
     micros.reserve(static_cast<size_t>(state.max_iterations));
+    double slowestCpu = 0;
     int i = 0;
     for (auto _ : state) {
+        // Wall time is what a frame feels; the thread's CPU time tells the store's own work from
+        // time the kernel kept the thread off the processor (other load, a busy disk).
+        timespec cpu0, cpu1;
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
         auto start = std::chrono::steady_clock::now();
-        SaveStore::SetInt(Keys()[i % kKeys], i);
+        body(i);
         auto end = std::chrono::steady_clock::now();
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        slowestCpu = std::max(
+            slowestCpu, double(cpu1.tv_sec - cpu0.tv_sec) * 1e6 + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e3);
         ++i;
+        state.PauseTiming();
+        int before = SaveStore::JournalPages();
+        auto s = std::chrono::steady_clock::now();
+        SaveStore::CheckpointIfDue();
+        auto e = std::chrono::steady_clock::now();
+        if (SaveStore::JournalPages() < before)
+            frameEnd.push_back(std::chrono::duration<double, std::micro>(e - s).count());
+        state.ResumeTiming();
     }
     SaveStore::Close();
     std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[static_cast<size_t>(q * double(micros.size() - 1))]; };
-    state.counters["median_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
+    state.counters["median_us"] = At(micros, 0.5);
+    state.counters["p99_us"] = At(micros, 0.99);
     state.counters["max_us"] = micros.back();
-    gSetMicros = std::move(micros);
+    state.counters["frame_end_checkpoints"] = double(frameEnd.size());
+    out = {std::move(micros), slowestCpu, std::move(frameEnd)};
+}
+
+void BM_StoreSetLatency(benchmark::State& state) {
+    TimeEach(state, gSets, [](int i) { SaveStore::SetInt(Keys()[i % kKeys], i); });
 }
 BENCHMARK(BM_StoreSetLatency)->Iterations(20000);
+
+// Five sets in one operation, as a killed enemy pays coins, experience, the kill and the daily counter.
+void BM_StoreOperationLatency(benchmark::State& state) {
+    TimeEach(state, gOperations, [](int i) {
+        SaveStore::Operation op;
+        for (int j = 0; j < 5; ++j) SaveStore::SetInt(Keys()[(i * 5 + j) % kKeys], i);
+    });
+}
+BENCHMARK(BM_StoreOperationLatency)->Iterations(20000);
 
 struct Naive {
     sqlite3* db = nullptr;
@@ -203,14 +247,25 @@ void Summary(const Recorder& recorder) {
     };
     ratio("sets", "BM_StoreSet", "BM_NaiveSet", 10);
     ratio("gets", "BM_StoreGet", "BM_NaiveGet", 100);
-    if (!gSetMicros.empty()) {
-        auto& m = gSetMicros;
-        auto at = [&](double q) { return m[static_cast<size_t>(q * double(m.size() - 1))]; };
+    auto report = [](const char* what, const Latencies& l) {
+        if (l.micros.empty()) return;
+        auto& m = l.micros;
         std::printf(
-            "one set, %zu timed: median %.2f us (target <= 20 us: %s), p90 %.2f us, p99 %.2f us, max %.0f "
-            "us\n",
-            m.size(), at(0.5), at(0.5) <= 20 ? "met" : "MISSED", at(0.9), at(0.99), m.back());
-    }
+            "%s, %zu timed: median %.2f us, p90 %.2f us, p99 %.2f us, slowest %.0f us (target <= 2 ms: %s)\n",
+            what, m.size(), At(m, 0.5), At(m, 0.9), At(m, 0.99), m.back(),
+            m.back() <= 2000 ? "met" : "MISSED");
+        std::printf("  slowest in the thread's own CPU time: %.0f us\n", l.slowestCpuMicros);
+        double worst = 0;
+        for (double f : l.frameEndMicros) worst = std::max(worst, f);
+        std::printf(
+            "  journal copied at a frame end past its bound: %zu time(s)%s\n", l.frameEndMicros.size(),
+            l.frameEndMicros.empty() ? "" : (", slowest " + std::to_string(int(worst)) + " us").c_str());
+    };
+    if (!gSets.micros.empty())
+        std::printf("one set: median %.2f us (target <= 20 us: %s)\n", At(gSets.micros, 0.5),
+                    At(gSets.micros, 0.5) <= 20 ? "met" : "MISSED");
+    report("one set", gSets);
+    report("one operation of five sets", gOperations);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "city/CityCameraController.h"
 #include "city/PlayerSession.h"
+#include "core/Accounts.h"
 #include "core/Registry.h"
 #include "core/Vocabulary.h"
 #include "platform/Input.h"
@@ -20,6 +21,12 @@ void SetText(const Ref<Text>& label, std::string value) {
     if (label) label->text = std::move(value);
 }
 
+// A plot's panel, where the scene has one.
+void ShowCanvas(const std::vector<Ref<GameObject>>& canvases, int plot, bool shown) {
+    if (plot >= 0 && plot < static_cast<int>(canvases.size()))
+        Show(canvases[static_cast<size_t>(plot)], shown);
+}
+
 const Buildings::Row* RowByConstruction(const std::string& name) {
     for (const auto& row : Buildings::Table)
         if (name == row.construction) return &row;
@@ -33,7 +40,8 @@ void CityBuilder::Awake() { RegisterInstance(instance, *this); }
 void CityBuilder::Start() {
     // The session lives on from scene to scene; by now the one this scene brought has handed over to it.
     if (!playerSession) playerSession = PlayerSession::Instance;
-    if (SaveStore::GetInt("minutesUntilNextWatchAd") >= 20 && SaveStore::GetInt(Keys::TutorialProgress) > 10)
+    if (SaveStore::GetInt(PlayerSession::kMinutesUntilNextWatchAd) >= 20 &&
+        SaveStore::GetInt(Keys::TutorialProgress) > 10)
         EnableButtonForGemsReward();
 
     // The campaign map opens from the tenth gate-defence wave on.
@@ -89,8 +97,8 @@ void CityBuilder::Upgrade(const std::string& constructionName) {
 }
 
 void CityBuilder::UpdateResourceText() {
-    SetText(foodText, std::to_string(SaveStore::GetInt(Keys::Food)) + "/" +
-                          std::to_string(1000 + 200 * SaveStore::GetInt("granaryLevel")));
+    SetText(foodText,
+            std::to_string(SaveStore::GetInt(Keys::Food)) + "/" + std::to_string(Accounts::FoodCapacity()));
     SetText(woodText, std::to_string(SaveStore::GetInt(Keys::Wood)));
     SetText(coinsText, std::to_string(SaveStore::GetInt(Keys::Coins)));
     SetText(gemsText, std::to_string(SaveStore::GetInt(Keys::Gems)));
@@ -121,17 +129,17 @@ void CityBuilder::ClosePreviousCanvas() {
 }
 
 void CityBuilder::OpenMarketCanvas() {
-    if (buildingCanvas.size() > 12) Show(buildingCanvas[12], true);
+    ShowCanvas(buildingCanvas, Buildings::Market.plot, true);
     Show(gameplayPanel, false);
 }
 
 void CityBuilder::CloseMarketCanvas() {
-    if (buildingCanvas.size() > 12) Show(buildingCanvas[12], false);
+    ShowCanvas(buildingCanvas, Buildings::Market.plot, false);
     Show(gameplayPanel, true);
 }
 
 void CityBuilder::CloseLibraryCanvas() {
-    if (buildingCanvas.size() > 13) Show(buildingCanvas[13], false);
+    ShowCanvas(buildingCanvas, Buildings::Library.plot, false);
     Show(gameplayPanel, true);
 }
 
@@ -179,7 +187,7 @@ Routine CityBuilder::PurchaseCheck(float delay) {
         co_await Wait(delay);
     else
         co_await NextFrame();
-    bool marketOpen = SaveStore::GetInt("marketLevel") != 0;
+    bool marketOpen = SaveStore::GetInt(Buildings::Market.levelKey) != 0;
     for (auto& shortcut : purchaseResourcebutton) Show(shortcut, marketOpen);
 }
 
@@ -229,11 +237,11 @@ void CityBuilder::EnableButtonForGemsReward() { Show(videoForGemsRewardButton, t
 
 void CityBuilder::CloseShowVideoForGemsRewardOffer() {
     Show(videoForGemsRewardButton, false);
-    SaveStore::SetInt("minutesUntilNextWatchAd", 0);
+    SaveStore::SetInt(PlayerSession::kMinutesUntilNextWatchAd, 0);
 }
 
 void CityBuilder::AdWatchedForGems() {
-    SaveStore::SetInt(Keys::Gems, SaveStore::GetInt(Keys::Gems) + 10);
+    Accounts::Add(Keys::Gems, kGemsForAd);
     UpdateResourceText();
     Show(adRewardCanvas, true);
     Show(gameplayPanel, false);

@@ -105,6 +105,7 @@ public:
     // How long the building-view controls stay unresponsive after a site appears: the lock outlasts
     // the 3 s construction by 0.6 s so a second panel cannot open on a half-built plot.
     static constexpr float kNavigationLock = 3.6f;
+    static constexpr int kGemsForAd = 10;  // paid for a rewarded ad watched from the city's offer
 
 private:
     Routine LockNavigation();

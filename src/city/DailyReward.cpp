@@ -1,6 +1,7 @@
 #include "city/DailyReward.h"
 
 #include "city/CityBuilder.h"
+#include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/SaveStore.h"
@@ -46,7 +47,7 @@ void DailyReward::CollectDailyReward() {
     lastRewardCollected = Clock::NowTicks();
     SaveStore::SetString(kLastRewardCollected, Clock::TicksText(lastRewardCollected));
     Show(dailyRewardButtonGO, false);
-    SaveStore::SetInt(Keys::Gems, SaveStore::GetInt(Keys::Gems) + gemsRewardAmount);
+    Accounts::Add(Keys::Gems, gemsRewardAmount);
     if (CityBuilder* city = CityBuilder::instance.get()) city->UpdateResourceText();
     CloseDailyRewardPanel();
     if (SoundManager* s = SoundManager::instance.get()) s->PlayOpenChestSound();

@@ -1,6 +1,7 @@
 #include "city/FinishBuilding.h"
 
 #include "city/CityBuilder.h"
+#include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
@@ -24,6 +25,5 @@ void FinishBuilding::Update() {
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayFinishBuildingAudio();
     if (aurora) aurora.Instantiate(gameObject().position(), gameObject().rotation());
     gameObject().SetActive(false);
-    std::string levelKey = buildingName + "Level";
-    SaveStore::SetInt(levelKey, SaveStore::GetInt(levelKey) + 1);
+    Accounts::Add(buildingName + Buildings::LevelSuffix, 1);
 }

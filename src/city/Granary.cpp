@@ -3,6 +3,7 @@
 #include <string>
 
 #include "city/CityBuilder.h"
+#include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 
@@ -20,14 +21,14 @@ void Granary::CloseAllPanels() {
 }
 
 void Granary::ShowResearchPanel(int /*level*/) {
-    granaryLevel = SaveStore::GetInt("granaryLevel");
-    foodCap = 1000 + 200 * granaryLevel;
+    granaryLevel = SaveStore::GetInt(Buildings::Granary.levelKey);
+    foodCap = Accounts::FoodCapacity();
     if (!researchPanel.empty())
         if (GameObject* page = researchPanel[0].get()) page->SetActive(true);
     SetText(buildingLevelText, "Granary lv: " + std::to_string(granaryLevel));
     SetText(foodCapText, std::to_string(foodCap));
-    coinsUpgradeCost = 1200 * granaryLevel + 1000;
-    woodUpgradeCost = 250 * granaryLevel + 400;
+    coinsUpgradeCost = Accounts::PerLevel(1200, granaryLevel, 1000);
+    woodUpgradeCost = Accounts::PerLevel(250, granaryLevel, 400);
     SetText(coinsUpgradeCostText, std::to_string(coinsUpgradeCost));
     SetText(woodUpgradeCostText, std::to_string(woodUpgradeCost));
     CheckIfHaveMoney();
@@ -46,8 +47,8 @@ void Granary::CheckIfHaveMoney() {
 }
 
 void Granary::SubstractMoney() {
-    SaveStore::SetInt(Keys::Coins, currentCoins - coinsUpgradeCost);
-    SaveStore::SetInt(Keys::Wood, currentWood - woodUpgradeCost);
+    Accounts::Spend(Keys::Coins, coinsUpgradeCost);
+    Accounts::Spend(Keys::Wood, woodUpgradeCost);
 }
 
 void Granary::Upgrade() {
@@ -59,6 +60,6 @@ void Granary::Upgrade() {
     ShowResearchPanel();  // the level rises when the site completes
     if (city) {
         city->ClosePreviousCanvas();
-        city->Upgrade("granary");
+        city->Upgrade(Buildings::Granary.construction);
     }
 }

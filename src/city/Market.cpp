@@ -6,6 +6,7 @@
 
 #include "city/CityBuilder.h"
 #include "city/PlayerSession.h"
+#include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/SaveStore.h"
@@ -39,7 +40,7 @@ void Market::Start() {
 }
 
 void Market::OnEnable() {
-    int level = SaveStore::GetInt("marketLevel");
+    int level = SaveStore::GetInt(Buildings::Market.levelKey);
     for (auto& page : researchPanel) Show(page, false);
     Show(buyFoodPanel, false);
     Show(buyWoodPanel, false);
@@ -68,15 +69,15 @@ void Market::Upgrade() {
     OnEnable();  // the page for the unchanged level
     if (!city) return;
     city->ClosePreviousCanvas();
-    city->Upgrade("market");
+    city->Upgrade(Buildings::Market.construction);
     city->CheckIfCanPurchaseResources(kShortcutCheckDelay);  // the shortcuts appear with the finished market
 }
 
 void Market::SubstractMoney() {
-    int level = SaveStore::GetInt("marketLevel");
+    int level = SaveStore::GetInt(Buildings::Market.levelKey);
     int price = level == 0 ? 100 : level == 1 ? 200 : 0;
-    SaveStore::SetInt(Keys::Coins, SaveStore::GetInt(Keys::Coins) - price);
-    SaveStore::SetInt(Keys::Wood, SaveStore::GetInt(Keys::Wood) - price);
+    Accounts::Spend(Keys::Coins, price);
+    Accounts::Spend(Keys::Wood, price);
 }
 
 // ---- labels and tier controls ---------------------------------------------------------------------------
@@ -87,6 +88,11 @@ void Market::CheckResources() {
     SetFirst(woodAmountText, SaveStore::GetInt(Keys::Wood));
     SetFirst(foodAmountText, SaveStore::GetInt(Keys::Food));
     SetFirst(metalAmountText, SaveStore::GetInt(Keys::UpgradeMaterials));
+    if (Text* t = granaryCapacityText.get()) t->text = GranaryLine(Accounts::FoodCapacity());
+}
+
+std::string Market::GranaryLine(int capacity) {
+    return std::string("Granary holds ").append(std::to_string(capacity)).append("; extra food spoils");
 }
 
 void Market::UpdateGemsText() {
@@ -168,8 +174,8 @@ void Market::Buy(const char* key, const std::vector<int>& cost, const std::vecto
     int price = At(cost, tier);
     // A tier outside the lists costs nothing and gives nothing.
     if (tier >= 0 && tier < static_cast<int>(cost.size()) && gems >= price) {
-        SaveStore::SetInt(key, SaveStore::GetInt(key) + At(amount, tier));
-        SaveStore::SetInt(Keys::Gems, gems - price);
+        Accounts::Add(key, At(amount, tier));
+        Accounts::Spend(Keys::Gems, price);
         if (SoundManager* s = Sound()) s->PlayBuyChestAudio();
     }
     CheckIfHaveMoneyToBuy();
@@ -211,7 +217,7 @@ void Market::UpdateTexts() {
 
 void Market::CollectFreeChest() {
     if (PlayerSession* session = PlayerSession::Instance.get()) session->SetCollectedChestTime();
-    SaveStore::SetInt(Keys::ChestCount, SaveStore::GetInt(Keys::ChestCount) + 1);
+    Accounts::Add(Keys::ChestCount, 1);
     if (SoundManager* s = Sound()) s->PlayOpenChestSound();
     Show(normalChestImage, false);
     Show(fadedChestImage, true);

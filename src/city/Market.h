@@ -2,6 +2,7 @@
 // The market: gems traded for food, wood, coins and metal in three tiers each, and a free chest every
 // 24 hours. Page 0 offers the build control while the market is not built, page 1 the trades; the four
 // buying panels lie over the trading page.
+#include <string>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -34,6 +35,10 @@ public:
     std::vector<Ref<Text>> gemsAmountText;  // the gem count goes to every entry
     std::vector<Ref<Text>> coinsAmountText, woodAmountText, foodAmountText,
         metalAmountText;  // first entry used
+    // Beside the food offers: what the granary holds. Food bought above it is cut back to it at the next
+    // income payment, so the player sees the limit before paying.
+    Ref<Text> granaryCapacityText;
+    static std::string GranaryLine(int capacity);  // "Granary holds 1000; extra food spoils"
     Ref<Text> chestTimerText;
 
     Ref<GameObject> normalChestImage, fadedChestImage, animatedChestGO;

@@ -5,6 +5,7 @@
 
 #include "city/CityBuilder.h"
 #include "city/CityCameraController.h"
+#include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -21,7 +22,9 @@ namespace {
 // "+600". Appended rather than "+" + text: GCC 12 at -O2 warns falsely (-Wrestrict) on the latter.
 std::string Gain(int amount) { return std::string("+").append(std::to_string(amount)); }
 
-int Level(const char* key) { return SaveStore::GetInt(key); }
+std::string LevelLabel(const char* label, const Accounts::Income& income) {
+    return std::string(label).append(std::to_string(Accounts::Level(income)));
+}
 }  // namespace
 
 // ---- registration and hand-over --------------------------------------------------------------------------
@@ -112,18 +115,15 @@ void PlayerSession::CheckAbsence() {
 
 void PlayerSession::AddResourceMultiplier(int periods) {
     if (periods <= 0) return;
-    for (const char* key : {kFoodMult, kWoodMult, kCoinsMult})
-        SaveStore::SetInt(key, std::min(SaveStore::GetInt(key) + periods, kMaxPeriods));
+    for (const char* key : {kFoodMult, kWoodMult, kCoinsMult}) Accounts::AddCapped(key, periods, kMaxPeriods);
 }
 
 // ---- the payment clock ----------------------------------------------------------------------------------
 
-int PlayerSession::FoodCapacity() { return 1000 + 200 * Level("granaryLevel"); }
-
 void PlayerSession::ComputeRates() {
-    foodPerMinute = 30 * Level("farmLevel");
-    woodPerMinute = 20 * Level("lumbermillLevel");
-    coinsPerMinute = 50 * Level("houseLevel");
+    foodPerMinute = Accounts::PerMinute(Accounts::FoodIncome);
+    woodPerMinute = Accounts::PerMinute(Accounts::WoodIncome);
+    coinsPerMinute = Accounts::PerMinute(Accounts::CoinsIncome);
 }
 
 void PlayerSession::PaymentTick() {
@@ -135,13 +135,12 @@ void PlayerSession::PaymentTick() {
 
 void PlayerSession::GiveResources() {
     ComputeRates();
-    SaveStore::SetInt(Keys::Food, std::min(FoodCapacity(), SaveStore::GetInt(Keys::Food) + foodPerMinute));
-    SaveStore::SetInt(Keys::Wood, SaveStore::GetInt(Keys::Wood) + woodPerMinute);
-    SaveStore::SetInt(Keys::Coins, SaveStore::GetInt(Keys::Coins) + coinsPerMinute);
+    Accounts::Produce(Keys::Food, foodPerMinute);
+    Accounts::Produce(Keys::Wood, woodPerMinute);
+    Accounts::Produce(Keys::Coins, coinsPerMinute);
     RefreshCityResourceBar();
-    SaveStore::SetInt(kPlayTime, SaveStore::GetInt(kPlayTime) + 1);
-    minutesUntilNextWatchAd = SaveStore::GetInt(kMinutesUntilNextWatchAd) + 1;
-    SaveStore::SetInt(kMinutesUntilNextWatchAd, minutesUntilNextWatchAd);
+    Accounts::Add(kPlayTime, 1);
+    minutesUntilNextWatchAd = Accounts::Add(kMinutesUntilNextWatchAd, 1);
 }
 
 // ---- the offline payout ---------------------------------------------------------------------------------
@@ -156,16 +155,16 @@ void PlayerSession::ShowOfflineRewardPanel() {
         t->text = "Quit at:" + SaveStore::GetString(kDateQuit) + "\n" + "time now:" + Clock::Now().ToText();
     offlineRewardPanel->SetActive(true);
     if (GameObject* g = gameplayPanel.get()) g->SetActive(false);
+    // The amounts the plain collect pays, to the coin.
     if (Text* t = offlineFoodText.get())
-        t->text = Gain(Level("farmLevel") * SaveStore::GetInt(kFoodMult) * 30);
+        t->text = Gain(Accounts::Payout(Accounts::FoodIncome, SaveStore::GetInt(kFoodMult), 1));
     if (Text* t = offlineWoodText.get())
-        t->text = Gain(Level("lumbermillLevel") * SaveStore::GetInt(kWoodMult) * 20);
+        t->text = Gain(Accounts::Payout(Accounts::WoodIncome, SaveStore::GetInt(kWoodMult), 1));
     if (Text* t = offlineCoinsText.get())
-        t->text = Gain(Level("houseLevel") * SaveStore::GetInt(kCoinsMult) * 50);
-    if (Text* t = housesLevelText.get()) t->text = "Houses lv: " + std::to_string(Level("houseLevel"));
-    if (Text* t = lumbermillLevelText.get())
-        t->text = "Lumbermill lv: " + std::to_string(Level("lumbermillLevel"));
-    if (Text* t = farmLevelText.get()) t->text = "Farm lv: " + std::to_string(Level("farmLevel"));
+        t->text = Gain(Accounts::Payout(Accounts::CoinsIncome, SaveStore::GetInt(kCoinsMult), 1));
+    if (Text* t = housesLevelText.get()) t->text = LevelLabel("Houses lv: ", Accounts::CoinsIncome);
+    if (Text* t = lumbermillLevelText.get()) t->text = LevelLabel("Lumbermill lv: ", Accounts::WoodIncome);
+    if (Text* t = farmLevelText.get()) t->text = LevelLabel("Farm lv: ", Accounts::FoodIncome);
     SetCityInputBlocked(true);
     StartRoutine(RevealCollectControls());
 }
@@ -190,12 +189,9 @@ void PlayerSession::Collect(int factor) {
     SaveStore::SetInt(kFoodMult, 0);
     SaveStore::SetInt(kWoodMult, 0);
     SaveStore::SetInt(kCoinsMult, 0);
-    SaveStore::SetInt(Keys::Food, std::min(FoodCapacity(), SaveStore::GetInt(Keys::Food) +
-                                                               Level("farmLevel") * food * 30 * factor));
-    SaveStore::SetInt(Keys::Wood,
-                      SaveStore::GetInt(Keys::Wood) + Level("lumbermillLevel") * wood * 20 * factor);
-    SaveStore::SetInt(Keys::Coins,
-                      SaveStore::GetInt(Keys::Coins) + Level("houseLevel") * coins * 50 * factor);
+    Accounts::Produce(Keys::Food, Accounts::Payout(Accounts::FoodIncome, food, factor));
+    Accounts::Produce(Keys::Wood, Accounts::Payout(Accounts::WoodIncome, wood, factor));
+    Accounts::Produce(Keys::Coins, Accounts::Payout(Accounts::CoinsIncome, coins, factor));
     RefreshCityResourceBar();  // the player sees the payout land, not a minute later with the next payment
     ClosePanelToTopDown();
     PlayClick();

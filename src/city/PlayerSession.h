@@ -80,7 +80,6 @@ public:
     // One payment of the online rates (the payment clock calls it every 60 s of game time).
     void GiveResources();
     void ComputeRates();
-    static int FoodCapacity();  // 1000 + 200 × "granaryLevel"
 
     // Whether a payout waits for a city to show it in (found while no payout panel was loaded).
     bool offlinePanelPending = false;

@@ -9,23 +9,24 @@
 #include <vector>
 
 #include "city/CityBuilder.h"
+#include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
 
 struct ProductionRow {
-    const char* levelKey;
-    const char* construction;
-    const char* levelLabel;  // "Farm lv: "
-    int perMinute;           // online figure per level; the hourly figure is 10 ×, the cap 30 ×
+    const Accounts::Income* income;  // the session's rate, which the figures show; the building's keys
+    const char* levelLabel;          // "Farm lv: "
     int coinsPerLevel, coinsBase;
     int woodPerLevel, woodBase;
+
+    const char* levelKey() const { return income->building->levelKey; }
+    const char* construction() const { return income->building->construction; }
 };
 
-inline constexpr ProductionRow kFarmRow{"farmLevel", "farm", "Farm lv: ", 30, 1000, 500, 300, 200};
-inline constexpr ProductionRow kLumberMillRow{
-    "lumbermillLevel", "lumbermill", "Lumbermill lv: ", 20, 1500, 500, 100, 200};
-inline constexpr ProductionRow kHousesRow{"houseLevel", "housearea", "Houses lv: ", 50, 1000, 500, 300, 200};
+inline constexpr ProductionRow kFarmRow{&Accounts::FoodIncome, "Farm lv: ", 1000, 500, 300, 200};
+inline constexpr ProductionRow kLumberMillRow{&Accounts::WoodIncome, "Lumbermill lv: ", 1500, 500, 100, 200};
+inline constexpr ProductionRow kHousesRow{&Accounts::CoinsIncome, "Houses lv: ", 1000, 500, 300, 200};
 
 namespace ProductionPanel {
 
@@ -41,10 +42,9 @@ void CloseAllPanels(P& p) {
 
 template <class P>
 void ShowProductionText(P& p, const ProductionRow& row) {
-    int level = SaveStore::GetInt(row.levelKey);
-    p.onlineProduction = row.perMinute * level;
-    p.offlineProductionPerHour = 10 * row.perMinute * level;  // ten 6-minute periods an hour
-    p.offlineProductionCap = 3 * p.offlineProductionPerHour;  // 30 periods, 3 hours
+    p.onlineProduction = Accounts::PerMinute(*row.income);
+    p.offlineProductionPerHour = Accounts::Payout(*row.income, 10, 1);  // ten 6-minute periods an hour
+    p.offlineProductionCap = Accounts::Payout(*row.income, 30, 1);      // 30 periods, 3 hours
     SetText(p.onlineProductionText, std::to_string(p.onlineProduction) + "/ Min");
     SetText(p.offlinePorductionText, std::to_string(p.offlineProductionPerHour) + "/ Hour");
     SetText(p.productionCapText, std::to_string(p.offlineProductionCap));
@@ -81,8 +81,8 @@ void ShowResearchPanel(P& p, const ProductionRow& row, int level) {
     if (p.researchPanel.size() > 1)
         if (GameObject* page = p.researchPanel[1].get()) page->SetActive(true);
     SetText(p.buildingLevelText, row.levelLabel + std::to_string(level));
-    p.coinsUpgradeCost = row.coinsPerLevel * level + row.coinsBase;
-    p.woodUpgradeCost = row.woodPerLevel * level + row.woodBase;
+    p.coinsUpgradeCost = Accounts::PerLevel(row.coinsPerLevel, level, row.coinsBase);
+    p.woodUpgradeCost = Accounts::PerLevel(row.woodPerLevel, level, row.woodBase);
     SetText(p.coinsUpgradeCostText, std::to_string(p.coinsUpgradeCost));
     SetText(p.woodUpgradeCostText, std::to_string(p.woodUpgradeCost));
     CheckIfHaveMoney(p);
@@ -90,7 +90,7 @@ void ShowResearchPanel(P& p, const ProductionRow& row, int level) {
 
 template <class P>
 void Shown(P& p, const ProductionRow& row) {
-    int level = SaveStore::GetInt(row.levelKey);
+    int level = SaveStore::GetInt(row.levelKey());
     CloseAllPanels(p);
     ShowProductionText(p, row);
     ShowResearchPanel(p, row, level);
@@ -99,18 +99,18 @@ void Shown(P& p, const ProductionRow& row) {
 // Charges the price the panel holds, without checking again: the control's responsiveness guarded it.
 template <class P>
 void SubstractMoney(P& p) {
-    SaveStore::SetInt(Keys::Coins, p.currentCoins - p.coinsUpgradeCost);
-    SaveStore::SetInt(Keys::Wood, p.currentWood - p.woodUpgradeCost);
+    Accounts::Spend(Keys::Coins, p.coinsUpgradeCost);
+    Accounts::Spend(Keys::Wood, p.woodUpgradeCost);
 }
 
 template <class P>
 void Upgrade(P& p, const ProductionRow& row) {
     CheckResources(p);
     SubstractMoney(p);
-    ShowResearchPanel(p, row, SaveStore::GetInt(row.levelKey));  // the level rises when the site completes
+    ShowResearchPanel(p, row, SaveStore::GetInt(row.levelKey()));  // the level rises when the site completes
     if (CityBuilder* city = CityBuilder::instance.get()) {
         city->ClosePreviousCanvas();
-        city->Upgrade(row.construction);
+        city->Upgrade(row.construction());
     }
 }
 

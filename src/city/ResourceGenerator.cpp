@@ -1,9 +1,6 @@
 #include "city/ResourceGenerator.h"
 
-#include <algorithm>
-
-#include "core/Vocabulary.h"
-#include "platform/SaveStore.h"
+#include "core/Accounts.h"
 
 void ResourceGenerator::Start() {
     ComputeRates();
@@ -11,15 +8,14 @@ void ResourceGenerator::Start() {
 }
 
 void ResourceGenerator::ComputeRates() {
-    wood = 2 * SaveStore::GetInt("lumbermillLevel");
-    food = 3 * SaveStore::GetInt("farmLevel");
-    coins = 20 * SaveStore::GetInt("houseLevel");
+    wood = Accounts::PerMinute(kWoodIncome);
+    food = Accounts::PerMinute(kFoodIncome);
+    coins = Accounts::PerMinute(kCoinsIncome);
 }
 
 void ResourceGenerator::GiveResources() {
     ComputeRates();
-    int capacity = 1000 + 200 * SaveStore::GetInt("granaryLevel");
-    SaveStore::SetInt(Keys::Food, std::min(capacity, SaveStore::GetInt(Keys::Food) + food));
-    SaveStore::SetInt(Keys::Wood, SaveStore::GetInt(Keys::Wood) + wood);
-    SaveStore::SetInt(Keys::Coins, SaveStore::GetInt(Keys::Coins) + coins);
+    Accounts::Produce(kFoodIncome.account, food);
+    Accounts::Produce(kWoodIncome.account, wood);
+    Accounts::Produce(kCoinsIncome.account, coins);
 }

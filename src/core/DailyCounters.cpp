@@ -35,11 +35,11 @@ void AddAdWatched() { Accounts::Add("_DailyAdsWatched", 1); }
 void AddBlacksmithUpgrades(int count) { Accounts::Add("_DailyBlacksmithUpgrades", count); }
 void AddTimePlayed(float minutes) {
     if (!(minutes > 0)) return;  // nothing, and never a NaN into the bar
-    SaveStore::SetFloat("_DailyTimePlayed", SaveStore::GetFloat("_DailyTimePlayed") + minutes);
+    SaveStore::SetFloat(kTimePlayedKey, SaveStore::GetFloat(kTimePlayedKey) + minutes);
 }
 
 void ResetAll() {
-    SaveStore::SetFloat("_DailyTimePlayed", 0);
+    SaveStore::SetFloat(kTimePlayedKey, 0);
     for (const char* key : kCounters) SaveStore::SetInt(key, 0);
     for (const char* key : kFlags) SaveStore::SetInt(key, 0);
 }

@@ -11,10 +11,11 @@
 #include <string>
 
 namespace DailyCounters {
-void AddKills(int count);               // "_DailyKills"
-void AddMonstersHunted(int count);      // "_DailyMonstersHunted"
-void AddAdWatched();                    // "_DailyAdsWatched"
-void AddBlacksmithUpgrades(int count);  // "_DailyBlacksmithUpgrades"
+inline constexpr const char* kTimePlayedKey = "_DailyTimePlayed";  // minutes, a float
+void AddKills(int count);                                          // "_DailyKills"
+void AddMonstersHunted(int count);                                 // "_DailyMonstersHunted"
+void AddAdWatched();                                               // "_DailyAdsWatched"
+void AddBlacksmithUpgrades(int count);                             // "_DailyBlacksmithUpgrades"
 void AddTimePlayed(float minutes);  // "_DailyTimePlayed", in minutes of real time (the bar is full at 100)
 
 // The local calendar date the daily goals last started, "YYYY-MM-DD".

@@ -2,28 +2,29 @@
 
 #include <string>
 
+#include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 
 void GameStats::Start() {
-    if (SaveStore::GetInt("StandardStatsHaveBeenSet") == 0) SetStandardGameStats();
+    if (SaveStore::GetInt(Keys::StandardStatsHaveBeenSet) == 0) SetStandardGameStats();
 }
 
 void GameStats::SetStandardGameStats() {
     // Table order matters: the flag goes first, so an interrupted first run is never repeated over
     // values the player has already earned.
-    SaveStore::SetInt("StandardStatsHaveBeenSet", 1);
+    SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
     SaveStore::SetInt("kingHealh", 40);
     SaveStore::SetInt("kingDamage", 6);
     SaveStore::SetInt("HeroExp", 0);
-    SaveStore::SetInt("HeroLevel", 1);
+    SaveStore::SetInt(Keys::HeroLevel, 1);
     SaveStore::SetInt("RequiredExp", 100);
     SaveStore::SetInt("HeroPoints", 1);
     SaveStore::SetInt("HeroRegen", 2);
     SaveStore::SetInt("BonusCommandPointsLevel", 0);
     SaveStore::SetInt("CommandPointsRegeneration", 10);
     SaveStore::SetInt("StartingCommandPoints", 75);
-    SaveStore::SetInt("Silver", 0);
-    SaveStore::SetInt("Level", 1);
+    SaveStore::SetInt(Keys::Silver, 0);
+    SaveStore::SetInt(Keys::Level, 1);
     SaveStore::SetInt("TaxAmount", 0);
     SaveStore::SetInt("WallLevel", 1);
     SaveStore::SetInt("MaxGateHealth", 100);

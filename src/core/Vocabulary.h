@@ -68,6 +68,24 @@ inline constexpr const char* VillageScene = "VillageScene";
 inline constexpr const char* CastleScene = "CastleScene";
 }  // namespace Scenes
 
+// The sound cues' clips, by the name of the sound player's field that holds each. The scenes hand
+// these to their sound player and the front ends' sound bank makes one clip for each: one list, so a
+// cue can't be renamed on one side and fall silent on the other.
+namespace Cues {
+inline constexpr const char* Click = "clickButtonAudio";
+inline constexpr const char* FinishBuilding = "finishBuildingAudio";
+inline constexpr const char* BuyChest = "buyChestAudio";
+inline constexpr const char* OpenChest = "openChestAudio";
+inline constexpr const char* StartFight = "startFightAudio";
+inline constexpr const char* Win = "winAudio";
+inline constexpr const char* GateDestroyed = "gateDestroyedAudio";
+inline constexpr const char* GateOpen = "gateOpenAudio";
+inline constexpr const char* CityAmbiance = "cityAmbianceAudio";
+inline constexpr const char* Death = "deathAudio";
+inline constexpr const char* All[] = {Click, FinishBuilding, BuyChest, OpenChest,    StartFight,
+                                      Win,   GateDestroyed,  GateOpen, CityAmbiance, Death};
+}  // namespace Cues
+
 // The "Condition" animation parameter.
 namespace Condition {
 inline constexpr int Idle = 0;    // also "arrived"; gates: closed
@@ -105,6 +123,15 @@ inline constexpr Row Table[kBuildings] = {
     {12, "marketState", "marketLevel", "market", "market"},
     {13, "libraryState", "libraryLevel", "library", "library"},
 };
+// The rows the economy reads by name, so no plot number or level key is written out twice.
+inline constexpr const Row& Farm = Table[8];
+inline constexpr const Row& Granary = Table[9];
+inline constexpr const Row& Houses = Table[10];
+inline constexpr const Row& LumberMill = Table[11];
+inline constexpr const Row& Market = Table[12];
+inline constexpr const Row& Library = Table[13];
+// A level key is the construction's building name followed by this ending ("farm" + "Level").
+inline constexpr const char* LevelSuffix = "Level";
 // Building states (state keys); empty or absent means never built.
 inline constexpr const char* Building = "building";
 inline constexpr const char* Built = "built";

@@ -6,15 +6,9 @@
 #include "platform/SaveStore.h"
 
 namespace {
-// Every level key the building reset clears, the farms' extra fields included.
-const char* const kLevelKeys[] = {"templeLevel", "mageTowerLevel", "blacksmithLevel", "archeryLevel",
-                                  "keepLevel",   "barracksLevel",  "stablesLevel",    "workshopLevel",
-                                  "farmLevel",   "granaryLevel",   "houseLevel",      "lumbermillLevel",
-                                  "marketLevel", "farm2Level",     "farm3Level",      "libraryLevel"};
-const char* const kStateKeys[] = {"templeState",  "mageTowerState", "blacksmithState", "keepState",
-                                  "archeryState", "barracksState",  "stablesState",    "workshopState",
-                                  "farmState",    "granaryState",   "houseState",      "lumbermillState",
-                                  "marketState",  "libraryState"};
+// The level keys of the direct-build farms on plots 13 and 14, which the building reset also clears
+// beside every building's own level key.
+const char* const kExtraFarmLevelKeys[] = {"farm2Level", "farm3Level"};
 }  // namespace
 
 void DebugScreen::OnEnable() {
@@ -92,17 +86,18 @@ void DebugScreen::ResetGame() {
 }
 
 void DebugScreen::DeleteAllBuildings() {
-    for (const char* key : kLevelKeys) SaveStore::SetInt(key, 0);
+    for (const auto& row : Buildings::Table) SaveStore::SetInt(row.levelKey, 0);
+    for (const char* key : kExtraFarmLevelKeys) SaveStore::SetInt(key, 0);
     RedrawCity();
 }
 
 void DebugScreen::BuildAll() {
-    for (const char* key : kStateKeys) SaveStore::SetString(key, Buildings::Building);
+    for (const auto& row : Buildings::Table) SaveStore::SetString(row.stateKey, Buildings::Building);
     RedrawCity();
 }
 
 void DebugScreen::ResetBuildingStates() {
-    for (const char* key : kStateKeys) SaveStore::SetString(key, "");
+    for (const auto& row : Buildings::Table) SaveStore::SetString(row.stateKey, "");
     RedrawCity();
 }
 

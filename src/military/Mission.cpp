@@ -157,7 +157,7 @@ void Mission::PlayClickAudio() {
 // ---- the day's goals --------------------------------------------------------------------------------------
 
 float Mission::TimePlayedRatio() {
-    float minutes = SaveStore::GetFloat("_DailyTimePlayed");
+    float minutes = SaveStore::GetFloat(DailyCounters::kTimePlayedKey);
     if (!(minutes > 0)) return 0;  // also a NaN
     return std::clamp(minutes / 100, 0.f, 1.f);
 }
@@ -167,7 +167,7 @@ void Mission::GetDailyMissionStats() {
     dailyKills = SaveStore::GetInt("_DailyKills");
     dailyMonsterHunted = SaveStore::GetInt("_DailyMonstersHunted");
     dailyBlacksmithUpgrade = SaveStore::GetInt("_DailyBlacksmithUpgrades");
-    dailyTimePlayed = SaveStore::GetFloat("_DailyTimePlayed");
+    dailyTimePlayed = SaveStore::GetFloat(DailyCounters::kTimePlayedKey);
     dailyTimeProgress1 = SaveStore::GetInt("dailyTimeProgress1");
     dailyTimeProgress2 = SaveStore::GetInt("dailyTimeProgress2");
     dailyTimeProgress3 = SaveStore::GetInt("dailyTimeProgress3");

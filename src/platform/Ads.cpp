@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
@@ -181,7 +182,10 @@ void Pump() {
     }
     std::vector<Queued> batch;
     batch.swap(p.queue);
-    for (const Queued& q : batch) Deliver(q);
+    for (const Queued& q : batch) {
+        SaveStore::Operation op;  // a callback (a reward earned) is saved whole, like a hook
+        Deliver(q);
+    }
     SyncOverlay(p);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "platform/Web.h"
@@ -100,7 +101,10 @@ void Pump() {
     std::vector<std::function<void()>> batch;
     batch.swap(S().queue);
     for (auto& call : batch)
-        if (call) call();
+        if (call) {
+            SaveStore::Operation op;  // an answer's handler is saved whole, like a hook
+            call();
+        }
 }
 
 }  // namespace

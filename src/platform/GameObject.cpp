@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Time.h"
-
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 
 // ---- tag epoch ----------------------------------------------------------------------------------------
 
@@ -23,6 +23,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (IsDestroyed() || !owner_->scene().live() || !awoken_) return;
+    SaveStore::Operation op;
     if (enabled && owner_->activeInHierarchy() && !enableFired_) {
         enableFired_ = true;
         OnEnable();
@@ -59,8 +60,7 @@ Component::RoutineId Component::StartRoutine(Routine routine) {
 void Component::StopRoutine(RoutineId id) {
     for (auto& entry : routines_)
         if (entry.id == id) entry.stopped = true;
-    if (!stepping_)
-        std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped; });
+    if (!stepping_) std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped; });
 }
 
 void Component::StopAllRoutines() {
@@ -71,7 +71,8 @@ void Component::StopAllRoutines() {
 }
 
 size_t Component::RunningRoutines() const {
-    return std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.stopped; });
+    return std::count_if(routines_.begin(), routines_.end(),
+                         [](const RoutineEntry& e) { return !e.stopped; });
 }
 
 void Component::StepRoutines() {
@@ -83,7 +84,11 @@ void Component::StepRoutines() {
         if (routines_[i].stopped || IsDestroyed()) continue;
         Routine::Handle h = routines_[i].routine.release();
         Routine stepping(h);
-        bool ended = stepping.Step();
+        bool ended;
+        {
+            SaveStore::Operation op;  // one step of a routine, up to its next wait, is saved whole
+            ended = stepping.Step();
+        }
         // routines_ may have grown (and moved) during the step, but never shrinks while stepping.
         auto& entry = routines_[i];
         entry.routine = std::move(stepping);
@@ -125,6 +130,7 @@ void Component::StepInvokes() {
         } else {
             invokes_[i].cancelled = true;
         }
+        SaveStore::Operation op;
         call();
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
@@ -179,8 +185,10 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     bool was = activeInHierarchy_;
     RefreshActive(parentActive);
     if (scene_->live() && Runtime::Exists() && was != activeInHierarchy_) {
-        if (activeInHierarchy_) Runtime::Get().Activate(*this);
-        else Runtime::Get().Deactivate(*this);
+        if (activeInHierarchy_)
+            Runtime::Get().Activate(*this);
+        else
+            Runtime::Get().Deactivate(*this);
     }
 }
 
@@ -212,8 +220,10 @@ void GameObject::SetActive(bool active) {
     bool was = activeInHierarchy_;
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
     if (was == activeInHierarchy_ || !scene_->live() || !Runtime::Exists()) return;
-    if (activeInHierarchy_) Runtime::Get().Activate(*this);
-    else Runtime::Get().Deactivate(*this);
+    if (activeInHierarchy_)
+        Runtime::Get().Activate(*this);
+    else
+        Runtime::Get().Deactivate(*this);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Camera.h"
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -176,7 +177,10 @@ void Deliver(GameObject& self, Hook hook) {
     targets.reserve(self.components().size());
     for (auto& c : self.components()) targets.emplace_back(c.get());
     for (auto& ref : targets)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) hook(*c);
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) {
+            SaveStore::Operation op;  // each contact or tap hook saved whole
+            hook(*c);
+        }
 }
 
 void SendEnter(GameObject& self, GameObject& other) {

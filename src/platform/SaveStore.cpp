@@ -1,11 +1,13 @@
-// The store: an in-memory map for reads, written through to one SQLite file on every set.
+// The store: an in-memory map for reads, written to one SQLite file an operation at a time.
 //
 // The file holds one STRICT, WITHOUT ROWID table of (key, type, value); the type column keeps "1.50"
-// a string and 1.5 a float whatever SQLite would make of them. Each set is its own small transaction
-// in the WAL journal with synchronous=NORMAL: the commit is a single write() into the journal, which
-// the kernel keeps even when the process is killed the next instant, and no fsync stalls the frame.
-// Flush() (focus lost, quit) checkpoints the journal into the main file and syncs it, so a phone that
-// then kills the game or loses power keeps everything.
+// a string and 1.5 a float whatever SQLite would make of them. Each operation (a hook call of the
+// runtime, or a lone set) is one small transaction in the WAL journal with synchronous=NORMAL: the
+// commit is a single write() into the journal, which the kernel keeps even when the process is killed
+// the next instant, and no fsync stalls the frame. A kill before the commit leaves none of the
+// operation, one after it all of it. The journal is copied into the main file (with its fsyncs) only
+// at still moments and past a size bound at the end of a frame, never inside a set; Flush() (focus
+// lost, quit) also syncs, so a phone that then kills the game or loses power keeps everything.
 //
 // One running copy owns the file: an flock on "<file>.lock", taken before the file is even looked
 // at, so a second copy can neither read a stale picture of the save nor move a live file aside.
@@ -53,6 +55,15 @@ using Map = std::map<std::string, SaveStore::Value, std::less<>>;
 
 std::string Errno() { return std::strerror(errno); }
 
+// What a player can act on when SQLite only says "disk I/O error".
+std::string FullDevice(sqlite3* db) {
+    int err = sqlite3_system_errno(db);
+    return err == ENOSPC || err == EFBIG || err == EDQUOT ? " (the device is full)" : "";
+}
+
+// The file system says no to this user (or is read-only): a permission problem, not damage.
+bool IsDenial(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
 bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -83,10 +94,52 @@ bool MakeDirs(const std::string& dir, std::string& error) {
     }
     if (!MakeDirs(Parent(dir), error)) return false;
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot create folder " + dir + ": " + Errno();
+        error = (IsDenial(errno) ? "permission problem: cannot create folder " : "cannot create folder ") +
+                dir + ": " + Errno();
         return false;
     }
     return true;
+}
+
+// The journal is copied into the main file at still moments (loading screens, the pause menu, focus
+// lost) and otherwise at the end of the frame in which it passes this many pages (8 MB). A battle
+// writes an operation or two per kill, a page or two each, so play between two still moments stays far
+// below it; SQLite's own mark (1 000 pages) would be crossed by a long battle, inside a set.
+constexpr int kJournalBoundPages = 2048;
+// Without frames to run the checkpoint at (tools, tests writing in a loop), the set that passes this
+// runs it, so the journal never grows without end.
+constexpr int kJournalHardLimitPages = 4 * kJournalBoundPages;
+
+// The one line for a save this user may not use: said as what it is, so the player fixes the
+// permissions instead of finding their progress gone.
+std::string Denied(const std::string& file, const std::string& what, int err) {
+    return "permission problem: the " + what + " (" + std::strerror(err) + "), so the save store " + file +
+           " cannot be used; nothing was changed";
+}
+
+// SQLite writes its file in whole pages; a file of another size lost or gained bytes behind SQLite's
+// back, and what it reads from it cannot be trusted (a file one byte short reads its last value as 0).
+// Returns what is wrong, or nothing for a file SQLite may judge for itself.
+std::string SizeProblem(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    struct stat st;
+    unsigned char header[100];
+    ssize_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    static const char kMagic[] = "SQLite format 3";                   // with its terminating zero: 16 bytes
+    if (got < 16 || std::memcmp(header, kMagic, 16) != 0) return {};  // not SQLite's: it says so itself
+    auto size = static_cast<long long>(st.st_size);
+    if (got < static_cast<ssize_t>(sizeof header))
+        return "is damaged (" + std::to_string(size) + " bytes, shorter than its header)";
+    long long page = (header[16] << 8) | header[17];
+    if (page == 1) page = 65536;
+    if (page < 512 || (page & (page - 1)) != 0) return {};  // a bad header: SQLite's verdict
+    if (size % page != 0)
+        return "is damaged (" + std::to_string(size) + " bytes is not a whole number of " +
+               std::to_string(page) + "-byte pages)";
+    return {};
 }
 
 // The files SQLite may keep beside the main file; a file moved aside takes all of them along, and a
@@ -136,6 +189,11 @@ bool PrepareFile(const std::string& path, std::string& error) {
         bool existed = Exists(path);
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
         std::string problem;
+        if (fd < 0 && IsDenial(errno)) {
+            // Not damage: the file is fine and may be the player's whole progress.
+            error = Denied(path, "file may not be read and written", errno);
+            return false;
+        }
         if (fd < 0) {
             problem = "could not be opened (" + Errno() + ")";
         } else {
@@ -335,6 +393,28 @@ bool Exec(sqlite3* db, const char* sql) {
 
 // ---- the store itself ----------------------------------------------------------------------------
 
+// The writes of one operation that are in memory but not yet in the file: the keys it set (their
+// current values are what gets written) and whether it deleted everything first.
+struct Pending {
+    std::set<std::string, std::less<>> keys;
+    bool deleteAll = false;
+
+    bool empty() const { return keys.empty() && !deleteAll; }
+    // A delete-all touches every key; otherwise two writes meet when they share a key.
+    bool Meets(const Pending& other) const {
+        if (deleteAll || other.deleteAll) return true;
+        const auto& small = keys.size() <= other.keys.size() ? keys : other.keys;
+        const auto& large = keys.size() <= other.keys.size() ? other.keys : keys;
+        for (auto& k : small)
+            if (large.count(k)) return true;
+        return false;
+    }
+    void Absorb(Pending&& other) {
+        if (other.deleteAll) deleteAll = true;
+        keys.merge(other.keys);
+    }
+};
+
 struct Store {
     Map values;
     std::function<void(std::string_view)> observer;
@@ -344,14 +424,24 @@ struct Store {
     sqlite3* db = nullptr;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* clear = nullptr;
+    sqlite3_stmt* begin = nullptr;  // an operation of several rows: its transaction
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
     int lockFd = -1;
     bool opened = false;  // Open or OpenInMemory called (and not yet closed)
 
-    // Writes that failed (disk full, I/O error) are kept here and retried with the next write and at
-    // every flush, so a value that only made it to memory is written as soon as the disk takes it.
-    std::set<std::string, std::less<>> unwritten;
-    bool unwrittenDeleteAll = false;
-    bool failing = false;
+    // The operation under way: its nesting depth and what it has written so far.
+    int depth = 0;
+    Pending current;
+    // Operations the disk refused, kept in memory and tried again with every later write and at every
+    // flush, each on its own, so one too big to fit does not hold back the others. No key is in two of
+    // them: an operation that meets a refused one is merged with it and the two go to the file
+    // together, so neither ever reaches the file in part.
+    std::vector<Pending> refused;
+    bool failing = false;   // the latest round of writes got nothing into the file
+    bool reported = false;  // the failure has been logged (once per stretch of failures)
+    // Journal pages not yet copied into the main file (the journal hook counts them).
+    int journalPages = 0;
 
     ~Store() { Shut(); }
 
@@ -361,16 +451,22 @@ struct Store {
 
     // Closes the file without logging (also run at program exit).
     void Shut() {
-        sqlite3_finalize(put);
-        sqlite3_finalize(clear);
-        put = clear = nullptr;
+        for (sqlite3_stmt* stmt : {put, clear, begin, commit, rollback}) sqlite3_finalize(stmt);
+        put = clear = begin = commit = rollback = nullptr;
         if (db) sqlite3_close(db);  // the last connection checkpoints and removes the journal
         db = nullptr;
         if (lockFd >= 0) ::close(lockFd);  // releases the lock
         lockFd = -1;
         path.clear();
-        unwritten.clear();
-        unwrittenDeleteAll = failing = false;
+        current = {};
+        refused.clear();
+        failing = reported = false;
+        journalPages = 0;
+    }
+
+    static int OnCommit(void* self, sqlite3*, const char*, int pages) {
+        static_cast<Store*>(self)->journalPages = pages;
+        return SQLITE_OK;
     }
 
     bool WriteRow(std::string_view key, const SaveStore::Value& value) {
@@ -392,42 +488,99 @@ struct Store {
         return rc == SQLITE_DONE;
     }
 
+    static bool Step(sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    }
+
     bool WriteDeleteAll() {
         int rc = sqlite3_step(clear);
         sqlite3_reset(clear);
         return rc == SQLITE_DONE;
     }
 
-    // Writes what earlier failures left in memory only, in one transaction.
-    bool CatchUp() {
-        if (!Exec(db, "BEGIN IMMEDIATE")) return false;
+    // One transaction with the current values of what an operation wrote; false (rolled back) when
+    // the disk refused any part of it.
+    bool Commit(const Pending& p) {
+        // A lone row is a transaction by itself: no BEGIN and COMMIT to pay for on the common set.
+        if (!p.deleteAll && p.keys.size() == 1) {
+            auto v = values.find(*p.keys.begin());
+            return v == values.end() || WriteRow(v->first, v->second);
+        }
+        if (!Step(begin)) return false;
         bool ok = true;
-        if (unwrittenDeleteAll) {
+        if (p.deleteAll) {
+            // Everything in memory was written after the reset: the reset and all of it, together.
             ok = WriteDeleteAll();
             for (auto it = values.begin(); ok && it != values.end(); ++it)
                 ok = WriteRow(it->first, it->second);
         } else {
-            for (auto it = unwritten.begin(); ok && it != unwritten.end(); ++it) {
-                auto v = values.find(*it);
-                if (v != values.end()) ok = WriteRow(v->first, v->second);
-            }
+            for (auto it = p.keys.begin(); ok && it != p.keys.end(); ++it)
+                if (auto v = values.find(*it); v != values.end()) ok = WriteRow(v->first, v->second);
         }
-        if (ok && Exec(db, "COMMIT")) {
-            Log("save store: writing to ", path, " again; the values kept in memory meanwhile are saved");
-            unwritten.clear();
-            unwrittenDeleteAll = failing = false;
-            return true;
-        }
-        Exec(db, "ROLLBACK");
+        if (ok && Step(commit)) return true;
+        if (!sqlite3_get_autocommit(db)) Step(rollback);
         return false;
     }
 
-    void Failed(std::string_view key) {
-        if (failing) return;
-        failing = true;
-        Log("save store: could not write ",
-            key.empty() ? std::string("the reset") : "\"" + std::string(key) + "\"", " to ", path, " (",
-            sqlite3_errmsg(db), "); keeping it in memory and trying again with the next change");
+    // Writes an operation that just ended (if any), then tries every refused one again, each on its own.
+    void Round(Pending done) {
+        bool wrote = false;
+        size_t justRefused = SIZE_MAX;  // no use trying that one again at once
+        if (!done.empty()) {
+            for (auto it = refused.begin(); it != refused.end();) {
+                if (done.Meets(*it)) {
+                    done.Absorb(std::move(*it));
+                    it = refused.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (Commit(done)) {
+                wrote = true;
+            } else {
+                Refused(done);
+                refused.push_back(std::move(done));
+                justRefused = refused.size() - 1;
+            }
+        }
+        for (size_t i = 0; i < refused.size();) {
+            if (i != justRefused && Commit(refused[i])) {
+                refused.erase(refused.begin() + static_cast<std::ptrdiff_t>(i));
+                if (justRefused != SIZE_MAX && justRefused > i) --justRefused;
+                wrote = true;
+            } else {
+                ++i;
+            }
+        }
+        // The disk took something this round: it is not full any more, whatever is still too big.
+        failing = !refused.empty() && !wrote;
+        if (refused.empty() && reported) {
+            Log("save store: writing to ", path, " again; the values kept in memory meanwhile are saved");
+            reported = false;
+        }
+        if (journalPages >= kJournalHardLimitPages) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+    }
+
+    void Refused(const Pending& p) {
+        if (reported) return;
+        reported = true;
+        std::string what = p.deleteAll ? std::string("the reset") : "\"" + *p.keys.begin() + "\"";
+        if (!p.deleteAll && p.keys.size() > 1) what += " and " + std::to_string(p.keys.size() - 1) + " more";
+        Log("save store: could not write ", what, " to ", path, " (", sqlite3_errmsg(db),
+            "); keeping it in memory and trying again with the next change");
+    }
+
+    size_t Unsaved() const {
+        size_t n = 0;
+        for (auto& p : refused) n += p.deleteAll ? values.size() + 1 : p.keys.size();
+        return n;
+    }
+
+    void Begin() { ++depth; }
+    void End() {
+        if (depth > 0 && --depth == 0 && db && !current.empty()) Round(std::exchange(current, {}));
     }
 
     template <class T>
@@ -438,13 +591,8 @@ struct Store {
         else
             it->second = std::move(value);
         if (db) {
-            if (failing) {
-                unwritten.emplace(key);
-                CatchUp();
-            } else if (!WriteRow(key, it->second)) {
-                unwritten.emplace(key);
-                Failed(key);
-            }
+            current.keys.emplace(key);
+            if (depth == 0) Round(std::exchange(current, {}));
         }
         Notify(key);
     }
@@ -452,24 +600,40 @@ struct Store {
     void DeleteAll() {
         values.clear();
         if (db) {
-            if (failing) {
-                unwritten.clear();
-                unwrittenDeleteAll = true;
-                CatchUp();
-            } else if (!WriteDeleteAll()) {
-                unwrittenDeleteAll = true;
-                Failed("");
-            }
+            current.keys.clear();
+            current.deleteAll = true;
+            if (depth == 0) Round(std::exchange(current, {}));
         }
         Notify("");
     }
 
+    // Copies the journal into the main file. PASSIVE leaves the journal file to be reused from its
+    // start; TRUNCATE also empties it (the game is about to be left alone or closed).
+    void Checkpoint(int mode) {
+        if (!db) return;
+        int logged = 0, copied = 0;
+        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &logged, &copied);
+        if (rc != SQLITE_OK) {
+            Log("save store: could not flush ", path, " (", sqlite3_errmsg(db), ")");
+            return;
+        }
+        if (copied < logged) return;
+        journalPages = 0;
+        // A truncated journal is left empty: the game is about to be left alone or closed, and the
+        // main file alone then holds everything.
+        if (mode == SQLITE_CHECKPOINT_TRUNCATE) return;
+        // The first commit into an emptied journal starts it afresh and syncs its header: one fsync, a
+        // whole frame. A tiny commit now takes that stall at this still moment instead of in the next
+        // set. (It rewrites the layout number with its own value.)
+        std::string prime = "PRAGMA user_version=" + std::to_string(kLayoutVersion);
+        Exec(db, prime.c_str());
+        journalPages = 0;  // that page says what the main file already says
+    }
+
     void Flush() {
         if (!db) return;
-        if (failing) CatchUp();
-        // TRUNCATE copies the journal into the main file, syncs it, and empties the journal.
-        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        if (rc != SQLITE_OK) Log("save store: could not flush ", path, " (", sqlite3_errmsg(db), ")");
+        if (!refused.empty()) Round({});
+        Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
     }
 
     bool Open(const std::string& file, std::string& error) {
@@ -478,12 +642,19 @@ struct Store {
             return false;
         }
         if (!MakeDirs(Parent(file), error)) return false;
+        // A folder we may not write to holds no save of ours: the lock, the journal and a fresh file
+        // all need it. Said as what it is, not taken for damage.
+        if (::access(Parent(file).c_str(), W_OK | X_OK) != 0) {
+            error = Denied(file, "folder " + Parent(file) + " may not be written", errno);
+            return false;
+        }
 
         // The lock comes first: until we hold it, the file may be another copy's live save.
         std::string lockPath = file + ".lock";
         lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (lockFd < 0) {
-            error = "cannot open the lock file " + lockPath + ": " + Errno();
+            error = IsDenial(errno) ? Denied(file, "lock file " + lockPath + " may not be opened", errno)
+                                    : "cannot open the lock file " + lockPath + ": " + Errno();
             return false;
         }
         if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
@@ -497,6 +668,14 @@ struct Store {
 
         for (int attempt = 0;; ++attempt) {
             if (!PrepareFile(file, error)) break;
+            if (std::string problem = SizeProblem(file); !problem.empty()) {
+                if (attempt > 0) {
+                    error = "the fresh save store " + file + " " + problem;
+                    break;
+                }
+                if (!MoveAside(file, problem, error)) break;
+                continue;
+            }
             int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
             if (rc != SQLITE_OK) {
                 error = "cannot open the save store " + file + ": " +
@@ -546,12 +725,18 @@ struct Store {
         std::string mode;
         int rc = SQLITE_OK;
         auto fail = [&](const char* step) {
-            error = "cannot " + std::string(step) + " the save store " + path + ": " + sqlite3_errmsg(db);
+            error = "cannot " + std::string(step) + " the save store " + path + ": " + sqlite3_errmsg(db) +
+                    FullDevice(db);
             return false;
         };
         if (!QueryText(db, "PRAGMA journal_mode=WAL", mode, rc)) return fail("set up the journal of");
         if (mode != "wal") Log("save store: ", path, " runs without its write-ahead journal (", mode, ")");
         if (!Exec(db, "PRAGMA synchronous=NORMAL")) return fail("set up");
+        // Our own hook replaces SQLite's automatic checkpoint, which would copy the journal inside
+        // whichever set crosses its mark (a whole frame): it only counts the journal's pages.
+        sqlite3_wal_hook(db, &Store::OnCommit, this);
+        std::string limit = "PRAGMA journal_size_limit=" + std::to_string(int64_t{kJournalBoundPages} * 4096);
+        Exec(db, limit.c_str());
         if (layOut) {
             std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
                               "; PRAGMA application_id=" + std::to_string(kApplicationId) +
@@ -559,13 +744,18 @@ struct Store {
             if (!Exec(db, sql.c_str())) {
                 std::string why = sqlite3_errmsg(db);
                 Exec(db, "ROLLBACK");
-                error = "cannot lay out the save store " + path + ": " + why;
+                error = "cannot lay out the save store " + path + ": " + why + FullDevice(db);
                 return false;
             }
         }
         if (sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1,
                                SQLITE_PREPARE_PERSISTENT, &put, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v3(db, "DELETE FROM store", -1, SQLITE_PREPARE_PERSISTENT, &clear, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_prepare_v3(db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v3(db, "ROLLBACK", -1, SQLITE_PREPARE_PERSISTENT, &rollback, nullptr) !=
                 SQLITE_OK)
             return fail("prepare");
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -605,6 +795,9 @@ void SaveStore::SetString(std::string_view key, std::string_view value) {
 }
 void SaveStore::DeleteAll() { S().DeleteAll(); }
 
+SaveStore::Operation::Operation() { S().Begin(); }
+SaveStore::Operation::~Operation() { S().End(); }
+
 bool SaveStore::Open(const std::string& path, std::string* error) {
     Close();
     std::string why;
@@ -624,7 +817,13 @@ void SaveStore::OpenInMemory() {
 
 void SaveStore::Close() {
     auto& s = S();
+    if (s.db && !s.current.empty()) s.Round(std::exchange(s.current, {}));  // an operation left open
+    s.depth = 0;
     s.Flush();
+    // The last try failed too: say how much is lost rather than drop it in silence.
+    if (size_t lost = s.Unsaved(); lost > 0)
+        Log("save store: ", lost, " value(s) could not be saved to ", s.path, " (",
+            s.db ? sqlite3_errmsg(s.db) : "no file", ") and are lost");
     s.Shut();
     s.values.clear();
     s.opened = false;
@@ -633,6 +832,13 @@ void SaveStore::Close() {
 bool SaveStore::IsOpen() { return S().opened; }
 std::string SaveStore::Path() { return S().path; }
 void SaveStore::Flush() { S().Flush(); }
+void SaveStore::Checkpoint() { S().Checkpoint(SQLITE_CHECKPOINT_PASSIVE); }
+void SaveStore::CheckpointIfDue() {
+    if (S().journalPages >= kJournalBoundPages) S().Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+}
+bool SaveStore::WritesFailing() { return S().failing; }
+size_t SaveStore::UnsavedValues() { return S().Unsaved(); }
+int SaveStore::JournalPages() { return S().journalPages; }
 
 std::string SaveStore::DefaultPath() {
     auto env = [](const char* name) -> std::string {

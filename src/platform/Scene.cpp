@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/Log.h"
+#include "platform/SaveNotice.h"
 #include "platform/SaveStore.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
@@ -222,14 +223,20 @@ void Runtime::HoldBackgroundLoadsAt(std::optional<float> progress) { gHold = pro
 
 void Runtime::SendFocus(bool focused) {
     for (Component* c : Snapshot(false))
-        if (c->awoken_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+        if (c->awoken_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
+            SaveStore::Operation op;
+            c->OnApplicationFocus(focused);
+        }
     // A phone may kill the game at any moment once it is in the background.
     if (!focused) SaveStore::Flush();
 }
 
 void Runtime::SendQuit() {
     for (Component* c : Snapshot(false))
-        if (c->awoken_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->OnApplicationQuit();
+        if (c->awoken_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
+            SaveStore::Operation op;
+            c->OnApplicationQuit();
+        }
     SaveStore::Flush();
     quitRequested_ = true;
 }
@@ -249,11 +256,13 @@ void Runtime::WakeComponent(Component& c) {
     if (c.IsDestroyed()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        SaveStore::Operation op;
         c.Awake();
     }
     if (!c.IsDestroyed() && c.enabled_ && c.owner_->activeInHierarchy() && !c.owner_->IsDestroyed() &&
         !c.enableFired_) {
         c.enableFired_ = true;
+        SaveStore::Operation op;
         c.OnEnable();
     }
 }
@@ -307,6 +316,7 @@ void Runtime::Deactivate(GameObject& object) {
         c->StopAllRoutines();
         if (c->enableFired_) {
             c->enableFired_ = false;
+            SaveStore::Operation op;
             c->OnDisable();
         }
     }
@@ -356,6 +366,13 @@ void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit) const
 // 10. Scene loading: an immediate load replaces the active scene (its objects get OnDisable and
 //     OnDestroy, the new scene's Awake and OnEnable run now, its Starts next frame). Otherwise a
 //     background load runs one builder step, or switches in if its last step ran on an earlier frame.
+//     A scene change copies the store's journal into its main file (a moment without play).
+// 11. The store's journal, if it has grown past its bound, goes into the main file; the "can't be
+//     saved" notice is shown or hidden by how the frame's writes went.
+//
+// Every hook call (Awake, OnEnable, Start, Update, LateUpdate, OnDisable, OnDestroy, a routine's step,
+// an invoke, a trigger contact, a tap, a control's handler, a focus change, quit, an ad or consent
+// callback) is one store operation: its writes reach the file together when it returns, or not at all.
 //
 // Activeness is hierarchical; OnEnable/OnDisable follow every change of "active in hierarchy and
 // enabled", whenever it happens (a panel shown or hidden), and Awake runs when an object is first active.
@@ -377,6 +394,7 @@ void Runtime::Frame(double unscaledDt) {
             if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             startedAny = true;
+            SaveStore::Operation op;
             c->Start();
         }
         current = !startedAny && pending_.empty();
@@ -385,7 +403,10 @@ void Runtime::Frame(double unscaledDt) {
     if (!current) components = Snapshot(false);
 
     for (Component* c : components)
-        if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->Update();
+        if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
+            SaveStore::Operation op;
+            c->Update();
+        }
 
     for (auto& system : systems_[static_cast<int>(Phase::Navigation)]) system();
     for (auto& system : systems_[static_cast<int>(Phase::Physics)]) system();
@@ -397,7 +418,10 @@ void Runtime::Frame(double unscaledDt) {
     }
 
     for (Component* c : Snapshot(false))
-        if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
+            SaveStore::Operation op;
+            c->LateUpdate();
+        }
 
     for (auto& d : delayed_)
         if (GameObject* o = d.object.get(); o && Time::time() + RoutineClock::kTolerance >= d.due)
@@ -406,6 +430,10 @@ void Runtime::Frame(double unscaledDt) {
     RemoveMarked();
 
     StepLoading();
+    // Between frames nothing is half done: the journal, if it has grown past its bound, goes into the
+    // main file here rather than inside some later set.
+    SaveStore::CheckpointIfDue();
+    SaveNotice::Sync();
     inFrame_ = false;
 }
 
@@ -447,9 +475,13 @@ void Runtime::RemoveObjectHooks(GameObject& object) {
     for (auto& c : object.components()) {
         if (c->enableFired_) {
             c->enableFired_ = false;
+            SaveStore::Operation op;
             c->OnDisable();
         }
-        if (c->awoken_) c->OnDestroy();
+        if (c->awoken_) {
+            SaveStore::Operation op;
+            c->OnDestroy();
+        }
     }
     for (size_t i = 0; i < object.children().size(); ++i) RemoveObjectHooks(*object.children()[i]);
 }
@@ -463,9 +495,13 @@ void Runtime::RemoveMarked() {
             if (c->owner_->IsDestroyed()) continue;  // goes with its object
             if (c->enableFired_) {
                 c->enableFired_ = false;
+                SaveStore::Operation op;
                 c->OnDisable();
             }
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) {
+                SaveStore::Operation op;
+                c->OnDestroy();
+            }
             auto& list = c->owner_->components_;
             std::erase_if(list, [&](auto& owned) { return owned.get() == c; });
         }
@@ -512,6 +548,9 @@ void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
 void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
     TagEpoch::Note();
     if (active_) UnloadScene(std::move(active_));
+    // A scene change is a moment without play (a loading screen or a cut): the journal goes into the
+    // main file here, where its fsyncs cost no frame the player sees.
+    SaveStore::Checkpoint();
     active_ = std::move(scene);
     GoLive(*active_);
 }

@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/Nav.h"
 #include "platform/Physics.h"
+#include "platform/SaveNotice.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -30,4 +31,5 @@ void InstallPlatformServices(Runtime& runtime) {
     Nav::Install(runtime);
     Ads::Install(runtime);
     Consent::Install(runtime);
+    SaveNotice::Install(runtime);
 }

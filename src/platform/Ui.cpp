@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -100,6 +102,7 @@ void Button::Click() {
     // Copies: an operation may rebind this control, or hide and remove it, while it runs.
     auto hooks = sideHooks_;
     auto operation = operation_;
+    SaveStore::Operation op;  // a press is one player action: saved whole or not at all
     for (auto& hook : hooks) hook();
     if (operation) operation();
 }
@@ -110,6 +113,7 @@ void Slider::SetValue(float v) {
     value = clamped;
     if (onValueChanged) {
         auto call = onValueChanged;
+        SaveStore::Operation op;
         call(value);
     }
 }
@@ -309,8 +313,19 @@ std::string FormatFloat(float value) {
     if (value == 0) return "0";
     // The shortest round-trip digits, then laid out as plain decimals or with an exponent.
     char buf[64];
+#if defined(__EMSCRIPTEN__)
+    // The browser build's C++ library has no floating-point to_chars: the fewest of printf's digits
+    // that read back as the same float are the same digits.
+    int written = 0;
+    for (int precision = 0; precision <= 9; ++precision) {
+        written = std::snprintf(buf, sizeof buf, "%.*e", precision, double(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    std::string_view s(buf, static_cast<size_t>(written));
+#else
     auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     std::string_view s(buf, static_cast<size_t>(result.ptr - buf));
+#endif
     bool negative = s.front() == '-';
     if (negative) s.remove_prefix(1);
     size_t e = s.find('e');

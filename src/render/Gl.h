@@ -2,8 +2,12 @@
 // The OpenGL 3.3 / ES 3.0 entry points the renderer uses, loaded at run time through the window
 // layer's loader. Nothing is linked against libGL, so the same code runs on a desktop context, an
 // EGL context without a display, and (later) WebGL2. Call gl::Load once a context is current.
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>  // WebGL2: the same calls as OpenGL ES 3.0
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL2/SDL_opengl.h>
+#endif
 
 // Every function the renderer calls. Keep this to the common subset of GL 3.3 core and GLES 3.0.
 #define MERLON_GL_FUNCTIONS(X)        \

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "core/Vocabulary.h"
+
 namespace render {
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -198,11 +200,16 @@ float Clip::Peak() const {
 
 ClipBank::ClipBank() {
     const std::pair<const char*, std::vector<float> (*)()> makers[] = {
-        {"clickButtonAudio", Click},           {"finishBuildingAudio", FinishBuilding},
-        {"buyChestAudio", BuyChest},           {"openChestAudio", OpenChest},
-        {"startFightAudio", StartFight},       {"winAudio", Win},
-        {"gateDestroyedAudio", GateDestroyed}, {"gateOpenAudio", GateOpen},
-        {"cityAmbianceAudio", CityAmbiance},   {"deathAudio", Death},
+        {Cues::Click, Click},
+        {Cues::FinishBuilding, FinishBuilding},
+        {Cues::BuyChest, BuyChest},
+        {Cues::OpenChest, OpenChest},
+        {Cues::StartFight, StartFight},
+        {Cues::Win, Win},
+        {Cues::GateDestroyed, GateDestroyed},
+        {Cues::GateOpen, GateOpen},
+        {Cues::CityAmbiance, CityAmbiance},
+        {Cues::Death, Death},
     };
     for (auto& [name, make] : makers) {
         Clip c{name, make()};

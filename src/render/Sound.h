@@ -19,9 +19,7 @@ struct Clip {
     float Peak() const;
 };
 
-// Every cue clip by the name of the sound player's field that holds it ("clickButtonAudio",
-// "finishBuildingAudio", "buyChestAudio", "openChestAudio", "startFightAudio", "winAudio",
-// "gateDestroyedAudio", "gateOpenAudio", "cityAmbianceAudio", "deathAudio").
+// A clip for every name of the cue list (Cues::All), which the scenes give their sound player.
 class ClipBank {
 public:
     ClipBank();  // synthesises them all (a few milliseconds)

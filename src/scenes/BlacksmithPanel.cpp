@@ -3,6 +3,7 @@
 #include <string>
 
 #include "city/CityBuilder.h"
+#include "core/Vocabulary.h"
 #include "military/Blacksmith.h"
 #include "platform/Audio.h"
 #include "scenes/CityPanels.h"
@@ -57,7 +58,7 @@ const KindLook kKinds[5] = {
 };
 
 // The anvil's ring when a piece of work is done: the building-finished clip.
-constexpr const char* kUpgradeAudio = "finishBuildingAudio";
+constexpr const char* kUpgradeAudio = Cues::FinishBuilding;
 
 constexpr Color kMarkOff{0.55f, 0.5f, 0.42f, 0.5f};
 constexpr Color kMarkOn = Palette::Gold;

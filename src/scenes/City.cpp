@@ -471,8 +471,9 @@ void BuildPlots(Scene& scene, CityParts& parts) {
 
         auto& finish = site.Add<FinishBuilding>();
         finish.buildingNameLevel = row.stateKey;
-        std::string levelKey = row.levelKey;
-        finish.buildingName = levelKey.substr(0, levelKey.size() - 5);  // without "Level"
+        std::string_view levelKey = row.levelKey;
+        levelKey.remove_suffix(std::string_view(Buildings::LevelSuffix).size());
+        finish.buildingName = levelKey;
         finish.finishedBuilding = Ref<GameObject>(finished);
         finish.aurora = aurora;
         finish.animator = Ref<Animator>(animator);

@@ -218,6 +218,9 @@ std::string OperationName(void (Market::*open)()) {
 // market's title.
 constexpr Box kTradeBox{{0.5f, 0.5f}, {0, 0}, kSheetSize};
 constexpr Box kPortraitTradeBox{{0.5f, 0.5f}, {0, -120}, {1000, 1200}};
+// The food trade's granary line sits between the balances and the offers, which start low enough to
+// leave it room on every trade page, so the four pages keep one layout.
+constexpr float kGranaryLineY = 115, kFirstOfferY = 10;
 
 void BuildTradePanel(GameObject& sheet, Market& market, const TradeSpec& trade) {
     Ref<Market> self(market);
@@ -229,14 +232,18 @@ void BuildTradePanel(GameObject& sheet, Market& market, const TradeSpec& trade) 
         true;
     market.gemsAmountText.push_back(Ref<Text>(AddFigure(panel, "Gems", "Your gems:", 250)));
     (market.*trade.amountText).push_back(Ref<Text>(AddFigure(panel, resource + "Amount", "You have:", 180)));
+    if (trade.amountText == &Market::foodAmountText)
+        market.granaryCapacityText = Ref<Text>(AddText(
+            panel, "GranaryCapacity", "", {{0.5f, 0.5f}, {0, kGranaryLineY}, {900, 50}}, 34, Palette::Ink));
     std::string buyName = resource == "Metal" ? "BuyMetal" : "Buy" + resource;
     for (int tier = 0; tier < 3; ++tier) {
         const Offer& offer = trade.offers[tier];
         std::string caption =
             std::to_string(offer.amount) + " " + trade.unit + " for " + std::to_string(offer.gems) + " gems";
-        Button& b = AddButton(panel, buyName + std::to_string(tier), caption,
-                              {{0.5f, 0.5f}, {0, 40 - 160.f * static_cast<float>(tier)}, {720, kFingertip}},
-                              Ui::Label("Market", buyName, tier), On(self, trade.buy, tier), false);
+        Button& b =
+            AddButton(panel, buyName + std::to_string(tier), caption,
+                      {{0.5f, 0.5f}, {0, kFirstOfferY - 160.f * static_cast<float>(tier)}, {720, kFingertip}},
+                      Ui::Label("Market", buyName, tier), On(self, trade.buy, tier), false);
         market.*trade.tiers[tier] = Ref<Button>(b);
     }
     AddButton(panel, "Back", "Back", {{0, 0}, {30, 30}, {260, kFingertip}}, "Market.BackToMarket",
@@ -396,7 +403,7 @@ void BuildGranaryPanel(GameObject& panel, CityContext& city) {
     granary.upgradeButton = Ref<Button>(upgrade);
     granary.upgradeButtonText = Ref<Text>(upgrade.gameObject().Get<Text>());
     granary.researchPanel = {Ref<GameObject>(page)};
-    AddBuildingPanelClose(panel, city, 9);
+    AddBuildingPanelClose(panel, city, Buildings::Granary.plot);
 }
 
 void BuildMarketPanel(GameObject& panel, CityContext& city) {
@@ -461,7 +468,7 @@ void BuildMarketPanel(GameObject& panel, CityContext& city) {
 
     for (const TradeSpec& trade : kTrades) BuildTradePanel(sheet, market, trade);
     market.researchPanel = {Ref<GameObject>(build), Ref<GameObject>(trading)};
-    AddBuildingPanelClose(panel, city, 12);
+    AddBuildingPanelClose(panel, city, Buildings::Market.plot);
 
     // The city's shortcuts go straight to the trades: food, wood, coins, metal.
     const std::vector<std::pair<const char*, std::function<void()>>> shortcuts = {

@@ -52,10 +52,10 @@ std::vector<Box> CityPortraitFreeSlots() {
 
 Button& AddBuildingPanelClose(GameObject& panel, CityContext& city, int plot) {
     Ref<CityBuilder> builder(city.cityBuilder);
-    if (plot == 12)
+    if (plot == Buildings::Market.plot)
         return AddCloseButton(panel, "CityBuilder.CloseMarketCanvas",
                               Call(builder, &CityBuilder::CloseMarketCanvas));
-    if (plot == 13)
+    if (plot == Buildings::Library.plot)
         return AddCloseButton(panel, "CityBuilder.CloseLibraryCanvas",
                               Call(builder, &CityBuilder::CloseLibraryCanvas));
     return AddCloseButton(panel, "CityBuilder.ClosePreviousCanvas",

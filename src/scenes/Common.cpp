@@ -1,5 +1,6 @@
 #include "scenes/Common.h"
 
+#include "core/Vocabulary.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "scenes/Orientation.h"
@@ -107,16 +108,16 @@ SoundManager& AddSoundManager(Scene& scene) {
     GameObject& object = scene.Create("SoundManager");
     object.Add<AudioSource>();
     SoundManager& sound = object.Add<SoundManager>();
-    sound.cityAmbianceAudio = "cityAmbianceAudio";
-    sound.gateDestroyedAudio = "gateDestroyedAudio";
-    sound.gateOpenAudio = "gateOpenAudio";
-    sound.winAudio = "winAudio";
-    sound.deathAudio = "deathAudio";
-    sound.clickButtonAudio = "clickButtonAudio";
-    sound.finishBuildingAudio = "finishBuildingAudio";
-    sound.buyChestAudio = "buyChestAudio";
-    sound.openChestAudio = "openChestAudio";
-    sound.startFightAudio = "startFightAudio";
+    sound.cityAmbianceAudio = Cues::CityAmbiance;
+    sound.gateDestroyedAudio = Cues::GateDestroyed;
+    sound.gateOpenAudio = Cues::GateOpen;
+    sound.winAudio = Cues::Win;
+    sound.deathAudio = Cues::Death;
+    sound.clickButtonAudio = Cues::Click;
+    sound.finishBuildingAudio = Cues::FinishBuilding;
+    sound.buyChestAudio = Cues::BuyChest;
+    sound.openChestAudio = Cues::OpenChest;
+    sound.startFightAudio = Cues::StartFight;
     return sound;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "city/CityBuilder.h"
+#include "core/Vocabulary.h"
 #include "military/DailyMissionClock.h"
 #include "military/Mission.h"
 #include "scenes/CityPanels.h"
@@ -25,7 +26,7 @@ constexpr int kDailyBlacksmithGems = 5;     // two upgrades: coins and metal alr
 constexpr int kTimedGems[3] = {5, 10, 15};  // after 33, 66 and 100 minutes of play
 
 // The clip a claim plays: the chest purchase's clink of coins, the sound of something gained.
-constexpr const char* kClaimClip = "buyChestAudio";
+constexpr const char* kClaimClip = Cues::BuyChest;
 
 // The pages under the tab row: 1452 wide in landscape, 1000 upright, rows a fingertip tall.
 constexpr float kRow = kFingertip + 8;

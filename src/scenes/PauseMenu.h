@@ -3,6 +3,7 @@
 // the save so the next start sounds as the player left it (the front end applies them at start).
 #include "core/Vocabulary.h"
 #include "platform/GameObject.h"
+#include "platform/SaveStore.h"
 #include "platform/Ui.h"
 
 class PauseMenu : public Component {
@@ -13,8 +14,12 @@ public:
     Ref<Slider> masterVolumeSlider;
     Ref<Text> muteText;  // the mute control's caption: "Sound: on" or "Sound: off"
 
-    // The menu shows the settings as they are whenever it opens.
-    void OnEnable() override { Refresh(); }
+    // The menu shows the settings as they are whenever it opens; the game stands still behind it, so the
+    // save's journal goes into its main file now rather than during play.
+    void OnEnable() override {
+        Refresh();
+        SaveStore::Checkpoint();
+    }
 
     void ToggleMute();
     void SetMasterVolume(float volume);

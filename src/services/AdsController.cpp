@@ -1,6 +1,7 @@
 #include "services/AdsController.h"
 
 #include "city/PlayerSession.h"
+#include "core/Accounts.h"
 #include "core/DailyCounters.h"
 #include "core/Vocabulary.h"
 #include "platform/Log.h"
@@ -84,8 +85,7 @@ void AdsController::ShowInterstitial() {
 }
 
 void AdsController::CountBattleResult() {
-    int counter = SaveStore::GetInt(Keys::AdCounter) + 1;
-    SaveStore::SetInt(Keys::AdCounter, counter);
+    int counter = Accounts::Add(Keys::AdCounter, 1);
     Log("adcounter", counter);
     if (counter > 4) {
         Log("Show ad");

@@ -32,6 +32,11 @@ void TestScenes(Runtime& runtime) {
                   [] { Audio::PlayOneShot("clickButtonAudio", 1.2f); });
         canvas.CreateChild("note").Add<Text>().text = "two\nlines";
         AddButton(canvas, "Quit", "Market.Quit", {0, 300}, [] { Application::Quit(); });
+        // Bytes that are not UTF-8, as a damaged save or an older build might have stored them.
+        AddButton(canvas, "Garble", "Market.Garble", {-600, 300}, [] {
+            SaveStore::SetString("garbled", std::string("ok \xFF\xC3(\xE2\x82 \xC3\xA9") + '\0' + "\"end");
+            SaveStore::SetString(std::string("key\x80"), "v");
+        });
     });
     runtime.Register("Other", [](Scene&) {});
 }
@@ -76,9 +81,9 @@ TEST(DriverTest, ListsTextsButtonsAndSounds) {
     auto run = Drive("start\ntexts\nbuttons\npress Market.Ring\nsounds\nsounds\n");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out,
-              "Buy one\nBuy two\nLocked\nRing\ntwo\\nlines\nQuit\n"
+              "Buy one\nBuy two\nLocked\nRing\ntwo\\nlines\nQuit\nGarble\n"
               "Market.BuyFood(1)\tresponsive\nMarket.BuyFood(2)\tresponsive\nMarket.Locked\tunresponsive\n"
-              "Market.Ring\tresponsive\nMarket.Quit\tresponsive\n"
+              "Market.Ring\tresponsive\nMarket.Quit\tresponsive\nMarket.Garble\tresponsive\n"
               "pressed Market.Ring\n"
               "clickButtonAudio\t1.2\n");
 }
@@ -117,6 +122,70 @@ TEST(DriverTest, ErrorsNameTheLineAndStopTheRun) {
         auto run = Drive(c.script);
         EXPECT_EQ(run.code, 1) << c.script;
         EXPECT_EQ(run.err, c.error) << c.script;
+    }
+}
+
+TEST(DriverTest, RefusesWhatItCannotHonour) {
+    struct Case {
+        std::string script, error;
+    };
+    const Case cases[] = {
+        {"store set k float 1e39\n", "error: line 1: out of the float range: 1e39\n"},
+        {"store set k float -1e39\n", "error: line 1: out of the float range: -1e39\n"},
+        {"store set k float inf\n", "error: line 1: not a float: inf\n"},
+        {"store set k float nan\n", "error: line 1: not a float: nan\n"},
+        {"store set k float 1e-50\n", "error: line 1: too small for a float: 1e-50\n"},
+        {"start\nstep 1e300\n", "error: line 2: more than 86400 s: 1e300\n"},
+        {"start\nstep 86401\n", "error: line 2: more than 86400 s: 86401\n"},
+        {"start\nstep -1\n", "error: line 2: negative seconds: -1\n"},
+        {"start\nstep nan\n", "error: line 2: not a number of seconds: nan\n"},
+        {"start\nstep\n", "error: line 2: usage: step SECONDS\n"},
+        {"start\nhold space 1e300\n", "error: line 2: more than 86400 s: 1e300\n"},
+        {"start\nuntil scene Other 1e308\n", "error: line 2: more than 86400 s: 1e308\n"},
+        {"start\nuntil scene Other -0.5\n", "error: line 2: negative seconds: -0.5\n"},
+        {"start\nuntil stage Other 1\n", "error: line 2: usage: until scene NAME MAX\n"},
+        {"start\npress Market.BuyFood 4294967297\n",
+         "error: line 2: not a match number from 1 to 2147483647: 4294967297\n"},
+        {"start\npress Market.BuyFood 0\n", "error: line 2: not a match number from 1 to 2147483647: 0\n"},
+        {"start\npress Market.BuyFood 1.5\n",
+         "error: line 2: not a match number from 1 to 2147483647: 1.5\n"},
+        {"start\npress Market.BuyFood 1 2\n", "error: line 2: usage: press LABEL [N]\n"},
+        {"clock advance 1e300\n", "error: line 1: more than 100 years: 1e300\n"},
+        {"start\ndrag 0 0 1e300 0\n", "error: line 2: usage: drag X1 Y1 X2 Y2\n"},
+        {"store fetch k\n",
+         "error: line 1: usage: store set KEY int|float|string VALUE | store get KEY | store dump | "
+         "store clear\n"},
+        {"ads watch\n", "error: line 1: game not started\n"},
+    };
+    for (const auto& c : cases) {
+        auto run = Drive(c.script);
+        EXPECT_EQ(run.code, 1) << c.script;
+        EXPECT_EQ(run.err, c.error) << c.script;
+    }
+    // The largest float and a step of exactly a day are honoured.
+    auto run = Drive("store set k float 3.4e38\nstore get k\nstart\nstep 0\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "3.4e+38\n");
+}
+
+TEST(DriverTest, BytesThatAreNotUtf8PrintEscaped) {
+    auto run = Drive("start\npress Market.Garble\nstore get garbled\nstore dump\nstore get garbled\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string value = "\"ok \\xFF\\xC3(\\xE2\\x82 \u00e9\\u0000\\\"end\"";
+    EXPECT_EQ(run.out, "pressed Market.Garble\n" + value + "\n{\"garbled\":" + value +
+                           ",\"key\\x80\":\"v\"}\n" + value + "\n");
+}
+
+TEST(DriverTest, TheUsageListsEveryCommandOfTheTable) {
+    const std::string usage = Driver::Usage();
+    for (const Driver::Command& c : Driver::Commands()) {
+        EXPECT_NE(usage.find("  " + Driver::Synopsis(c) + "  "), std::string::npos) << c.name;
+        EXPECT_GT(std::string(c.does).size(), 0u) << c.name;
+    }
+    // Every command the table names is known to the driver: none answers "unknown command".
+    for (const Driver::Command& c : Driver::Commands()) {
+        auto run = Drive(std::string("start\n") + c.name + "\n");
+        EXPECT_EQ(run.err.find("unknown command"), std::string::npos) << c.name << ": " << run.err;
     }
 }
 

@@ -1,5 +1,11 @@
 // The production panels in the city: farm, lumber mill, houses and granary — their figures, prices and
 // funds check, and the upgrade that charges and starts the construction.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "city/EconomyFixture.h"
 #include "city/Farm.h"
 #include "city/Granary.h"
@@ -173,6 +179,56 @@ TEST_F(FarmTest, GranaryUpgradeRaisesTheFoodCapacityOfTheResourceBar) {
     EXPECT_EQ(SaveStore::GetInt("granaryLevel"), 1);
     City().UpdateResourceText();
     EXPECT_EQ(City().foodText->text, "700/1200");
+}
+
+// The upgrade is one player action: a kill after the coins and wood are charged but before the site is
+// recorded leaves none of it in the save (the payment is not lost for nothing); a kill once the press
+// is over leaves all of it.
+TEST_F(FarmTest, AnUpgradeKilledHalfwayIsSavedWholeOrNotAtAll) {
+    char pattern[] = "/tmp/merlon-farmkill-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string file = std::string(pattern) + "/save.db";
+    struct Case {
+        const char* name;
+        bool killBeforeTheSite;
+        int coins, wood;
+        const char* state;
+    };
+    for (Case c : {Case{"killed between the charge and the site", true, 2000, 600, "built"},
+                   Case{"killed after the press", false, 500, 100, "building"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(pattern);
+        std::filesystem::create_directory(pattern);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            if (!SaveStore::Open(file)) ::_exit(1);
+            SaveStore::SetInt("farmLevel", 1);
+            SaveStore::SetString("farmState", "built");
+            SaveStore::SetInt("Coins", 2000);
+            SaveStore::SetInt("Wood", 600);
+            LoadCity();
+            OpenPanel(8);
+            bool charged = false;
+            SaveStore::SetWriteObserver([&](std::string_view key) {
+                if (key == "Coins" || key == "Wood") charged = true;
+                if (key == "farmState" && charged && c.killBeforeTheSite) ::raise(SIGKILL);
+            });
+            if (!Press("Farm.Upgrade").ok()) ::_exit(2);
+            ::raise(SIGKILL);
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_TRUE(SaveStore::Open(file));
+        EXPECT_EQ(SaveStore::GetInt("Coins"), c.coins);
+        EXPECT_EQ(SaveStore::GetInt("Wood"), c.wood);
+        EXPECT_EQ(SaveStore::GetString("farmState"), c.state);
+        EXPECT_EQ(SaveStore::GetInt("farmLevel"), 1);
+        SaveStore::Close();
+    }
+    std::filesystem::remove_all(pattern);
+    SaveStore::OpenInMemory();
 }
 
 }  // namespace

@@ -109,6 +109,29 @@ TEST_F(MarketTest, APurchaseFromTheCityShortcutChargesAndCreditsOnce) {
     EXPECT_FALSE(MarketOf().buyMetalPanel->activeSelf());
 }
 
+TEST_F(MarketTest, TheFoodOffersSayWhatTheGranaryHolds) {
+    // Food above the capacity is cut back at the next payment: the player reads the limit before paying.
+    SaveStore::SetInt("marketLevel", 1);
+    SaveStore::SetString("marketState", "built");
+    SaveStore::SetInt("Gems", 100);
+    LoadCity();
+    Frame();
+    for (int granary : {0, 5}) {
+        SCOPED_TRACE(granary);
+        SaveStore::SetInt("granaryLevel", granary);
+        EXPECT_TRUE(Press("Market.OpenBuyFoodPanel").ok());
+        const std::string line =
+            granary == 0 ? "Granary holds 1000; extra food spoils" : "Granary holds 2000; extra food spoils";
+        EXPECT_TRUE(Shows(line));
+        EXPECT_TRUE(Press("Market.BuyFood(0)").ok());
+        EXPECT_TRUE(Shows(line));  // still there after the trade
+        EXPECT_TRUE(Press("Market.CloseBuyFoodPanel").ok());
+        EXPECT_FALSE(Shows(line));
+    }
+    EXPECT_TRUE(Press("Market.OpenBuyWoodPanel").ok());
+    for (const std::string& text : Texts()) EXPECT_EQ(text.find("Granary holds"), std::string::npos) << text;
+}
+
 TEST_F(MarketTest, TradingPageShowsTheGemsOnOpening) {
     SaveStore::SetInt("marketLevel", 1);
     SaveStore::SetString("marketState", "built");

@@ -1,5 +1,10 @@
 // First-run values, the single-instance slots and the generic Singleton.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/headless/Headless.h"
 #include "core/GameStats.h"
@@ -13,19 +18,45 @@ namespace {
 // The first-run table in its order, with values.
 const std::vector<std::pair<std::string, int>>& FirstRunTable() {
     static const auto table = [] {
-        std::vector<std::pair<std::string, int>> t = {
-            {"StandardStatsHaveBeenSet", 1}, {"kingHealh", 40}, {"kingDamage", 6}, {"HeroExp", 0},
-            {"HeroLevel", 1}, {"RequiredExp", 100}, {"HeroPoints", 1}, {"HeroRegen", 2},
-            {"BonusCommandPointsLevel", 0}, {"CommandPointsRegeneration", 10}, {"StartingCommandPoints", 75},
-            {"Silver", 0}, {"Level", 1}, {"TaxAmount", 0}, {"WallLevel", 1}, {"MaxGateHealth", 100},
-            {"WatchtowerLevel", 0}, {"WallArchersLevel", 1}};
+        std::vector<std::pair<std::string, int>> t = {{"StandardStatsHaveBeenSet", 1},
+                                                      {"kingHealh", 40},
+                                                      {"kingDamage", 6},
+                                                      {"HeroExp", 0},
+                                                      {"HeroLevel", 1},
+                                                      {"RequiredExp", 100},
+                                                      {"HeroPoints", 1},
+                                                      {"HeroRegen", 2},
+                                                      {"BonusCommandPointsLevel", 0},
+                                                      {"CommandPointsRegeneration", 10},
+                                                      {"StartingCommandPoints", 75},
+                                                      {"Silver", 0},
+                                                      {"Level", 1},
+                                                      {"TaxAmount", 0},
+                                                      {"WallLevel", 1},
+                                                      {"MaxGateHealth", 100},
+                                                      {"WatchtowerLevel", 0},
+                                                      {"WallArchersLevel", 1}};
         for (int i = 1; i <= 16; ++i) t.push_back({"House" + std::to_string(i) + "Purchased", 0});
-        for (auto k : {"BarracksPurchased", "ArcheryPurchased", "StablePurchased", "BlacksmithPurchased",
-                       "LibraryPurchased", "MarketPurchased", "MageTowerPurchased", "WorkshopPurchased",
-                       "TemplePurchased", "ItsFootmanResearched", "ItsArcherResearched", "ItsSpearmanResearched",
-                       "ItsHalebardierResearched", "ItsCavaleryResearched", "ItsHeavyInfantryResearched",
-                       "ItsTwohandedSwordsmanResearched", "ItsKnightResearched", "InvasionDifficulty",
-                       "DefendersCount", "InvasionCommandPoints"})
+        for (auto k : {"BarracksPurchased",
+                       "ArcheryPurchased",
+                       "StablePurchased",
+                       "BlacksmithPurchased",
+                       "LibraryPurchased",
+                       "MarketPurchased",
+                       "MageTowerPurchased",
+                       "WorkshopPurchased",
+                       "TemplePurchased",
+                       "ItsFootmanResearched",
+                       "ItsArcherResearched",
+                       "ItsSpearmanResearched",
+                       "ItsHalebardierResearched",
+                       "ItsCavaleryResearched",
+                       "ItsHeavyInfantryResearched",
+                       "ItsTwohandedSwordsmanResearched",
+                       "ItsKnightResearched",
+                       "InvasionDifficulty",
+                       "DefendersCount",
+                       "InvasionCommandPoints"})
             t.push_back({k, 0});
         t.push_back({"TurnsTillDungeonReset", 10});
         t.push_back({"VillageToBeInvaded", 1});
@@ -69,8 +100,41 @@ TEST_F(GameStatsTest, FirstRunWritesTheWholeTableInOrder) {
     }
     EXPECT_EQ(writes, expectedOrder);
     // Resource accounts other than silver stay absent.
-    for (auto key : {"Coins", "Wood", "Food", "Gems", "UpgradeMaterials"}) EXPECT_FALSE(SaveStore::Peek(key)) << key;
+    for (auto key : {"Coins", "Wood", "Food", "Gems", "UpgradeMaterials"})
+        EXPECT_FALSE(SaveStore::Peek(key)) << key;
     EXPECT_EQ(SaveStore::Dump().size(), 69u);
+}
+
+// The first-run routine is one operation: a kill at any of its 69 writes leaves a save with none of
+// them (the next start writes them all), a kill after its frame one with all of them.
+TEST_F(GameStatsTest, TheFirstRunIsSavedWholeWhateverTheKill) {
+    char pattern[] = "/tmp/merlon-firstrun-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string file = std::string(pattern) + "/save.db";
+    for (int killAt : {1, 12, 35, 69, 0}) {  // 0: after the frame
+        SCOPED_TRACE(killAt);
+        std::filesystem::remove_all(pattern);
+        std::filesystem::create_directory(pattern);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            if (!SaveStore::Open(file)) ::_exit(1);
+            int count = 0;
+            SaveStore::SetWriteObserver([&](std::string_view) {
+                if (++count == killAt) ::raise(SIGKILL);
+            });
+            StartGameStats();
+            ::raise(SIGKILL);
+            ::_exit(2);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_TRUE(SaveStore::Open(file));
+        EXPECT_EQ(SaveStore::Dump().size(), killAt == 0 ? 69u : 0u);
+        SaveStore::Close();
+    }
+    std::filesystem::remove_all(pattern);
+    SaveStore::OpenInMemory();
 }
 
 TEST_F(GameStatsTest, ASecondStartOverwritesNothing) {

@@ -1,6 +1,8 @@
 // The scene runtime's contract: hook order, activeness, removal, Refs, routines and scene loading.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/headless/Headless.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -135,8 +137,8 @@ TEST_F(RuntimeTest, ADuplicateRemovedInItsAwakeNeverStarts) {
     app.runtime().LoadScene("A");
     app.Frame();
     // The duplicate is gone before anything starts; its removal hook runs at the end of the frame.
-    EXPECT_EQ(Take(), (std::vector<std::string>{"1.registered", "1.OnEnable", "2.duplicate", "1.Start", "1.Update",
-                                                "2.OnDestroy"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"1.registered", "1.OnEnable", "2.duplicate", "1.Start",
+                                                "1.Update", "2.OnDestroy"}));
     EXPECT_EQ(app.runtime().FindByName("second"), nullptr);
     EXPECT_EQ(Controller::instance->id, "1");
 
@@ -196,9 +198,12 @@ public:
     Routine Forever() {
         for (;;) {
             ++steps;
+            ++foreverSteps;
             co_await NextFrame();
         }
     }
+    // Steps of every Forever routine, readable after its component is freed.
+    static inline int foreverSteps = 0;
 };
 
 TEST(RoutineTest, WaitsFollowTheTimeScale) {
@@ -250,10 +255,10 @@ TEST_F(RuntimeTest, RoutinesStopWithTheirObject) {
     t.StartRoutine(t.Forever());
     Ref<Timer> ref(t);
     Destroy(o);
-    int atRemoval = t.steps;
+    int atRemoval = Timer::foreverSteps;
     app.Frame();  // the frame that frees it steps nothing
     EXPECT_FALSE(ref);
-    (void)atRemoval;
+    EXPECT_EQ(Timer::foreverSteps, atRemoval);
 }
 
 TEST_F(RuntimeTest, RoutineOfARemovedObjectNeverResumes) {
@@ -437,6 +442,120 @@ TEST_F(RuntimeTest, WorldPlacementFollowsTheParentChain) {
     EXPECT_NEAR(child.position().x, 11, 1e-5);
     child.SetPosition({1, 2, 3});
     EXPECT_EQ(child.localPosition, (Vec3{1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the whole frame --------------------------------------------------------------------------------
+
+// Logs every hook; the scenario gives some of them work to do.
+class Actor : public Component {
+public:
+    std::string id;
+    std::function<void(Actor&)> onStart, onUpdate, onLateUpdate;
+    int frame = 0;  // Updates so far
+    void Awake() override { gEvents.push_back(id + ".Awake"); }
+    void OnEnable() override { gEvents.push_back(id + ".OnEnable"); }
+    void Start() override {
+        gEvents.push_back(id + ".Start");
+        if (onStart) onStart(*this);
+    }
+    void Update() override {
+        ++frame;
+        gEvents.push_back(id + ".Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void LateUpdate() override {
+        gEvents.push_back(id + ".LateUpdate");
+        if (onLateUpdate) onLateUpdate(*this);
+    }
+    void OnDisable() override { gEvents.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { gEvents.push_back(id + ".OnDestroy"); }
+
+    Routine EveryFrame() {
+        for (;;) {
+            co_await NextFrame();
+            gEvents.push_back(id + ".routine");
+        }
+    }
+    // Stops every routine of its own component, itself included, in the middle of its step.
+    Routine StopsAll() {
+        co_await NextFrame();
+        gEvents.push_back(id + ".stops all");
+        StopAllRoutines();
+        gEvents.push_back(id + ".ends its step");
+        co_await NextFrame();
+        gEvents.push_back(id + ".stopped routine resumed");
+    }
+    Routine StoppedByAnother() {
+        co_await NextFrame();
+        gEvents.push_back(id + ".stopped routine ran");
+    }
+};
+
+Actor& AddActor(Scene& scene, const std::string& id) {
+    auto& a = scene.Create(id).Add<Actor>();
+    a.id = id;
+    return a;
+}
+
+TEST_F(RuntimeTest, TheWholeFrameRunsInItsOrder) {
+    Runtime& runtime = app.runtime();
+    runtime.AddSystem(Phase::Input, [] { gEvents.push_back("input"); });
+    runtime.AddSystem(Phase::Navigation, [] { gEvents.push_back("navigation"); });
+    runtime.AddSystem(Phase::Physics, [] { gEvents.push_back("physics"); });
+    runtime.Register("A", [](Scene& scene) {
+        Actor& a = AddActor(scene, "a");
+        AddActor(scene, "doomed");
+        Actor& s = AddActor(scene, "s");
+        a.onStart = [](Actor& self) { self.StartRoutine(self.EveryFrame()); };
+        a.onUpdate = [](Actor& self) {
+            if (self.frame != 2) return;
+            // Mid-pass: a new object, a removal, and a call due at once.
+            AddActor(Runtime::Get().activeScene(), "new");
+            Destroy(*Runtime::Get().FindByName("doomed"));
+            self.Invoke(0, [] { gEvents.push_back("a.invoke"); });
+        };
+        a.onLateUpdate = [](Actor& self) {
+            if (self.frame == 3) SceneManager::LoadScene("B");
+        };
+        s.onStart = [](Actor& self) {
+            self.StartRoutine(self.StopsAll());
+            self.StartRoutine(self.StoppedByAnother());
+        };
+    });
+    runtime.Register("B", [](Scene& scene) { AddActor(scene, "b"); });
+    runtime.LoadScene("A");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "doomed.Awake", "doomed.OnEnable",
+                                                "s.Awake", "s.OnEnable"}));
+    using Events = std::vector<std::string>;
+    const Events frames[] = {
+        // 1: the scene's Starts, then the first Updates; routines begun in Start wait for the next frame.
+        {"input", "a.Start", "doomed.Start", "s.Start", "a.Update", "doomed.Update", "s.Update", "navigation",
+         "physics", "a.LateUpdate", "doomed.LateUpdate", "s.LateUpdate"},
+        // 2: a's Update adds "new" (it starts next frame) and removes "doomed" (no more hooks but the
+        // last two, after LateUpdate). Routines and due calls run component by component, in scene
+        // order; s's first routine stops both of s's routines mid-step, and neither runs again.
+        {"input", "a.Update", "s.Update", "navigation", "physics", "a.routine", "a.invoke", "s.stops all",
+         "s.ends its step", "a.LateUpdate", "s.LateUpdate", "doomed.OnDisable", "doomed.OnDestroy"},
+        // 3: the new object wakes and starts before its first Update; a's LateUpdate asks for scene B,
+        // which replaces A at the end of the frame.
+        {"input",          "new.Awake",   "new.OnEnable", "new.Start",   "a.Update",     "s.Update",
+         "new.Update",     "navigation",  "physics",      "a.routine",   "a.LateUpdate", "s.LateUpdate",
+         "new.LateUpdate", "a.OnDisable", "a.OnDestroy",  "s.OnDisable", "s.OnDestroy",  "new.OnDisable",
+         "new.OnDestroy",  "b.Awake",     "b.OnEnable"},
+        // 4: the new scene's Start comes on its first frame.
+        {"input", "b.Start", "b.Update", "navigation", "physics", "b.LateUpdate"},
+    };
+    int n = 0;
+    for (const Events& expected : frames) {
+        SCOPED_TRACE(++n);
+        app.Frame();
+        EXPECT_EQ(Take(), expected);
+    }
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <regex>
 #include <sstream>
 
+#include "platform/FaultyDisk.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 
@@ -364,6 +366,18 @@ TEST_F(SaveStoreTest, ABadFileIsKeptAsideWithItsJournalAndTheGameStartsFresh) {
              Sql(p, "CREATE TABLE extra (x);");
          },
          "layout of a save store"},
+        {"one byte short",
+         [](const fs::path& p) {
+             MakeStore(p, 60);
+             fs::resize_file(p, fs::file_size(p) - 1);
+         },
+         "is not a whole number of 4096-byte pages"},
+        {"one byte over",
+         [](const fs::path& p) {
+             MakeStore(p, 3);
+             WriteBytes(p, ReadBytes(p) + "x");
+         },
+         "is not a whole number"},
         {"a folder", [](const fs::path& p) { fs::create_directory(p); },
          "could not be opened (Is a directory)"},
     };
@@ -530,6 +544,254 @@ TEST(SaveStoreDefaultPath, FollowsTheOverrideThenTheDataHome) {
         EXPECT_EQ(SaveStore::DefaultPath(), c.expected);
     }
     for (int i = 0; i < 3; ++i) put(names[i], before[i]);
+}
+
+// A prefix and a number, built by appends (a "+" of a literal and a number trips a false -Wrestrict
+// in release builds).
+std::string Named(const char* prefix, int n) {
+    std::string out = prefix;
+    out += std::to_string(n);
+    return out;
+}
+
+// ---- operations ----------------------------------------------------------------------------------------
+
+// Operation i writes "a" = i, "b" = "op<i>", "c" = i and a key of its own, "k<i>"; every tenth one
+// starts by deleting everything. Whole or absent means: what the file holds is exactly what some
+// operation left, and that operation is at least the last one that had ended before the kill.
+TEST_F(SaveStoreTest, AnOperationKilledAtAnyJournalWriteIsFoundWholeOrAbsent) {
+    FaultyDisk disk;
+    std::mt19937 random(9);
+    constexpr int kOperations = 60;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        int ended[2];
+        ASSERT_EQ(::pipe(ended), 0);
+        FaultyDisk::killAtJournalWrite = std::uniform_int_distribution<int>(1, 6 * kOperations)(random);
+        FaultyDisk::journalWrites = 0;
+        int status = InChild([&] {
+            ::close(ended[0]);
+            if (!SaveStore::Open(file)) return 1;
+            for (int i = 1; i <= kOperations; ++i) {
+                {
+                    SaveStore::Operation op;
+                    if (i % 10 == 0) SaveStore::DeleteAll();
+                    SaveStore::SetInt("a", i);
+                    SaveStore::SetString("b", Named("op", i));
+                    {
+                        SaveStore::Operation inner;  // joins the outer one
+                        SaveStore::SetFloat("c", float(i));
+                    }
+                    SaveStore::SetInt(Named("k", i), i);
+                }
+                (void)!::write(ended[1], &i, sizeof i);
+            }
+            ::raise(SIGKILL);
+            return 2;
+        });
+        ::close(ended[1]);
+        int lastEnded = 0, i = 0;
+        while (::read(ended[0], &i, sizeof i) == sizeof i) lastEnded = i;
+        ::close(ended[0]);
+        ASSERT_TRUE(KilledBySigkill(status)) << status;
+        FaultyDisk::killAtJournalWrite = 0;
+
+        Open();
+        int found = SaveStore::GetInt("a");
+        EXPECT_GE(found, lastEnded) << "an operation that had ended is gone";
+        EXPECT_LE(found, lastEnded + 1);
+        if (found == 0) {
+            EXPECT_TRUE(SaveStore::Dump().empty());
+        } else {
+            EXPECT_EQ(SaveStore::GetString("b"), Named("op", found));
+            EXPECT_EQ(SaveStore::GetFloat("c"), float(found));
+            int first = std::max(1, found - found % 10);
+            for (int j = first; j <= found; ++j) EXPECT_EQ(SaveStore::GetInt(Named("k", j)), j) << j;
+            EXPECT_EQ(SaveStore::Dump().size(), size_t(3 + found - first + 1));
+        }
+        SaveStore::Close();
+    }
+}
+
+TEST_F(SaveStoreTest, WritesOutsideAnOperationAreEachCommittedAtOnce) {
+    int status = InChild([&] {
+        if (!SaveStore::Open(file)) return 1;
+        SaveStore::SetInt("Coins", 5);
+        SaveStore::Operation op;
+        SaveStore::SetInt("Wood", 6);
+        if (SaveStore::GetInt("Wood") != 6) return 3;  // memory first, inside an operation too
+        ::raise(SIGKILL);                              // the operation never ends
+        return 2;
+    });
+    ASSERT_TRUE(KilledBySigkill(status)) << status;
+    Open();
+    EXPECT_EQ(SaveStore::GetInt("Coins"), 5);
+    EXPECT_FALSE(SaveStore::Peek("Wood"));
+}
+
+// ---- a full disk -----------------------------------------------------------------------------------------
+
+TEST_F(SaveStoreTest, OneOperationTooBigToFitHoldsBackNoOtherAndIsCountedAtQuit) {
+    FaultyDisk disk;
+    Open();
+    SaveStore::SetInt("Coins", 1);
+    SaveStore::Flush();
+    Logs::Take();
+    FaultyDisk::freeBytes = 64 * 1024;  // room for small writes, not for a megabyte
+    {
+        SaveStore::Operation op;
+        SaveStore::SetString("Huge", std::string(1 << 20, 'x'));
+        SaveStore::SetInt("Gems", 3);  // refused with it: the two are one operation
+    }
+    EXPECT_TRUE(SaveStore::WritesFailing());
+    EXPECT_EQ(SaveStore::UnsavedValues(), 2u);
+    auto logged = Logs::Take();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("could not write"), std::string::npos) << logged[0];
+
+    SaveStore::SetInt("Level", 4);  // fits, and goes to the file at once
+    EXPECT_FALSE(SaveStore::WritesFailing());
+    {
+        SaveStore::Operation op;
+        SaveStore::SetInt("Coins", 2);
+        SaveStore::SetInt("Gems", 4);  // meets the refused operation: goes with it, or not at all
+    }
+    EXPECT_TRUE(SaveStore::WritesFailing());
+    EXPECT_EQ(SaveStore::UnsavedValues(), 3u);
+    EXPECT_EQ(SaveStore::GetInt("Gems"), 4);  // the game goes on with what it wrote
+
+    SaveStore::Close();
+    logged = Logs::Take();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().find("3 value(s) could not be saved"), std::string::npos) << logged.back();
+    FaultyDisk::Free();
+    Open();
+    EXPECT_EQ(SaveStore::GetInt("Level"), 4);
+    EXPECT_EQ(SaveStore::GetInt("Coins"), 1) << "half of a refused operation reached the file";
+    EXPECT_FALSE(SaveStore::Peek("Gems"));
+    EXPECT_FALSE(SaveStore::Peek("Huge"));
+}
+
+TEST_F(SaveStoreTest, ValuesSetOnAFullDiskAreSavedAtFocusLossOnceThereIsRoom) {
+    FaultyDisk disk;
+    Open();
+    SaveStore::SetInt("Coins", 1);
+    SaveStore::Flush();
+    FaultyDisk::Fill();
+    {
+        SaveStore::Operation op;
+        SaveStore::SetInt("Coins", 2);
+        SaveStore::SetString("farmState", "building");
+    }
+    SaveStore::SetInt("Level", 3);
+    EXPECT_TRUE(SaveStore::WritesFailing());
+    EXPECT_EQ(SaveStore::UnsavedValues(), 3u);
+    SaveStore::Flush();  // focus lost, still full: nothing is dropped
+    EXPECT_EQ(SaveStore::UnsavedValues(), 3u);
+    FaultyDisk::Free();
+    SaveStore::Flush();  // focus lost again, the player made room
+    EXPECT_FALSE(SaveStore::WritesFailing());
+    EXPECT_EQ(SaveStore::UnsavedValues(), 0u);
+    Logs::Take();
+    Reopen();
+    EXPECT_EQ(SaveStore::GetInt("Coins"), 2);
+    EXPECT_EQ(SaveStore::GetString("farmState"), "building");
+    EXPECT_EQ(SaveStore::GetInt("Level"), 3);
+    EXPECT_TRUE(Logs::Take().empty());
+}
+
+// ---- the journal -----------------------------------------------------------------------------------------
+
+TEST_F(SaveStoreTest, TheJournalIsCopiedOnlyAtStillMomentsOrPastItsBound) {
+    Open();
+    // Far past SQLite's own mark of 1 000 pages: no set copied the journal.
+    for (int i = 0; i < 1500; ++i) SaveStore::SetInt(Named("k", i % 50), i);
+    EXPECT_GE(SaveStore::JournalPages(), 1500);
+    SaveStore::CheckpointIfDue();  // below the bound: the frame end leaves it
+    EXPECT_GE(SaveStore::JournalPages(), 1500);
+    SaveStore::Checkpoint();  // a loading screen
+    EXPECT_EQ(SaveStore::JournalPages(), 0);
+    for (int i = 0; i < 2100; ++i) SaveStore::SetInt(Named("k", i % 50), i);
+    SaveStore::CheckpointIfDue();  // past the bound
+    EXPECT_EQ(SaveStore::JournalPages(), 0);
+    // Copied or not, every value is there after a kill.
+    int status = InChild([&] {
+        SaveStore::SetInt("last", 1);
+        ::raise(SIGKILL);
+        return 2;
+    });
+    ASSERT_TRUE(KilledBySigkill(status));
+    SaveStore::Close();
+    Open();
+    EXPECT_EQ(SaveStore::GetInt("k49"), 2099);
+}
+
+// ---- permissions ------------------------------------------------------------------------------------------
+
+// Runs body as a player without the rights to the save: root passes every permission check, so a root
+// test run drops to "nobody" in a child process.
+int AsPlayer(const fs::path& dir, const std::function<int()>& body) {
+    return InChild([&] {
+        if (::geteuid() == 0) {
+            if (::chown(dir.c_str(), 65534, 65534) != 0) return 10;
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 11;
+        }
+        return body();
+    });
+}
+
+TEST_F(SaveStoreTest, APermissionProblemIsSaidInOneLineAndStartsNoFreshGame) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& file)> deny;
+    };
+    const Case cases[] = {
+        {"a save the player may not read",
+         [](const fs::path&, const fs::path& f) {
+             ::chmod(f.c_str(), 0);
+             (void)!::chown(f.c_str(), 0, 0);
+             fs::remove(f.string() + ".lock");
+         }},
+        {"a read-only folder",
+         [](const fs::path& d, const fs::path&) {
+             fs::remove(d / "save.db.lock");
+             ::chmod(d.c_str(), 0555);
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        MakeStore(file, 5);
+        std::string before = ReadBytes(file);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        c.deny(dir, file);
+        int status = AsPlayer(dir, [&] {
+            std::string error;
+            bool opened = SaveStore::Open(file, &error);
+            (void)!::write(ends[1], error.data(), error.size());
+            return opened ? 1 : 0;
+        });
+        ::close(ends[1]);
+        char buffer[1024];
+        ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+        ::close(ends[0]);
+        std::string error(buffer, n > 0 ? size_t(n) : 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the store opened: a fresh game";
+        EXPECT_NE(error.find("permission problem"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        ::chmod(dir.c_str(), 0700);
+        ::chmod(file.c_str(), 0600);
+        EXPECT_TRUE(Matching(".*corrupt.*").empty()) << "the save was moved aside";
+        EXPECT_EQ(ReadBytes(file), before);
+        Open();
+        EXPECT_EQ(SaveStore::Dump().size(), 5u);
+        SaveStore::Close();
+    }
 }
 
 }  // namespace

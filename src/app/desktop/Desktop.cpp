@@ -8,6 +8,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/desktop/GlWindow.h"
@@ -37,6 +38,9 @@ constexpr double kMaxFrameSeconds = 0.1;
 // Autoplay: a scene is pictured once it has been on screen this long: its panels have settled, and
 // the title screen (up for half a second) is still there.
 constexpr int kShotAfterFrames = 15;
+// The window's frame rate at most: a driver that ignores vsync (software GL, a hidden or off-screen
+// window) would otherwise draw as fast as every core allows, for frames nobody sees.
+constexpr double kMaxFramesPerSecond = 60;
 
 std::string FindFont() {
     const char* candidates[] = {
@@ -69,6 +73,7 @@ public:
         w.samples = hidden ? 0 : o.samples;
         w.multisampleOnSoftware = o.samplesGiven;
         w.vsync = o.mode == DesktopOptions::Mode::Play;
+        w.continuous = o.mode == DesktopOptions::Mode::Play || o.mode == DesktopOptions::Mode::Bench;
         if (!window.Create(w, error)) return false;
         if (!renderer.Init(window.backend(), FindFont(), error)) return false;
         // Pictures are worth smoothing whatever it costs; a benchmark measures what a player would get.
@@ -129,6 +134,18 @@ bool WriteShot(Presenter& p, const Runtime& runtime, const std::string& png, con
 // ---- play -------------------------------------------------------------------------------------------
 
 int RunPlay(const DesktopOptions& o) {
+    // The save first: a game that cannot keep the player's progress says why and stops before it
+    // opens a window, so no error path has to take a live renderer down.
+    std::string storePath = o.store.empty() ? SaveStore::DefaultPath() : o.store;
+    std::string error;
+    if (!SaveStore::Open(storePath, &error)) {
+        std::cerr << "merlon: cannot open the save " << storePath << ": " << error << "\n";
+        return 1;
+    }
+    struct StoreCloser {
+        ~StoreCloser() { SaveStore::Close(); }
+    } closeStore;  // last of all: after the runtime's quit and removal hooks wrote what they write
+
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a finger, not a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -136,31 +153,23 @@ int RunPlay(const DesktopOptions& o) {
         std::cerr << "merlon: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
     }
-    int code = 0;
-    {
+    // Everything that holds SDL or GL lives inside this call, so it is gone before SDL_Quit on every
+    // path out, the error paths included.
+    int code = [&] {
         Presenter p;
-        std::string error;
-        if (!p.Init(o, false, error)) {
-            std::cerr << "merlon: " << error << "\n";
-            SDL_Quit();
+        std::string why;
+        if (!p.Init(o, false, why)) {
+            std::cerr << "merlon: " << why << "\n";
             return 1;
         }
         if (!o.quiet) std::cerr << "merlon: " << p.window.Describe() << "\n";
-        std::string storePath = o.store.empty() ? SaveStore::DefaultPath() : o.store;
-        std::error_code ec;  // Open reports a folder it cannot use
-        std::filesystem::create_directories(std::filesystem::path(storePath).parent_path(), ec);
-        if (!SaveStore::Open(storePath, &error)) {
-            std::cerr << "merlon: cannot open the save " << storePath << ": " << error << "\n";
-            SDL_Quit();
-            return 1;
-        }
         Random::Seed(Clock::NowTicks());
         // A player sits in front of this window: web pages really open and consent is really asked.
         Web::SetHeadless(false);
         Consent::SetScriptedAnswer(std::nullopt);
         SoundOutput sound;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !sound.Open(error))
-            std::cerr << "merlon: no sound (" << (error.empty() ? SDL_GetError() : error) << ")\n";
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !sound.Open(why))
+            std::cerr << "merlon: no sound (" << (why.empty() ? SDL_GetError() : why) << ")\n";
         {
             Runtime runtime;
             RegisterAllScenes(runtime);
@@ -178,6 +187,11 @@ int RunPlay(const DesktopOptions& o) {
             refreshSizes();
             const auto started = std::chrono::steady_clock::now();
             auto last = started;
+            const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1.0 / kMaxFramesPerSecond));
+            auto next = started;
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const bool offscreen = driver && std::string(driver) == "offscreen";
             bool visible = true;
             while (!runtime.quitRequested()) {
                 SDL_Event e;
@@ -209,11 +223,18 @@ int RunPlay(const DesktopOptions& o) {
                 gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
                 p.renderer.Draw(runtime, pw, ph, Time::time());
                 p.window.Swap();
+                // An off-screen window's swap shows nothing and waits for nothing, and its driver
+                // queues every frame's work until something waits for it: without this wait, memory
+                // grows by megabytes a frame.
+                if (offscreen) gl::Finish();
+                // With vsync the swap has already waited for the display and this waits no more.
+                next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
+                std::this_thread::sleep_until(next);
             }
         }
         sound.Close();
-        SaveStore::Close();
-    }
+        return 0;
+    }();
     SDL_Quit();
     return code;
 }

@@ -41,6 +41,10 @@ void PinLoadedLibraries() {}
 }  // namespace
 #endif
 
+namespace {
+constexpr const char* kSoftwareRasterThreads = "1";
+}  // namespace
+
 bool HasDisplay() {
     auto set = [](const char* v) { return v && *v; };
     return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY"));
@@ -59,6 +63,10 @@ GlWindow::~GlWindow() {
 }
 
 bool GlWindow::Create(const WindowOptions& o, std::string& error) {
+    // Mesa's software renderer draws with one thread per core by default; for a city at 60 frames a
+    // second that is most of a machine's cores. One thread keeps the game near one core: a frame may
+    // take longer, the battery lasts. Set before the driver loads; a value the user set is kept.
+    if (o.continuous) setenv("LP_NUM_THREADS", kSoftwareRasterThreads, 0);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no video: ") + SDL_GetError();

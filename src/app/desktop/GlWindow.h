@@ -16,6 +16,9 @@ struct WindowOptions {
     // there unless asked for.
     bool multisampleOnSoftware = false;
     bool vsync = true;
+    // A window that draws for as long as the game runs (play, and its benchmark), not a picture or two:
+    // a software renderer then draws with one thread, which keeps the game near one core.
+    bool continuous = false;
     bool onlyEs = false;  // skip desktop GL: the context a phone's browser would give
     const char* title = "Merlon";
 };

@@ -7,11 +7,19 @@
 #include "app/headless/Driver.h"
 
 namespace {
+constexpr const char* kSynopsis =
+    "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
+    "[SCRIPT]\n";
+
 int Usage() {
-    std::cerr
-        << "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
-           "[SCRIPT]\n";
+    std::cerr << kSynopsis << "(--help lists the script commands)\n";
     return 2;
+}
+
+int Help() {
+    std::cout << kSynopsis << "Runs SCRIPT (or standard input) against the game, one command a line.\n"
+              << Driver::Usage();
+    return 0;
 }
 }  // namespace
 
@@ -42,8 +50,7 @@ int main(int argc, char** argv) {
             options.screenWidth = w;
             options.screenHeight = h;
         } else if (arg == "--help" || arg == "-h") {
-            Usage();
-            return 0;
+            return Help();
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return Usage();
         } else if (scriptPath.empty()) {

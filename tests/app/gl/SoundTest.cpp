@@ -10,6 +10,8 @@
 #include "platform/Audio.h"
 #include "platform/SaveStore.h"
 #include "render/Sound.h"
+#include "scenes/Common.h"
+#include "services/SoundManager.h"
 
 namespace {
 
@@ -38,6 +40,21 @@ TEST(ClipBank, HasEveryCueAsAShortCleanClip) {
     EXPECT_EQ(bank.Find("noSuchAudio"), nullptr);
     // The click is short enough to sit under a finger's tap.
     EXPECT_LT(bank.Find("clickButtonAudio")->Seconds(), 0.1f);
+}
+
+TEST(ClipBank, EveryCueTheScenesPlayHasItsClip) {
+    // The sound player a scene builds names its clips from the same list the bank makes them from.
+    render::ClipBank bank;
+    for (const char* n : Cues::All) EXPECT_NE(bank.Find(n), nullptr) << n;
+    EXPECT_EQ(bank.clips().size(), std::size(Cues::All));
+    SaveStore::OpenInMemory();
+    Headless app;
+    SoundManager& sound = AddSoundManager(app.runtime().activeScene());
+    for (const AudioClip* clip :
+         {&sound.cityAmbianceAudio, &sound.gateDestroyedAudio, &sound.gateOpenAudio, &sound.winAudio,
+          &sound.deathAudio, &sound.clickButtonAudio, &sound.finishBuildingAudio, &sound.buyChestAudio,
+          &sound.openChestAudio, &sound.startFightAudio})
+        EXPECT_NE(bank.Find(*clip), nullptr) << *clip;
 }
 
 TEST(Mixer, PlaysAtTheGivenVolumeAndSumsVoices) {

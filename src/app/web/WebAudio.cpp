@@ -1,0 +1,98 @@
+#include "app/web/WebAudio.h"
+
+#include <emscripten.h>
+
+#include "core/Vocabulary.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/SaveStore.h"
+
+// clang-format off
+EM_JS(int, merlon_audio_open, (int sampleRate), {
+    var Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return 0;
+    var ctx;
+    try { ctx = new Ctx({sampleRate: sampleRate}); } catch (e) { ctx = new Ctx(); }
+    Module.merlonAudio = {ctx: ctx, clips: {}, paused: false, unlocked: false};
+    var unlock = function() {
+        var a = Module.merlonAudio;
+        if (!a) return;
+        a.unlocked = true;
+        if (!a.paused && a.ctx.state !== "running") a.ctx.resume();
+    };
+    ["pointerdown", "touchstart", "mousedown", "keydown"].forEach(function(type) {
+        window.addEventListener(type, unlock, {capture: true, passive: true});
+    });
+    return 1;
+});
+
+EM_JS(void, merlon_audio_clip, (const char* name, const float* samples, int count, int sampleRate), {
+    var a = Module.merlonAudio;
+    if (!a || count <= 0) return;
+    var buffer = a.ctx.createBuffer(1, count, sampleRate);
+    buffer.getChannelData(0).set(HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
+    a.clips[UTF8ToString(name)] = buffer;
+});
+
+EM_JS(void, merlon_audio_play, (const char* name, float volume), {
+    var a = Module.merlonAudio;
+    if (!a || a.paused || a.ctx.state !== "running") return;
+    var buffer = a.clips[UTF8ToString(name)];
+    if (!buffer) return;
+    var source = a.ctx.createBufferSource();
+    source.buffer = buffer;
+    var gain = a.ctx.createGain();
+    gain.gain.value = volume;
+    source.connect(gain);
+    gain.connect(a.ctx.destination);
+    source.start();
+});
+
+EM_JS(void, merlon_audio_pause, (int paused), {
+    var a = Module.merlonAudio;
+    if (!a) return;
+    a.paused = !!paused;
+    if (paused) a.ctx.suspend();
+    else if (a.unlocked) a.ctx.resume();
+});
+
+EM_JS(void, merlon_audio_close, (), {
+    var a = Module.merlonAudio;
+    if (a) a.ctx.close();
+    Module.merlonAudio = null;
+});
+// clang-format on
+
+void ApplySavedSoundSettings() {
+    Audio::SetMasterVolume(SaveStore::GetFloat(Keys::SettingsMasterVolume, 1.f));
+    Audio::SetMuted(SaveStore::GetInt(Keys::SettingsMuted, 0) != 0);
+}
+
+bool WebAudio::Open() {
+    if (!merlon_audio_open(render::kSampleRate)) return false;
+    for (const auto& [name, clip] : bank_.clips())
+        merlon_audio_clip(name.c_str(), clip.samples.data(), static_cast<int>(clip.samples.size()),
+                          render::kSampleRate);
+    Audio::SetSink([this](const std::string& clip, float volume) { Play(clip, volume); });
+    open_ = true;
+    return true;
+}
+
+void WebAudio::Close() {
+    if (!open_) return;
+    Audio::SetSink({});
+    merlon_audio_close();
+    open_ = false;
+}
+
+void WebAudio::SetPaused(bool paused) {
+    if (open_) merlon_audio_pause(paused ? 1 : 0);
+}
+
+void WebAudio::Play(const std::string& clip, float volume) {
+    if (!bank_.Find(clip)) {
+        Log("no sound for clip ", clip);
+        return;
+    }
+    if (open_) merlon_audio_play(clip.c_str(), volume);
+}

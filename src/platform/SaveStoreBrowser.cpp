@@ -1,0 +1,179 @@
+// The store of the browser build: SaveStore's calls on one snapshot (platform/SnapshotStore.h) kept in
+// the page's local storage. Each operation's writes are one write of one item when it ends; the front
+// end also flushes at the end of every frame, which retries a write the browser refused. Local storage is the
+// page's own (per origin), synchronous, and kept by the browser outside the page: a killed or discarded tab
+// keeps what was written.
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include "platform/Log.h"
+#include "platform/SaveStore.h"
+#include "platform/SnapshotStore.h"
+
+namespace {
+
+// clang-format off
+// Each call returns 1 on success; a failure leaves its reason (the browser's own words) for the next
+// merlon_storage_error call.
+EM_JS(int, merlon_storage_read, (const char* name, char** text), {
+    try {
+        var v = window.localStorage.getItem(UTF8ToString(name));
+        Module.merlonStorageError = "";
+        if (v === null) { HEAPU32[text >> 2] = 0; return 1; }
+        var size = lengthBytesUTF8(v) + 1;
+        var p = _malloc(size);
+        stringToUTF8(v, p, size);
+        HEAPU32[text >> 2] = p;
+        return 1;
+    } catch (e) {
+        Module.merlonStorageError = "the page may not use its local storage (" + e.name + ": " + e.message + ")";
+        return 0;
+    }
+});
+
+EM_JS(int, merlon_storage_write, (const char* name, const char* text), {
+    try {
+        window.localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+        return 1;
+    } catch (e) {
+        Module.merlonStorageError = e.name + ": " + e.message;
+        return 0;
+    }
+});
+
+EM_JS(void, merlon_storage_remove, (const char* name), {
+    try { window.localStorage.removeItem(UTF8ToString(name)); } catch (e) {}
+});
+
+EM_JS(int, merlon_storage_has, (const char* name), {
+    try { return window.localStorage.getItem(UTF8ToString(name)) === null ? 0 : 1; } catch (e) { return 0; }
+});
+
+EM_JS(char*, merlon_storage_error, (), {
+    var v = Module.merlonStorageError || "unknown error";
+    var size = lengthBytesUTF8(v) + 1;
+    var p = _malloc(size);
+    stringToUTF8(v, p, size);
+    return p;
+});
+// clang-format on
+
+std::string TakeText(char* p) {
+    std::string s = p ? p : "";
+    free(p);
+    return s;
+}
+
+class LocalStorage final : public SnapshotMedium {
+public:
+    bool Read(const std::string& name, std::optional<std::string>& text, std::string& error) override {
+        char* p = nullptr;
+        if (!merlon_storage_read(name.c_str(), &p)) {
+            error = TakeText(merlon_storage_error());
+            return false;
+        }
+        text.reset();
+        if (p) text = TakeText(p);
+        return true;
+    }
+    bool Write(const std::string& name, const std::string& text, std::string& error) override {
+        if (merlon_storage_write(name.c_str(), text.c_str())) return true;
+        error = TakeText(merlon_storage_error());
+        return false;
+    }
+    void Remove(const std::string& name) override { merlon_storage_remove(name.c_str()); }
+    bool Has(const std::string& name) override { return merlon_storage_has(name.c_str()) != 0; }
+};
+
+struct State {
+    LocalStorage medium;
+    SnapshotStore store;
+    bool opened = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+template <class T>
+T Read(std::string_view key, T def) {
+    const SaveStore::Value* v = S().store.Find(key);
+    if (!v) return def;
+    if (auto* t = std::get_if<T>(v)) return *t;
+    return def;
+}
+
+}  // namespace
+
+int SaveStore::GetInt(std::string_view key, int def) { return Read<int32_t>(key, def); }
+void SaveStore::SetInt(std::string_view key, int value) { S().store.Set(key, Value(int32_t(value))); }
+float SaveStore::GetFloat(std::string_view key, float def) { return Read<float>(key, def); }
+void SaveStore::SetFloat(std::string_view key, float value) { S().store.Set(key, Value(value)); }
+std::string SaveStore::GetString(std::string_view key, std::string_view def) {
+    const Value* v = S().store.Find(key);
+    if (v)
+        if (auto* s = std::get_if<std::string>(v)) return *s;
+    return std::string(def);
+}
+void SaveStore::SetString(std::string_view key, std::string_view value) {
+    S().store.Set(key, Value(std::in_place_type<std::string>, value));
+}
+void SaveStore::DeleteAll() { S().store.DeleteAll(); }
+
+SaveStore::Operation::Operation() { S().store.BeginOperation(); }
+SaveStore::Operation::~Operation() { S().store.EndOperation(); }
+
+// `path` is the item's name in the page's local storage.
+bool SaveStore::Open(const std::string& path, std::string* error) {
+    Close();
+    std::string why;
+    if (S().store.Open(S().medium, path, why)) {
+        S().opened = true;
+        return true;
+    }
+    Log("save store: ", why);
+    if (error) *error = why;
+    return false;
+}
+
+void SaveStore::OpenInMemory() {
+    Close();
+    S().opened = true;
+}
+
+void SaveStore::Close() {
+    auto observer = std::move(S().store.observer);
+    S().store.Close();
+    S().store = SnapshotStore();  // an empty store in memory only
+    S().store.observer = std::move(observer);
+    S().opened = false;
+}
+
+bool SaveStore::IsOpen() { return S().opened; }
+std::string SaveStore::Path() { return S().store.name(); }
+void SaveStore::Flush() { S().store.Flush(); }
+// The snapshot has no journal to copy: these write what is pending, which is nothing between operations.
+void SaveStore::Checkpoint() { S().store.Flush(); }
+void SaveStore::CheckpointIfDue() { S().store.Flush(); }
+bool SaveStore::WritesFailing() { return S().store.failing(); }
+size_t SaveStore::UnsavedValues() { return S().store.unsaved(); }
+int SaveStore::JournalPages() { return 0; }
+std::string SaveStore::DefaultPath() { return "merlon"; }
+
+std::vector<SaveStore::Entry> SaveStore::Dump() {
+    std::vector<Entry> out;
+    for (const auto& [k, v] : S().store.values()) out.push_back({k, v});
+    return out;
+}
+
+std::optional<SaveStore::Value> SaveStore::Peek(std::string_view key) {
+    const Value* v = S().store.Find(key);
+    if (!v) return std::nullopt;
+    return *v;
+}
+
+void SaveStore::SetWriteObserver(std::function<void(std::string_view)> observer) {
+    S().store.observer = std::move(observer);
+}
