@@ -40,6 +40,7 @@
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "scenes/AllScenes.h"
+#include "scenes/BattleCommon.h"
 #include "scenes/Common.h"
 #include "scenes/FightTutorial.h"
 #include "scenes/Orientation.h"
@@ -1318,3 +1319,31 @@ std::vector<SceneStep> FightSceneSteps() {
         },
     };
 }
+
+// ---- shared with the battles away from the castle ---------------------------------------------------
+
+namespace BattleCommon {
+void FillDeployment(AllySpawner& ally) {
+    Template arrow = ProjectileTemplate("Arrow", false), bolt = ProjectileTemplate("Bolt", true);
+    Template spark = SparkTemplate();
+    for (size_t t = 0; t < 3; ++t) {
+        int tier = static_cast<int>(t) + 1;
+        ally.infantryPrefab.push_back(PlayerUnitTemplate(Kind::Infantry, tier, kInfantry[t], arrow, spark));
+        ally.spearmanPrefab.push_back(PlayerUnitTemplate(Kind::Spearman, tier, kSpearman[t], arrow, spark));
+        ally.archerPrefab.push_back(PlayerUnitTemplate(Kind::Archer, tier, kArcher[t], arrow, spark));
+        ally.magePrefab.push_back(PlayerUnitTemplate(Kind::Mage, tier, kMage[t], bolt, spark));
+        ally.cavaleryPrefab.push_back(PlayerUnitTemplate(Kind::Cavalry, tier, kCavalry[t], arrow, spark));
+    }
+}
+Template EnemySoldier(int index, bool showCoins) {
+    return EnemyTemplate(index, showCoins ? CoinsTextTemplate() : Template{});
+}
+Template GateTargets() { return GateTargetsTemplate(); }
+Look& AddFootSoldierLook(GameObject& object, Color body, Color trim, float s) {
+    return AddLook(object, SoldierParts(Kind::Infantry, body, trim, s), Pose::Unit);
+}
+void AddBody(GameObject& object, float radius, float speed, float stopping) {
+    ::AddBody(object, radius, speed, stopping);
+}
+Template Spark() { return SparkTemplate(); }
+}  // namespace BattleCommon

@@ -283,6 +283,10 @@ const std::vector<Driver::Command>& Driver::Commands() {
         {"log", "", 0, 0, false, "the log lines since the last call", &Driver::LogCommand},
         {"sounds", "", 0, 0, false, "the cues played since the last call: CLIP<TAB>VOLUME", &Driver::Sounds},
         {"timescale", "", 0, 0, false, "the global time scale", &Driver::Timescale},
+        {"objects", "TAG", 1, 1, false,
+         "every live, active object tagged TAG in scene order, one a line: NAME<TAB>X<TAB>Z (metres, to "
+         "0.1)[<TAB>HEALTH where it has one]",
+         &Driver::Objects},
         {"ads watch", "", 0, 0, false, "the shown rewarded ad plays to its end; one frame",
          &Driver::AdsShown},
         {"ads skip", "", 0, 0, false, "the shown rewarded ad is closed early; one frame", &Driver::AdsShown},
@@ -552,6 +556,24 @@ bool Driver::LogCommand(const std::vector<std::string>&) {
 
 bool Driver::Timescale(const std::vector<std::string>&) {
     out_ << FloatText(Time::timeScale()) << "\n";
+    return true;
+}
+
+bool Driver::Objects(const std::vector<std::string>& w) {
+    auto tenths = [](float v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(v));
+        return std::string(std::strcmp(buffer, "-0.0") == 0 ? "0.0" : buffer);
+    };
+    for (GameObject* object : app_->runtime().FindGameObjectsWithTag(w[1])) {
+        Vec3 p = object->position();
+        out_ << object->name << "\t" << tenths(p.x) << "\t" << tenths(p.z);
+        if (Healthscript* health = object->Get<Healthscript>())
+            out_ << "\t" << tenths(health->currentHealth);
+        else if (GateScript* holder = object->Get<GateScript>())
+            out_ << "\t" << tenths(holder->currentGateHealth);
+        out_ << "\n";
+    }
     return true;
 }
 

@@ -85,6 +85,7 @@ private:
     bool Quit(const Line& w);
     bool LogCommand(const Line& w);
     bool Timescale(const Line& w);
+    bool Objects(const Line& w);
     bool Press(const Line& w);
     bool Tap(const Line& w);
     bool Drag(const Line& w);
