@@ -28,7 +28,10 @@ void SetText(const Ref<Text>& text, const std::string& value) {
 }
 // Whole numbers as the fight shows them: no decimals, rounded to the nearest.
 std::string Whole(float value) { return std::to_string(static_cast<long long>(std::lround(value))); }
-std::string Plus(int value) { return "+" + std::to_string(value); }
+std::string Plus(int value) {
+    std::string out = "+";  // by appends: GCC 12 warns falsely on the addition
+    return out.append(std::to_string(value));
+}
 }  // namespace
 
 void FightManager::Awake() { RegisterInstance(instance, *this); }
