@@ -109,8 +109,6 @@ Parts CloudParts() {
 
 // ---- panels ---------------------------------------------------------------------------------------------
 
-GameObject& Sheet(GameObject& panel) { return *panel.Find("Sheet"); }
-
 Text& Line(GameObject& parent, const std::string& name, const std::string& text, Box landscape, Box portrait,
            float size = 44) {
     return InPortrait(AddText(parent, name, text, landscape, size), portrait);
@@ -138,7 +136,7 @@ public:
 void BuildSettlementPanel(GameObject& canvas, CampaignManager& manager) {
     Ref<CampaignManager> self(manager);
     GameObject& panel = AddPanel(canvas, "SettlementPanel", "Settlement");
-    GameObject& sheet = Sheet(panel);
+    GameObject& sheet = SheetOf(panel);
     manager.settlementPanel = Ref<GameObject>(panel);
     if (Text* title = sheet.Find("Title") ? sheet.Find("Title")->Get<Text>() : nullptr)
         manager.settlementNameText = Ref<Text>(*title);
@@ -185,7 +183,7 @@ void BuildSettlementPanel(GameObject& canvas, CampaignManager& manager) {
 void BuildDeckPanel(GameObject& canvas, CampaignManager& manager) {
     Ref<CampaignManager> self(manager);
     GameObject& panel = AddPanel(canvas, "DeckPanel", "Your army");
-    GameObject& sheet = Sheet(panel);
+    GameObject& sheet = SheetOf(panel);
     manager.deckPanel = Ref<GameObject>(panel);
     // The deck as equipped in the gate defence's preparation; the three slots below open with the
     // king's level.
@@ -236,7 +234,7 @@ public:
 void BuildDungeonPanel(GameObject& canvas, DungeonHex& hex) {
     Ref<DungeonHex> self(hex);
     GameObject& panel = AddPanel(canvas, "DungeonPanel", "The Dungeon");
-    GameObject& sheet = Sheet(panel);
+    GameObject& sheet = SheetOf(panel);
     hex.dungeonPanel = Ref<GameObject>(panel);
     Line(sheet, "Story", "Skeletons rise in endless waves. Hold out as long as your army lives.",
          {{0.5f, 1}, {0, -190}, {1300, 110}}, {{0.5f, 1}, {0, -200}, {960, 180}}, 40);
@@ -257,7 +255,7 @@ const char* const kMonsterNames[Monsters::kCount] = {
 void BuildHuntPanel(GameObject& canvas, HuntHex& hex) {
     Ref<HuntHex> self(hex);
     GameObject& panel = AddPanel(canvas, "MonsterHuntPanel", "The Hunt");
-    GameObject& sheet = Sheet(panel);
+    GameObject& sheet = SheetOf(panel);
     hex.monsterHuntPanel = Ref<GameObject>(panel);
     // The highlight behind the chosen monster's control, drawn first so the control stays readable.
     GameObject& border =

@@ -60,11 +60,6 @@ constexpr Color kFadedChestColor{0.72f, 0.48f, 0.2f, 0.35f};
 
 // ---- helpers ------------------------------------------------------------------------------------------
 
-GameObject& SheetOf(GameObject& panel) {
-    GameObject* sheet = panel.Find("Sheet");
-    return sheet ? *sheet : panel;
-}
-
 // A page of a panel: fills the sheet below its title.
 constexpr Box kPageBox{{0.5f, 0.5f}, {0, -60}, {1400, 720}};
 constexpr Box kPortraitPageBox{{0.5f, 0.5f}, {0, -60}, {1000, 1400}};
@@ -94,18 +89,6 @@ Text& AddFigure(GameObject& page, const std::string& name, const std::string& ca
 
 // A page's main control, at its bottom.
 constexpr Box kMainControlBox{{0.5f, 0}, {0, 40}, {420, kFingertip}};
-
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)()) {
-    return Call(ref, method);
-}
-
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)(int), int argument) {
-    return [ref, method, argument] {
-        if (T* target = ref.get()) (target->*method)(argument);
-    };
-}
 
 // Controls of the income session act on the surviving session, not on the city's own copy, which
 // hands its panels over and goes as soon as it wakes.

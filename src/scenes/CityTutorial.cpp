@@ -87,13 +87,6 @@ const TutorialBuilding kBuildings[] = {
      &TutorialManager::BuildMarket, &TutorialManager::marketPanel, &TutorialManager::buildMarketButton},
 };
 
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)()) {
-    return [ref, method] {
-        if (T* target = ref.get()) (target->*method)();
-    };
-}
-
 // A full-screen panel whose sheet stands beside the advisor rather than under it.
 GameObject& AddSidePanel(GameObject& parent, const TutorialBuilding& building) {
     GameObject& panel = parent.CreateChild(building.name);

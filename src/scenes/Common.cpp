@@ -135,3 +135,8 @@ void WorldAnchoredLabel::Place() {
     rect->anchoredPosition = Vec2{screen.x, screen.y} / scale + offset;
     if (Text* text = gameObject().Get<Text>()) text->SetEnabled(screen.z > 0);
 }
+
+GameObject& SheetOf(GameObject& panel) {
+    GameObject* sheet = panel.Find("Sheet");
+    return sheet ? *sheet : panel;
+}

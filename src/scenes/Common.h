@@ -75,6 +75,21 @@ std::function<void()> Call(Ref<T> ref, void (T::*method)()) {
     };
 }
 
+// Shorthands of Call for controls: an operation without arguments, or with one fixed argument.
+template <class T>
+std::function<void()> On(Ref<T> ref, void (T::*method)()) {
+    return Call(ref, method);
+}
+template <class T, class A>
+std::function<void()> On(Ref<T> ref, void (T::*method)(A), A argument) {
+    return [ref, method, argument] {
+        if (T* target = ref.get()) (target->*method)(argument);
+    };
+}
+
+// The sheet of a panel made by AddPanel, where its contents go (the panel itself when it has none).
+GameObject& SheetOf(GameObject& panel);
+
 // Keeps a UI object over a point of the world as the camera moves: each frame its rectangle is placed
 // at the point's screen position (plus offset in reference units); it hides its text while the point
 // is behind the camera.

@@ -35,27 +35,6 @@ constexpr int kColumns = 5, kPortraitColumns = 3;
 
 // ---- helpers ------------------------------------------------------------------------------------------
 
-GameObject& SheetOf(GameObject& panel) {
-    GameObject* sheet = panel.Find("Sheet");
-    return sheet ? *sheet : panel;
-}
-
-template <class T>
-T& Both(T& component, const Box& portrait) {
-    return InPortrait(component, portrait);
-}
-
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)()) {
-    return Call(ref, method);
-}
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)(int), int argument) {
-    return [ref, method, argument] {
-        if (T* target = ref.get()) (target->*method)(argument);
-    };
-}
-
 Box Cell(int index, int columns, float width, float pageWidth) {
     int column = index % columns, row = index / columns;
     float left = -pageWidth / 2 + (pageWidth - (static_cast<float>(columns) * (width + kGap) - kGap)) / 2;
@@ -87,16 +66,18 @@ void AddDebugScreen(CityContext& city) {
     debug.cityBuilder = Ref<CityBuilder>(city.cityBuilder);
     AddCloseButton(panel, "DebugScreen.CloseDebugPanel", On(self, &DebugScreen::CloseDebugPanel));
 
-    Button& stateTab = Both(AddButton(sheet, "StateTab", "Game", {{0, 1}, {24, -108}, {300, kFingertip}},
-                                      "DebugScreen.ShowStatePage", On(self, &DebugScreen::ShowStatePage)),
-                            {{0, 1}, {24, -130}, {300, kFingertip}});
-    Both(AddButton(sheet, "TierTab", "Tiers", {{0, 1}, {336, -108}, {300, kFingertip}},
-                   "DebugScreen.ShowTierPage", On(self, &DebugScreen::ShowTierPage)),
-         {{0, 1}, {336, -130}, {300, kFingertip}});
+    Button& stateTab =
+        InPortrait(AddButton(sheet, "StateTab", "Game", {{0, 1}, {24, -108}, {300, kFingertip}},
+                             "DebugScreen.ShowStatePage", On(self, &DebugScreen::ShowStatePage)),
+                   {{0, 1}, {24, -130}, {300, kFingertip}});
+    InPortrait(AddButton(sheet, "TierTab", "Tiers", {{0, 1}, {336, -108}, {300, kFingertip}},
+                         "DebugScreen.ShowTierPage", On(self, &DebugScreen::ShowTierPage)),
+               {{0, 1}, {336, -130}, {300, kFingertip}});
     (void)stateTab;
-    debug.balancesText = Ref<Text>(Both(AddText(sheet, "Balances", "", {{0, 1}, {660, -130}, {640, 100}}, 30,
-                                                Palette::Wood, TextAlign::MiddleLeft),
-                                        {{0.5f, 1}, {0, -285}, {960, 60}}));
+    debug.balancesText =
+        Ref<Text>(InPortrait(AddText(sheet, "Balances", "", {{0, 1}, {660, -130}, {640, 100}}, 30,
+                                     Palette::Wood, TextAlign::MiddleLeft),
+                             {{0.5f, 1}, {0, -285}, {960, 60}}));
 
     // The game's state.
     GameObject& state = InPortrait(AddUi(sheet, "StatePage", kPage), kPortraitPage);
@@ -142,8 +123,8 @@ void AddDebugScreen(CityContext& city) {
                                   Palette::Wood, TextAlign::MiddleRight));
             continue;
         }
-        Button& b = Both(AddButton(state, c.name, c.caption, LandscapeCell(i), c.label, c.operation),
-                         PortraitCell(i));
+        Button& b = InPortrait(AddButton(state, c.name, c.caption, LandscapeCell(i), c.label, c.operation),
+                               PortraitCell(i));
         if (std::string(c.name) == "ResetGame") b.gameObject().Get<Image>()->color = Palette::Danger;
     }
 
@@ -188,16 +169,17 @@ void AddDebugScreen(CityContext& city) {
     GameObject& pauseSheet = SheetOf(pause);
     DebugGesture& gesture = pauseSheet.Add<DebugGesture>();
     Ref<DebugGesture> gate(gesture);
-    Button& version = Both(AddButton(pauseSheet, "VersionLine", kVersionText, kVersionBox,
-                                     "DebugGesture.TapVersion", On(gate, &DebugGesture::TapVersion), false),
-                           kPortraitVersionBox);
+    Button& version =
+        InPortrait(AddButton(pauseSheet, "VersionLine", kVersionText, kVersionBox, "DebugGesture.TapVersion",
+                             On(gate, &DebugGesture::TapVersion), false),
+                   kPortraitVersionBox);
     // It reads as a plain line of the menu, not as a control that promises something.
     version.gameObject().Get<Image>()->color = {0, 0, 0, 0};
     version.gameObject().Get<Text>()->color = Palette::Wood;
     version.gameObject().Get<Text>()->bold = false;
-    Button& open = Both(AddButton(pauseSheet, "DebugButton", "Debug", kVersionBox,
-                                  "DebugScreen.OpenDebugPanel", On(self, &DebugScreen::OpenDebugPanel)),
-                        kPortraitVersionBox);
+    Button& open = InPortrait(AddButton(pauseSheet, "DebugButton", "Debug", kVersionBox,
+                                        "DebugScreen.OpenDebugPanel", On(self, &DebugScreen::OpenDebugPanel)),
+                              kPortraitVersionBox);
     gesture.versionLine = Ref<GameObject>(version.gameObject());
     gesture.debugControl = Ref<GameObject>(open.gameObject());
     gesture.Refresh();

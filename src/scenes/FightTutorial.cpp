@@ -32,13 +32,6 @@ T* Root(Scene& scene, const std::string& name) {
     return nullptr;
 }
 
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)()) {
-    return [ref, method] {
-        if (T* target = ref.get()) (target->*method)();
-    };
-}
-
 // An overlay in front of `real`: a sibling made after it (so drawn over it), with its place in both
 // orientations, hidden until the tutorial shows it.
 GameObject* Overlay(GameObject* real, const std::string& name, const std::string& caption,

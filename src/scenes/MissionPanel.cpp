@@ -39,27 +39,6 @@ constexpr Color kLockColor{0.1f, 0.08f, 0.06f, 0.96f};  // the claim beneath doe
 
 // ---- helpers ------------------------------------------------------------------------------------------
 
-GameObject& SheetOf(GameObject& panel) {
-    GameObject* sheet = panel.Find("Sheet");
-    return sheet ? *sheet : panel;
-}
-
-template <class T>
-T& Both(T& component, const Box& portrait) {
-    return InPortrait(component, portrait);
-}
-
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)()) {
-    return Call(ref, method);
-}
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)(int), int argument) {
-    return [ref, method, argument] {
-        if (T* target = ref.get()) (target->*method)(argument);
-    };
-}
-
 // A row of a page: the row's name at the left, a figure in the middle and a control at the right.
 struct RowPlace {
     float nameWidth, figureX, figureWidth, controlWidth;
@@ -75,14 +54,15 @@ GameObject& AddRow(GameObject& page, const std::string& name, float width, int r
 }
 
 Text& AddRowName(GameObject& row, const std::string& caption, float width, float portraitWidth) {
-    return Both(AddText(row, "Name", caption, {{0, 0.5f}, {12, 0}, {width, kFingertip}}, 38, Palette::Ink,
-                        TextAlign::MiddleLeft),
-                {{0, 0.5f}, {12, 0}, {portraitWidth, kFingertip}});
+    return InPortrait(AddText(row, "Name", caption, {{0, 0.5f}, {12, 0}, {width, kFingertip}}, 38,
+                              Palette::Ink, TextAlign::MiddleLeft),
+                      {{0, 0.5f}, {12, 0}, {portraitWidth, kFingertip}});
 }
 
 Text& AddRowFigure(GameObject& row, float x, float width, float portraitX, float portraitWidth) {
-    Text& figure = Both(AddText(row, "Figure", "", {{0.5f, 0.5f}, {x, 0}, {width, 80}}, 42, Palette::Wood),
-                        {{0.5f, 0.5f}, {portraitX, 0}, {portraitWidth, 80}});
+    Text& figure =
+        InPortrait(AddText(row, "Figure", "", {{0.5f, 0.5f}, {x, 0}, {width, 80}}, 42, Palette::Wood),
+                   {{0.5f, 0.5f}, {portraitX, 0}, {portraitWidth, 80}});
     figure.bold = true;
     return figure;
 }
@@ -122,9 +102,9 @@ void BuildTasks(GameObject& page, Mission& mission) {
         mission.*task.text = Ref<Text>(AddRowFigure(row, l.figureX, l.figureWidth, p.figureX, p.figureWidth));
         std::string caption = "Claim +" + std::to_string(mission.taskReward);
         Button& claim =
-            Both(AddButton(row, "Claim", caption, {{1, 0.5f}, {-8, 0}, {l.controlWidth, kFingertip}},
-                           Ui::Label("Mission", task.operation), On(self, task.claim), false),
-                 {{1, 0.5f}, {-8, 0}, {p.controlWidth, kFingertip}});
+            InPortrait(AddButton(row, "Claim", caption, {{1, 0.5f}, {-8, 0}, {l.controlWidth, kFingertip}},
+                                 Ui::Label("Mission", task.operation), On(self, task.claim), false),
+                       {{1, 0.5f}, {-8, 0}, {p.controlWidth, kFingertip}});
         mission.*task.control = Ref<Button>(claim);
     }
 }
@@ -167,11 +147,11 @@ void BuildDaily(GameObject& page, Mission& mission) {
         std::string caption = std::string(goal.caption) + "\n+" + std::to_string(goal.gems) + " gems";
         AddRowName(row, caption, 330, 480);
         mission.*goal.text = Ref<Text>(AddRowFigure(row, 70, 160, 130, 200));
-        GameObject& container = Both(AddUi(row, "ClaimPlace", {{1, 0.5f}, {-4, 0}, {200, kFingertip}}),
-                                     {{1, 0.5f}, {-8, 0}, {260, kFingertip}});
+        GameObject& container = InPortrait(AddUi(row, "ClaimPlace", {{1, 0.5f}, {-4, 0}, {200, kFingertip}}),
+                                           {{1, 0.5f}, {-8, 0}, {260, kFingertip}});
         Button& claim = AddButton(container, "Claim", "Claim", {{0.5f, 0.5f}, {0, 0}, {200, kFingertip}},
                                   Ui::Label("Mission", goal.operation), On(self, goal.claim), false);
-        Both(claim, {{0.5f, 0.5f}, {0, 0}, {260, kFingertip}});
+        InPortrait(claim, {{0.5f, 0.5f}, {0, 0}, {260, kFingertip}});
         mission.*goal.container = Ref<GameObject>(container);
         mission.*goal.control = Ref<Button>(claim);
         container.SetActive(false);
@@ -179,12 +159,12 @@ void BuildDaily(GameObject& page, Mission& mission) {
 
     // Time played today: the bar, full at 100 minutes, and the three rewards along it.
     const float barY = -2 * kRow - 20, portraitBarY = -4 * kRow - 20;
-    Both(AddText(page, "TimePlayedCaption", "Played today (full at 100 minutes)",
-                 {{0.5f, 1}, {0, barY}, {1200, 56}}, 38),
-         {{0.5f, 1}, {0, portraitBarY}, {960, 56}});
+    InPortrait(AddText(page, "TimePlayedCaption", "Played today (full at 100 minutes)",
+                       {{0.5f, 1}, {0, barY}, {1200, 56}}, 38),
+               {{0.5f, 1}, {0, portraitBarY}, {960, 56}});
     Image& track =
-        Both(AddImage(page, "TimePlayedTrack", {{0.5f, 1}, {0, barY - 70}, {1300, 44}}, kBarTrack, ""),
-             {{0.5f, 1}, {0, portraitBarY - 70}, {940, 44}});
+        InPortrait(AddImage(page, "TimePlayedTrack", {{0.5f, 1}, {0, barY - 70}, {1300, 44}}, kBarTrack, ""),
+                   {{0.5f, 1}, {0, portraitBarY - 70}, {940, 44}});
     track.raycastTarget = false;
     Image& fill = AddImage(track.gameObject(), "TimePlayedProgress", {}, kTimeColor, "");
     fill.gameObject().Get<UiRect>()->Stretch();
@@ -205,13 +185,13 @@ void BuildDaily(GameObject& page, Mission& mission) {
                              {{0.5f, 1}, {-484 + 484 * static_cast<float>(i), timedY}, {470, kFingertip}}),
                        {{0.5f, 1}, {0, portraitTimedY - kRow * static_cast<float>(i)}, {1000, kFingertip}});
         std::string caption = std::string(minutes[i]) + "\n+" + std::to_string(kTimedGems[i]) + " gems";
-        Both(AddText(cell, "Name", caption, {{0, 0.5f}, {8, 0}, {200, kFingertip}}, 36, Palette::Ink,
-                     TextAlign::MiddleLeft),
-             {{0, 0.5f}, {12, 0}, {480, kFingertip}});
-        Button& claim = Both(AddButton(cell, "Claim", "Claim", {{1, 0.5f}, {-4, 0}, {250, kFingertip}},
-                                       Ui::Label("Mission", "CollectTimedReward", i + 1),
-                                       On(self, &Mission::CollectTimedReward, i + 1), false),
-                             {{1, 0.5f}, {-8, 0}, {260, kFingertip}});
+        InPortrait(AddText(cell, "Name", caption, {{0, 0.5f}, {8, 0}, {200, kFingertip}}, 36, Palette::Ink,
+                           TextAlign::MiddleLeft),
+                   {{0, 0.5f}, {12, 0}, {480, kFingertip}});
+        Button& claim = InPortrait(AddButton(cell, "Claim", "Claim", {{1, 0.5f}, {-4, 0}, {250, kFingertip}},
+                                             Ui::Label("Mission", "CollectTimedReward", i + 1),
+                                             On(self, &Mission::CollectTimedReward, i + 1), false),
+                                   {{1, 0.5f}, {-8, 0}, {260, kFingertip}});
         mission.*controls[i] = Ref<Button>(claim);
         Image& lock = AddImage(claim.gameObject(), "Lock", {}, kLockColor, "button");
         lock.gameObject().Get<UiRect>()->Stretch();
@@ -239,22 +219,23 @@ void AddMissionPanel(CityContext& city) {
     mission.dailyBlacksmithReward = kDailyBlacksmithGems;
 
     // The tab row under the title: the two tabs at the left, the gems at the right.
-    Button& tasksTab = Both(AddButton(sheet, "TasksTab", "Tasks", {{0, 1}, {24, -108}, {300, kFingertip}},
-                                      "Mission.SelectTasks", On(self, &Mission::SelectTasks), false),
-                            {{0, 1}, {24, -130}, {300, kFingertip}});
+    Button& tasksTab =
+        InPortrait(AddButton(sheet, "TasksTab", "Tasks", {{0, 1}, {24, -108}, {300, kFingertip}},
+                             "Mission.SelectTasks", On(self, &Mission::SelectTasks), false),
+                   {{0, 1}, {24, -130}, {300, kFingertip}});
     Button& dailyTab =
-        Both(AddButton(sheet, "DailyTab", "Daily", {{0, 1}, {336, -108}, {300, kFingertip}},
-                       "Mission.SelectDailyMissions", On(self, &Mission::SelectDailyMissions), false),
-             {{0, 1}, {336, -130}, {300, kFingertip}});
+        InPortrait(AddButton(sheet, "DailyTab", "Daily", {{0, 1}, {336, -108}, {300, kFingertip}},
+                             "Mission.SelectDailyMissions", On(self, &Mission::SelectDailyMissions), false),
+                   {{0, 1}, {336, -130}, {300, kFingertip}});
     mission.tasksButton = Ref<Button>(tasksTab);
     mission.dailyMissionButton = Ref<Button>(dailyTab);
-    Both(AddText(sheet, "GemsCaption", "Gems:", {{1, 1}, {-400, -150}, {160, 60}}, 40, Palette::Ink,
-                 TextAlign::MiddleRight),
-         {{1, 1}, {-200, -236}, {140, 60}});
+    InPortrait(AddText(sheet, "GemsCaption", "Gems:", {{1, 1}, {-400, -150}, {160, 60}}, 40, Palette::Ink,
+                       TextAlign::MiddleRight),
+               {{1, 1}, {-200, -236}, {140, 60}});
     mission.gemsAmountText =
-        Ref<Text>(Both(AddText(sheet, "GemsAmountText", "0", {{1, 1}, {-200, -150}, {190, 60}}, 44,
-                               Palette::Wood, TextAlign::MiddleLeft),
-                       {{1, 1}, {-20, -236}, {170, 60}}));
+        Ref<Text>(InPortrait(AddText(sheet, "GemsAmountText", "0", {{1, 1}, {-200, -150}, {190, 60}}, 44,
+                                     Palette::Wood, TextAlign::MiddleLeft),
+                             {{1, 1}, {-20, -236}, {170, 60}}));
 
     GameObject& tasks = InPortrait(AddUi(sheet, "TasksPanel", kPage), kPortraitPage);
     GameObject& daily = InPortrait(AddUi(sheet, "DailyMissionsPanel", kPage), kPortraitPage);

@@ -2,11 +2,6 @@
 
 namespace PanelLayout {
 
-GameObject& SheetOf(GameObject& panel) {
-    GameObject* sheet = panel.Find("Sheet");
-    return sheet ? *sheet : panel;
-}
-
 GameObject& AddPage(GameObject& sheet, const std::string& name) {
     GameObject& page = InPortrait(AddUi(sheet, name, At({0, -60}, {1400, 720})), At({0, -60}, {1000, 1400}));
     page.SetActive(false);

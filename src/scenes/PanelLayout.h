@@ -12,9 +12,6 @@
 
 namespace PanelLayout {
 
-// The panel's sheet, below its title.
-GameObject& SheetOf(GameObject& panel);
-
 // A hidden page of the sheet: landscape 1400×720 below the title, upright 1000×1400.
 GameObject& AddPage(GameObject& sheet, const std::string& name);
 
@@ -38,16 +35,5 @@ inline constexpr Box kMainControlBox{{0.5f, 0}, {0, 40}, {460, kFingertip}};
 
 // A box centred at `at` (in the parent's middle) of `size`.
 inline Box At(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, at, size}; }
-
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)()) {
-    return Call(ref, method);
-}
-template <class T, class A>
-std::function<void()> On(Ref<T> ref, void (T::*method)(A), A argument) {
-    return [ref, method, argument] {
-        if (T* target = ref.get()) (target->*method)(argument);
-    };
-}
 
 }  // namespace PanelLayout

@@ -59,12 +59,6 @@ private:
     bool decided_ = false;
 };
 
-template <class T>
-std::function<void()> On(Ref<T> ref, void (T::*method)()) {
-    return [ref, method] {
-        if (T* target = ref.get()) (target->*method)();
-    };
-}
 }  // namespace
 
 void BuildStartScene(Scene& scene) {
