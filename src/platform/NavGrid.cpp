@@ -27,6 +27,8 @@ constexpr int kMaxCellsPerSide = 1600;
 // backend, with the same weight.
 constexpr float kNeighbourRange = 5;
 constexpr float kSeparationWeight = 2;
+// A neighbour ahead closer to an agent's line than this many times their radii together is stepped round.
+constexpr float kSidestepReach = 1.2f;
 // The crowd slows down over this many radii before its path's end (Detour's crowd does the same).
 constexpr float kSlowDownRadii = 2;
 // The neighbour grid's cells, in metres: the largest separation range of a unit-sized agent.
@@ -67,7 +69,7 @@ public:
         // Erosion: a cell stays walkable only when no unwalkable cell (or the grid's edge) lies within an
         // agent's radius of it.
         int r = static_cast<int>(std::ceil(Nav::kAgentRadius / cs_ - 1e-4f));
-        float r2 = (Nav::kAgentRadius / cs_) * (Nav::kAgentRadius / cs_) + 1e-3f;
+        float r2 = (Nav::kAgentRadius / cs_) * (Nav::kAgentRadius / cs_) - 1e-3f;
         height_.assign(ground.size(), 0);
         walk_.assign(ground.size(), 0);
         int any = 0;
@@ -79,7 +81,9 @@ public:
                 bool keep = true;
                 for (int dz = -r; dz <= r && keep; ++dz)
                     for (int dx = -r; dx <= r && keep; ++dx) {
-                        if (dx * dx + dz * dz > r2) continue;
+                        // Whether any point of this cell is within a radius of the other cell.
+                        int gx = std::max(std::abs(dx) - 1, 0), gz = std::max(std::abs(dz) - 1, 0);
+                        if (gx * gx + gz * gz >= r2) continue;
                         int nx = x + dx, nz = z + dz;
                         if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_ || ground[Index(nx, nz)] == kNone ||
                             std::fabs(ground[Index(nx, nz)] - ground[i]) > Nav::kMaxClimb)
@@ -564,6 +568,22 @@ private:
             w += 1;
         });
         if (w > 1e-4f) a.steer += disp * (1 / w);
+        // Without Detour's velocity sampling two agents walking into each other would stand nose to
+        // nose: each one steps to its right of a neighbour ahead on its line, so pairs pass and a
+        // crossing turns like a roundabout.
+        float s = a.dvel.Length();
+        if (s > 1e-4f) {
+            Vec3 dir = a.dvel * (1 / s), right{dir.z, 0, -dir.x};
+            ForNeighbours(a.pos, range, [&](int j) {
+                const Agent& b = agents_[j];
+                if (&b == self) return;
+                Vec3 to{b.pos.x - a.pos.x, 0, b.pos.z - a.pos.z};
+                float ahead = Vec3::Dot(to, dir), side = Vec3::Dot(to, right);
+                float reach = (a.params.radius + b.params.radius) * kSidestepReach;
+                if (ahead <= 0 || ahead > range || std::fabs(side) > reach) return;
+                a.steer += right * (speed * (1 - ahead / range));
+            });
+        }
         float s2 = a.steer.SqrLength();
         if (s2 > speed * speed && s2 > 0) a.steer = a.steer * (speed / std::sqrt(s2));
     }

@@ -10,14 +10,22 @@
 #include "app/headless/Headless.h"
 #include "platform/Log.h"
 #include "platform/Nav.h"
+#include "platform/NavBackend.h"
 #include "platform/Time.h"
 
 namespace {
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-class NavTest : public ::testing::Test {
+// Every case runs on each engine: Recast/Detour (desktop) and the grid (browser).
+struct Engine {
+    explicit Engine(Nav::BackendFactory make) { Nav::UseBackend(make); }
+    ~Engine() { Nav::UseBackend(nullptr); }
+};
+
+class NavTest : public ::testing::TestWithParam<Nav::BackendFactory> {
 protected:
+    Engine engine{GetParam()};  // before the app: its runtime installs the service
     void SetUp() override {
         Logs::SetEcho(false);
         Logs::Take();
@@ -64,7 +72,7 @@ Vec3 Pos(const NavAgent& a) { return a.gameObject().position(); }
 
 // ---- walking and arriving -------------------------------------------------------------------------------
 
-TEST_F(NavTest, WalksToAPointWithShrinkingRemainingDistanceAndArrivesWithinItsStoppingDistance) {
+TEST_P(NavTest, WalksToAPointWithShrinkingRemainingDistanceAndArrivesWithinItsStoppingDistance) {
     for (float stopping : {0.0f, 1.5f, 4.0f}) {
         SCOPED_TRACE(stopping);
         Ground();
@@ -111,7 +119,7 @@ TEST_F(NavTest, WalksToAPointWithShrinkingRemainingDistanceAndArrivesWithinItsSt
     }
 }
 
-TEST_F(NavTest, SendingAnAgentWhereItIsGoingChangesNothingAndANearbyPointMovesTheEnd) {
+TEST_P(NavTest, SendingAnAgentWhereItIsGoingChangesNothingAndANearbyPointMovesTheEnd) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0}, 1);
     app.Frame();
@@ -133,7 +141,7 @@ TEST_F(NavTest, SendingAnAgentWhereItIsGoingChangesNothingAndANearbyPointMovesTh
     EXPECT_NEAR(Flat(Pos(a), a.destination()), 1, 0.1);
 }
 
-TEST_F(NavTest, RoutesAroundAnObstacleWithoutEnteringItsFootprint) {
+TEST_P(NavTest, RoutesAroundAnObstacleWithoutEnteringItsFootprint) {
     Ground();
     Box({0, 1, 0}, {2, 2, 12});  // a wall across the way, 2 wide and 12 long
     NavAgent& a = Agent("walker", {-8, 0, 0});
@@ -156,7 +164,7 @@ TEST_F(NavTest, RoutesAroundAnObstacleWithoutEnteringItsFootprint) {
     EXPECT_NEAR(Flat(Pos(a), {8, 0, 0}), 0, Nav::kArrivalTolerance + 1e-3);
 }
 
-TEST_F(NavTest, AnUnreachableDestinationTakesTheAgentToTheClosestPointItCanReach) {
+TEST_P(NavTest, AnUnreachableDestinationTakesTheAgentToTheClosestPointItCanReach) {
     Ground({20, 20}, {-10, 0, 0});  // x from -20 to 0
     Ground({10, 10}, {10, 0, 0});   // an island from 5 to 15
     NavAgent& a = Agent("walker", {-15, 0, 0});
@@ -171,7 +179,7 @@ TEST_F(NavTest, AnUnreachableDestinationTakesTheAgentToTheClosestPointItCanReach
 
 // ---- stop, resume, time scale, switching off ------------------------------------------------------------
 
-TEST_F(NavTest, StopFreezesAtOnceAndResumeWalksOn) {
+TEST_P(NavTest, StopFreezesAtOnceAndResumeWalksOn) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0});
     app.Frame();
@@ -204,7 +212,7 @@ TEST_F(NavTest, StopFreezesAtOnceAndResumeWalksOn) {
     EXPECT_NEAR(Flat(Pos(a), {10, 0, 5}), 0, 0.06);
 }
 
-TEST_F(NavTest, TimeScaleZeroFreezesTheCrowd) {
+TEST_P(NavTest, TimeScaleZeroFreezesTheCrowd) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0});
     app.Frame();
@@ -219,7 +227,7 @@ TEST_F(NavTest, TimeScaleZeroFreezesTheCrowd) {
     EXPECT_GT(Pos(a).x, at.x + 1);
 }
 
-TEST_F(NavTest, ASwitchedOffAgentStandsStillAndComesBackWithoutADestination) {
+TEST_P(NavTest, ASwitchedOffAgentStandsStillAndComesBackWithoutADestination) {
     struct Case {
         const char* name;
         std::function<void(NavAgent&, bool)> set;
@@ -262,7 +270,7 @@ TEST_F(NavTest, ASwitchedOffAgentStandsStillAndComesBackWithoutADestination) {
 
 // ---- the crowd ------------------------------------------------------------------------------------------
 
-TEST_F(NavTest, CrossingAgentsKeepApart) {
+TEST_P(NavTest, CrossingAgentsKeepApart) {
     struct Case {
         const char* name;
         std::vector<std::pair<Vec3, Vec3>> walks;  // from, to
@@ -307,7 +315,7 @@ TEST_F(NavTest, CrossingAgentsKeepApart) {
     }
 }
 
-TEST_F(NavTest, AThousandAgentsFitInOneCrowd) {
+TEST_P(NavTest, AThousandAgentsFitInOneCrowd) {
     Ground({80, 80});
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 1000; ++i)
@@ -332,7 +340,7 @@ TEST_F(NavTest, AThousandAgentsFitInOneCrowd) {
 
 // ---- the mesh follows the scene ---------------------------------------------------------------------------
 
-TEST_F(NavTest, AnObstacleSwitchedOnMidWalkIsWalkedAround) {
+TEST_P(NavTest, AnObstacleSwitchedOnMidWalkIsWalkedAround) {
     Ground();
     NavObstacle& wall = Box({0, 1, 0}, {2, 2, 12});
     wall.gameObject().SetActive(false);
@@ -359,7 +367,7 @@ TEST_F(NavTest, AnObstacleSwitchedOnMidWalkIsWalkedAround) {
     EXPECT_GT(a.remainingDistance(), 2 * std::hypot(6.0f, 6.0f));
 }
 
-TEST_F(NavTest, EachSceneWalksItsOwnGround) {
+TEST_P(NavTest, EachSceneWalksItsOwnGround) {
     app.runtime().Register("Near", [](Scene& s) { s.Create("ground").Add<NavSurface>().size = {20, 20}; });
     app.runtime().Register("Far", [](Scene& s) {
         auto& g = s.Create("ground");
@@ -384,7 +392,7 @@ TEST_F(NavTest, EachSceneWalksItsOwnGround) {
 // ---- moving an agent by hand
 // --------------------------------------------------------------------------------
 
-TEST_F(NavTest, WarpAndMovingTheObjectPlaceTheAgentAndItWalksOnFromThere) {
+TEST_P(NavTest, WarpAndMovingTheObjectPlaceTheAgentAndItWalksOnFromThere) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0});
     app.Frame();
@@ -408,7 +416,7 @@ TEST_F(NavTest, WarpAndMovingTheObjectPlaceTheAgentAndItWalksOnFromThere) {
 // ---- bad input
 // ------------------------------------------------------------------------------------------------
 
-TEST_F(NavTest, AnAgentOffTheMeshSaysSoOnceAndRefusesDestinations) {
+TEST_P(NavTest, AnAgentOffTheMeshSaysSoOnceAndRefusesDestinations) {
     Ground();
     NavAgent& stray = Agent("stray", {100, 0, 0});
     app.Frame();
@@ -423,7 +431,7 @@ TEST_F(NavTest, AnAgentOffTheMeshSaysSoOnceAndRefusesDestinations) {
     EXPECT_TRUE(stray.SetDestination({0, 0, 0}));
 }
 
-TEST_F(NavTest, ADestinationFarFromAnyGroundIsRefusedAndTheOldOneKept) {
+TEST_P(NavTest, ADestinationFarFromAnyGroundIsRefusedAndTheOldOneKept) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0});
     app.Frame();
@@ -439,7 +447,7 @@ TEST_F(NavTest, ADestinationFarFromAnyGroundIsRefusedAndTheOldOneKept) {
     EXPECT_LT(a.destination().x, 20);
 }
 
-TEST_F(NavTest, ASceneWithoutGroundHasNoMeshAndSaysNothing) {
+TEST_P(NavTest, ASceneWithoutGroundHasNoMeshAndSaysNothing) {
     NavAgent& a = Agent("walker", {0, 0, 0});
     app.Frame();
     EXPECT_FALSE(Nav::HasMesh());
@@ -450,5 +458,8 @@ TEST_F(NavTest, ASceneWithoutGroundHasNoMeshAndSaysNothing) {
     EXPECT_EQ(Pos(a), Vec3{});
     EXPECT_TRUE(Logs::Take().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, NavTest, ::testing::Values(&MakeDetourNavBackend, &MakeGridNavBackend),
+                         [](const auto& info) { return info.index == 0 ? "Detour" : "Grid"; });
 
 }  // namespace
