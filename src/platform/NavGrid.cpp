@@ -298,6 +298,7 @@ public:
 private:
     struct Agent {
         bool live = false, moving = false, partial = false;
+        bool blocked = false;  // its last move ran into a blocked cell
         NavAgentParams params;
         Vec3 pos, vel, dvel, steer, push;
         std::vector<Vec3> corners;  // the path after the agent's start, its end last
@@ -543,6 +544,19 @@ private:
     // Passes corners that are reached, and the next one when the one after is already in sight (an
     // agent pushed aside walks on rather than back).
     void Advance(Agent& a) {
+        if (a.blocked) {
+            // Pushed off its line onto a wall's edge: the path from here on is found afresh (same end).
+            a.blocked = false;
+            if (!Visible(a.pos, a.corners[a.next])) {
+                std::vector<Vec3> corners;
+                Vec3 last;
+                bool partial = false;
+                if (FindPath(a.pos, a.corners.back(), &corners, &last, &partial) && !partial) {
+                    a.corners = std::move(corners);
+                    Measure(a);
+                }
+            }
+        }
         while (a.next + 1 < a.corners.size() && Flat(a.pos, a.corners[a.next]) < kCornerReached) ++a.next;
         if (a.next + 1 < a.corners.size() && Flat(a.pos, a.corners[a.next]) < a.params.radius &&
             Visible(a.pos, a.corners[a.next + 1]))
@@ -598,6 +612,7 @@ private:
         if (!ok(p)) {
             p = {to.x, a.pos.y, a.pos.z};
             if (!ok(p)) p = {a.pos.x, a.pos.y, to.z};
+            a.blocked = true;
             if (!ok(p)) return;
         }
         p.y = height_[Index(CellX(p.x), CellZ(p.z))];

@@ -459,6 +459,74 @@ TEST_P(NavTest, ASceneWithoutGroundHasNoMeshAndSaysNothing) {
     EXPECT_TRUE(Logs::Take().empty());
 }
 
+// ---- the two engines side by side -----------------------------------------------------------------------
+
+// One battle-like field walked on each engine: two files of soldiers cross through a few huts and
+// each arrives; per agent, where it ended and when.
+struct Walked {
+    std::vector<Vec3> ends;
+    std::vector<double> seconds;
+};
+
+Walked WalkField(Nav::BackendFactory make) {
+    Engine engine(make);
+    Headless app;
+    Scene& scene = app.runtime().activeScene();
+    auto& ground = scene.Create("ground");
+    ground.Add<NavSurface>().size = {60, 40};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) {
+            auto& box = scene.Create("hut");
+            box.localPosition = {-8.0f + i * 8, 1, -8.0f + j * 16};
+            box.Add<NavObstacle>().size = {3, 2, 3};
+        }
+    std::vector<NavAgent*> agents;
+    std::vector<Vec3> targets;
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 12; ++k) {
+            float dir = side == 0 ? -1.0f : 1.0f;
+            // The files' lanes interleave: each soldier passes between two of the other file.
+            Vec3 from{dir * (22.0f + (k % 2) * 2), 0, -14.0f + k * 2.5f + side * 1.25f};
+            auto& o = scene.Create("soldier");
+            o.localPosition = from;
+            auto& a = o.Add<NavAgent>();
+            a.stoppingDistance = 0;  // each walks onto its own end
+            agents.push_back(&a);
+            targets.push_back({-from.x, 0, from.z});
+        }
+    app.Frame();
+    for (size_t i = 0; i < agents.size(); ++i) EXPECT_TRUE(agents[i]->SetDestination(targets[i]));
+    Walked w;
+    w.ends.assign(agents.size(), Vec3{});
+    w.seconds.assign(agents.size(), -1);
+    for (int frame = 1; frame <= 60 * 40; ++frame) {
+        app.Frame();
+        bool all = true;
+        for (size_t i = 0; i < agents.size(); ++i) {
+            if (w.seconds[i] < 0 && agents[i]->hasArrived()) {
+                w.seconds[i] = frame / 60.0;
+                w.ends[i] = Pos(*agents[i]);
+            }
+            all = all && w.seconds[i] >= 0;
+        }
+        if (all) break;
+    }
+    return w;
+}
+
+TEST(NavEnginesTest, BothEnginesTakeEveryAgentToTheSameEndInAboutTheSameTime) {
+    Logs::SetEcho(false);
+    Walked detour = WalkField(&MakeDetourNavBackend), grid = WalkField(&MakeGridNavBackend);
+    ASSERT_EQ(detour.ends.size(), grid.ends.size());
+    for (size_t i = 0; i < detour.ends.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(detour.seconds[i], 0) << "not arrived on Detour";
+        ASSERT_GE(grid.seconds[i], 0) << "not arrived on the grid";
+        EXPECT_LE(Flat(detour.ends[i], grid.ends[i]), 0.5f);
+        EXPECT_NEAR(grid.seconds[i], detour.seconds[i], 0.1 * detour.seconds[i]);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NavTest, ::testing::Values(&MakeDetourNavBackend, &MakeGridNavBackend),
                          [](const auto& info) { return info.index == 0 ? "Detour" : "Grid"; });
 
