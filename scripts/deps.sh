@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, if any is missing.
 # Safe to run again: it does nothing when everything is there.
+#   scripts/deps.sh         what the desktop game, its tests and the headless driver need
+#   scripts/deps.sh --web   also the browser build and its tests (Emscripten, Chromium, Node.js)
 set -euo pipefail
+web=0
+if [ "${1:-}" = "--web" ]; then web=1; fi
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -14,13 +18,18 @@ packages=(
   libstb-dev fonts-dejavu-core      # text rendering
   xvfb xauth                # window tests and screenshots without a display
   libc6-dbg                 # the loader's symbols: the leak checker's suppressions name its functions
-  emscripten                # the browser build (WebAssembly)
-  fonttools                 # the browser build's font, cut down to the glyphs the game uses
-  chromium                  # the browser tests (driven by playwright-core from npm)
 )
-# Node.js runs Emscripten's tools and the browser tests; a machine may have it from elsewhere.
-if ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
-if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+if [ "$web" = 1 ]; then
+  packages+=(
+    emscripten              # the browser build (WebAssembly)
+    fonttools               # the browser build's font, cut down to the glyphs the game uses
+    chromium                # the browser tests (driven by playwright-core from npm)
+    python3                 # serves the browser build on this machine (./play --web)
+  )
+  # Node.js runs Emscripten's tools and the browser tests; a machine may have it from elsewhere.
+  if ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
+  if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -40,6 +49,7 @@ fi
 
 # playwright-core for the browser tests, at the version package-lock.json pins (it drives the Chromium
 # above; it never downloads a browser of its own).
+[ "$web" = 1 ] || exit 0
 cd "$(dirname "$0")/.."
 if [ ! -f node_modules/playwright-core/package.json ] ||
    ! grep -q "\"version\": \"$(sed -n 's/.*"playwright-core": "\(.*\)".*/\1/p' package.json)\"" node_modules/playwright-core/package.json; then

@@ -6,6 +6,15 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 
+// ---- tag epoch ----------------------------------------------------------------------------------------
+
+namespace {
+uint64_t tagEpoch = 1;
+}
+
+uint64_t TagEpoch::Current() { return tagEpoch; }
+void TagEpoch::Note() { ++tagEpoch; }
+
 // ---- Component --------------------------------------------------------------------------------------
 
 Component::~Component() = default;
@@ -151,6 +160,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
         if (p == this) return;  // never under one's own child
     Vec3 worldPos = position();
     Quat worldRot = rotation();
+    TagEpoch::Note();
     std::unique_ptr<GameObject> self;
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -206,6 +216,7 @@ void GameObject::RefreshActive(bool parentActive) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
     activeSelf_ = active;
+    TagEpoch::Note();
     bool was = activeInHierarchy_;
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
     if (was == activeInHierarchy_ || !scene_->live() || !Runtime::Exists()) return;

@@ -18,6 +18,15 @@
 class GameObject;
 class Scene;
 
+// Moves whenever the answer of a tag search may have grown: an object shown, or moved under another
+// parent, an object with a tag made from a template, a scene switched in. A search that keeps its own
+// list of tagged objects (the units' target scans) rebuilds it when this moves; an object that loses
+// its tag, is hidden or removed can be dropped from such a list without it.
+namespace TagEpoch {
+uint64_t Current();
+void Note();
+}  // namespace TagEpoch
+
 class Component : public Object {
 public:
     ~Component() override;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/Ads.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -165,6 +166,12 @@ void Step() {
 
     std::optional<Vec2> pressAt, releaseAt;
     ApplyQueue(pressAt, releaseAt);
+    // A phone's back key closes a full-screen advertisement, as the system does for any full-screen
+    // window, and the game behind it never hears that press.
+    if (s.keysDown[Index(Key::Escape)] && Ads::shown()) {
+        Ads::CloseShown();
+        s.keysDown[Index(Key::Escape)] = false;
+    }
     if (pressAt) BeginPress(*pressAt);
     if (Slider* slider = s.heldSlider.get(); slider && s.held && slider->responsive())
         DragSlider(*slider, s.position);

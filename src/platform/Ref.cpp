@@ -46,9 +46,10 @@ Object::~Object() {
     --t.live;
 }
 
-bool Object::IsDestroyed() const { return table().slots[slot_].destroyed; }
-
-void Object::MarkDestroyed() { table().slots[slot_].destroyed = true; }
+void Object::MarkDestroyed() {
+    destroyed_ = true;
+    table().slots[slot_].destroyed = true;
+}
 
 namespace ObjectTable {
 Object* Lookup(uint32_t slot, uint32_t generation) {

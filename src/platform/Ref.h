@@ -19,7 +19,9 @@ public:
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
     // True once the object has been marked for removal (it may still be in memory until the frame ends).
-    bool IsDestroyed() const;
+    // Kept in the object itself as well as in its slot: the runtime asks it of every component several
+    // times a frame, and the object's own memory is already at hand.
+    bool IsDestroyed() const { return destroyed_; }
 
 protected:
     // Called by the runtime when the object is marked for removal: Refs read empty from now on.
@@ -29,6 +31,7 @@ protected:
 private:
     uint32_t slot_;
     uint32_t generation_;
+    bool destroyed_ = false;
 };
 
 namespace ObjectTable {

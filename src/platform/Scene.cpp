@@ -17,15 +17,22 @@ Runtime* gRuntime = nullptr;
 std::optional<float> gHold;
 const std::string kNoScene;
 
-void VisitDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive,
-                     const std::function<void(GameObject&)>& visit) {
+// The walk itself, for any visitor; the runtime's own per-frame passes call it directly, without the
+// indirect call per object that a std::function costs (it was a tenth of a big battle's frame).
+template <class Visit>
+void Walk(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive, Visit& visit) {
     // Indices, not iterators: a visit may append objects.
     for (size_t i = 0; i < list.size(); ++i) {
         GameObject& o = *list[i];
         if (!includeInactive && !o.activeInHierarchy()) continue;
         visit(o);
-        VisitDepthFirst(o.children(), includeInactive, visit);
+        Walk(o.children(), includeInactive, visit);
     }
+}
+
+void VisitDepthFirst(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive,
+                     const std::function<void(GameObject&)>& visit) {
+    Walk(list, includeInactive, visit);
 }
 }  // namespace
 
@@ -59,6 +66,20 @@ void Scene::Adopt(std::unique_ptr<GameObject> root) {
 
 // ---- Template -----------------------------------------------------------------------------------------
 
+namespace {
+// A new object with a tag anywhere in its tree may be what a tag search looks for; effects and
+// projectiles come without one and leave the searches' lists alone.
+bool HasTag(const GameObject& o) {
+    if (!o.tag.empty()) return true;
+    for (auto& child : o.children())
+        if (HasTag(*child)) return true;
+    return false;
+}
+void NoteIfTagged(const GameObject& o) {
+    if (HasTag(o)) TagEpoch::Note();
+}
+}  // namespace
+
 Template::Template(std::string name, std::function<void(GameObject&)> build)
     : blueprint_(std::make_shared<Blueprint>(Blueprint{std::move(name), std::move(build)})) {}
 
@@ -70,6 +91,7 @@ GameObject& Template::Instantiate(Vec3 position, Quat rotation, GameObject* pare
     o.SetPosition(position);
     o.SetRotation(rotation);
     if (o.scene().live()) Runtime::Get().WakePending();
+    NoteIfTagged(o);
     return o;
 }
 
@@ -79,6 +101,7 @@ GameObject& Template::InstantiateIn(Scene& scene, Vec3 position, Quat rotation) 
     o.localPosition = position;
     o.localRotation = rotation;
     if (scene.live()) Runtime::Get().WakePending();
+    NoteIfTagged(o);
     return o;
 }
 
@@ -98,6 +121,7 @@ Runtime::Runtime() {
         std::abort();
     }
     gRuntime = this;
+    TagEpoch::Note();
     Time::Reset();
     Time::SetTimeScale(1);
     gHold.reset();
@@ -176,6 +200,7 @@ std::shared_ptr<AsyncLoad> Runtime::LoadSceneAsync(const std::string& name) {
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
+    TagEpoch::Note();
     GameObject* root = &object;
     if (root->parent()) root->SetParent(nullptr);
     Scene& from = root->scene();
@@ -257,6 +282,7 @@ void Runtime::WakePending() {
 
 void Runtime::GoLive(Scene& scene) {
     scene.live_ = true;
+    TagEpoch::Note();
     std::vector<Component*> all;
     VisitDepthFirst(scene.roots(), false, [&](GameObject& o) {
         for (auto& c : o.components()) all.push_back(c.get());
@@ -298,13 +324,15 @@ void Runtime::Deactivate(GameObject& object) {
 
 std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
     std::vector<Component*> out;
+    out.reserve(lastSnapshot_);
     auto add = [&](GameObject& o) {
         if (o.IsDestroyed()) return;
         for (auto& c : o.components())
             if (!c->IsDestroyed()) out.push_back(c.get());
     };
-    if (active_) VisitDepthFirst(active_->roots(), includeInactive, add);
-    VisitDepthFirst(persistent_->roots(), includeInactive, add);
+    if (active_) Walk(active_->roots(), includeInactive, add);
+    Walk(persistent_->roots(), includeInactive, add);
+    lastSnapshot_ = out.size();
     return out;
 }
 
@@ -354,20 +382,27 @@ void Runtime::Frame(double unscaledDt) {
 
     for (auto& system : systems_[static_cast<int>(Phase::Input)]) system();
 
+    // The last start pass that started nothing ran no hook, so its snapshot is still the scene as
+    // it stands: the update pass goes on with it.
+    std::vector<Component*> components;
+    bool current = false;
     for (int pass = 0; pass < 16; ++pass) {
         WakePending();
         bool startedAny = false;
-        for (Component* c : Snapshot(false)) {
+        components = Snapshot(false);
+        for (Component* c : components) {
             if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             startedAny = true;
             SaveStore::Operation op;
             c->Start();
         }
-        if (!startedAny && pending_.empty()) break;
+        current = !startedAny && pending_.empty();
+        if (current) break;
     }
+    if (!current) components = Snapshot(false);
 
-    for (Component* c : Snapshot(false))
+    for (Component* c : components)
         if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
             SaveStore::Operation op;
             c->Update();
@@ -511,6 +546,7 @@ void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
 }
 
 void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
+    TagEpoch::Note();
     if (active_) UnloadScene(std::move(active_));
     // A scene change is a moment without play (a loading screen or a cut): the journal goes into the
     // main file here, where its fsyncs cost no frame the player sees.
@@ -552,8 +588,8 @@ std::vector<GameObject*> Runtime::FindGameObjectsWithTag(const std::string& tag)
     auto match = [&](GameObject& o) {
         if (o.tag == tag && !o.IsDestroyed()) out.push_back(&o);
     };
-    if (active_) VisitDepthFirst(active_->roots(), false, match);
-    VisitDepthFirst(persistent_->roots(), false, match);
+    if (active_) Walk(active_->roots(), false, match);
+    Walk(persistent_->roots(), false, match);
     return out;
 }
 

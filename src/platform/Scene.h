@@ -198,6 +198,7 @@ private:
     std::vector<std::function<void()>> systems_[3];
     bool inFrame_ = false;
     bool quitRequested_ = false;
+    mutable size_t lastSnapshot_ = 0;  // the last snapshot's size: the next one reserves as much
 };
 
 // Shorthands for game code.

@@ -216,7 +216,10 @@ std::string FormatFloat(float value);
 inline std::string Arg(bool v) { return v ? "true" : "false"; }
 inline std::string Arg(float v) { return FormatFloat(v); }
 inline std::string Arg(double v) { return FormatFloat(static_cast<float>(v)); }
-inline std::string Arg(std::string_view v) { return "\"" + std::string(v) + "\""; }
+inline std::string Arg(std::string_view v) {
+    std::string out = "\"";  // by appends: GCC 12 warns falsely on a chain of additions here
+    return out.append(v).append("\"");
+}
 inline std::string Arg(const std::string& v) { return Arg(std::string_view(v)); }
 inline std::string Arg(const char* v) { return Arg(std::string_view(v)); }
 template <class T>

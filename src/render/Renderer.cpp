@@ -265,6 +265,7 @@ void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
     ui_->Clear();
     drawnTexts_.clear();
     if (camera) BuildBars(*ui_, world_.bars, *camera, float(height));
+    if (camera) BuildLabels(*ui_, world_.labels, *camera, float(height));
     BuildUi(*ui_, Ui::DrawList(), &drawnTexts_);
     const auto& verts = ui_->vertices();
     stats_.uiVertices = verts.size();

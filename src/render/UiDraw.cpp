@@ -299,19 +299,43 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
 }
 
 void BuildBars(UiBatch& batch, const std::vector<HealthBar>& bars, const Camera& camera, float screenHeight) {
-    // A bar about 1.2 world units wide at its distance, kept readable far away and small up close.
-    constexpr float kBarWorldWidth = 1.2f;
+    // A bar its width in world units at its distance (a soldier's about 1.2 m, a gate's wider), kept
+    // readable far away and small up close.
     const float tanHalf = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
     for (const HealthBar& b : bars) {
         Vec3 p = camera.WorldToScreenPoint(b.world);
         if (p.z <= camera.nearClip) continue;
-        float w = camera.orthographic ? kBarWorldWidth / (2 * camera.orthographicSize) * screenHeight
-                                      : kBarWorldWidth / (2 * p.z * tanHalf) * screenHeight;
-        w = std::clamp(w, screenHeight * 0.03f, screenHeight * 0.1f);
+        float w = camera.orthographic ? b.width / (2 * camera.orthographicSize) * screenHeight
+                                      : b.width / (2 * p.z * tanHalf) * screenHeight;
+        float widest = b.width > 2 ? 0.3f : 0.1f;  // a gate's bar may span a good part of the view
+        w = std::clamp(w, screenHeight * 0.03f, screenHeight * widest);
         float h = std::max(w * 0.16f, 4.f);
         ScreenRect r{p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2};
         batch.Rect(Inset(r, -1.5f), Color{0.05f, 0.05f, 0.05f, 0.85f}, h);
         batch.RectPart(r, {r.xMin, r.yMin, r.xMin + w * b.fill, r.yMax}, b.color, h / 2);
+    }
+}
+
+void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Camera& camera,
+                 float screenHeight) {
+    const float tanHalf = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    for (const WorldLabel& l : labels) {
+        Vec3 p = camera.WorldToScreenPoint(l.world);
+        if (p.z <= camera.nearClip) continue;
+        float h = camera.orthographic ? l.height / (2 * camera.orthographicSize) * screenHeight
+                                      : l.height / (2 * p.z * tanHalf) * screenHeight;
+        // Never smaller than a caption on a phone (about 2.2 mm on a 6" screen held upright or
+        // sideways), never so big that a near number hides the fight.
+        h = std::clamp(h, screenHeight * 0.028f, screenHeight * 0.07f);
+        float w = h * 0.62f * static_cast<float>(std::max<size_t>(l.text.size(), 1)) + h;
+        ScreenRect box{p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2};
+        // A dark outline: the text drawn a little off to each side underneath, then itself.
+        const float o = std::max(1.5f, h * 0.07f);
+        const Color shadow{0.05f, 0.04f, 0.03f, 0.9f * l.color.a};
+        for (Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}})
+            batch.Text(l.text, {box.xMin + d.x, box.yMin + d.y, box.xMax + d.x, box.yMax + d.y}, h,
+                       TextAlign::MiddleCenter, false, shadow, l.bold);
+        batch.Text(l.text, box, h, TextAlign::MiddleCenter, false, l.color, l.bold);
     }
 }
 

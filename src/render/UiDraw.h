@@ -73,5 +73,9 @@ SpriteStyle StyleOf(std::string_view sprite);
 void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<DrawnText>* drawn);
 // Appends health bars over the world, sized by their distance from the camera.
 void BuildBars(UiBatch& batch, const std::vector<HealthBar>& bars, const Camera& camera, float screenHeight);
+// Appends the texts over the world (rising rewards, damage numbers), sized by their distance and
+// outlined so they read over any ground.
+void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Camera& camera,
+                 float screenHeight);
 
 }  // namespace render

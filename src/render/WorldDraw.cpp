@@ -17,6 +17,7 @@ constexpr float kBobSteps = 2.4f;    // steps per second
 constexpr float kLeanDegrees = 14;
 constexpr float kStrikeDegrees = 12;
 constexpr float kStrikesPerSecond = 1.4f;
+constexpr double kGateSeconds = 0.9;  // a gate swings open or shut in a little under a second
 
 float EaseOut(float u) { return 1 - (1 - u) * (1 - u); }
 
@@ -44,6 +45,7 @@ void WorldFrame::Clear() {
     for (auto& v : opaque) v.clear();
     for (auto& v : transparent) v.clear();
     bars.clear();
+    labels.clear();
 }
 
 size_t WorldFrame::InstanceCount() const {
@@ -59,11 +61,12 @@ const PoseMemory::State& PoseMemory::Observe(const Object& object, const Animato
     int condition = animator ? animator->GetInteger("Condition") : 0;
     bool enabled = animator && animator->enabled();
     if (fresh) {
-        s.condition = condition;
+        s.condition = s.previousCondition = condition;
         s.conditionSince = now;
         s.animatorEnabled = enabled;
     } else {
         if (condition != s.condition) {
+            s.previousCondition = s.condition;
             s.condition = condition;
             s.conditionSince = now;
         }
@@ -78,11 +81,14 @@ void PoseMemory::Prune() {
     std::erase_if(states_, [this](const auto& kv) { return kv.second.frame != frame_; });
 }
 
-Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 lo, Vec3 hi, float phase) {
+Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 lo, Vec3 hi, float phase, Pose style) {
     const float height = std::max(hi.y - lo.y, 0.f);
     const float t = static_cast<float>(now - state.conditionSince);
     Mat4 pose;
-    switch (static_cast<Condition>(state.condition)) {
+    // A gate's "Condition" is open or shut and a still object has none that moves it: only a unit's
+    // number means walking, striking or falling.
+    const int condition = style == Pose::Unit ? state.condition : 0;
+    switch (static_cast<Condition>(condition)) {
         case Condition::Idle:
             break;
         case Condition::Moving: {
@@ -112,6 +118,25 @@ Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 lo, Vec3 hi, fl
         pose = Mat4::Scale({s, s, s}) * pose;
     }
     return pose;
+}
+
+float SwingAmount(const PoseMemory::State& state, double now, Pose pose, float phase) {
+    const double t = now - state.conditionSince;
+    if (pose == Pose::Gate) {
+        bool open = state.condition == 1, wasOpen = state.previousCondition == 1;
+        if (open == wasOpen) return open ? 1.f : 0.f;  // settled (or never moved while watched)
+        float u = EaseOut(static_cast<float>(std::clamp(t / kGateSeconds, 0.0, 1.0)));
+        return open ? u : 1 - u;
+    }
+    if (pose == Pose::Unit && state.condition == static_cast<int>(Condition::Attacking))
+        return std::max(0.f, std::sin(2 * Mathf::PI * (static_cast<float>(t) * kStrikesPerSecond + phase)));
+    return 0;
+}
+
+Mat4 SwingMatrix(const PartSwing& swing, float amount, Pose pose) {
+    Vec3 axis = pose == Pose::Gate ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    return Mat4::Translate(swing.hinge) * Mat4::Rotate(Quat::AngleAxis(swing.degrees * amount, axis)) *
+           Mat4::Translate(swing.hinge * -1.f);
 }
 
 void AddInstance(WorldFrame& frame, MeshKind mesh, const Mat4& m, Color color) {
@@ -192,10 +217,13 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
     memory.BeginFrame();
     runtime.ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.IsDestroyed()) return;
+        if (const WorldText* label = o.Get<WorldText>(); label && label->enabled() && !label->text.empty())
+            frame.labels.push_back({o.position(), label->text, label->color, label->height, label->bold});
         const Look* look = o.Get<Look>();
         if (!look || !look->enabled()) return;
         const Animator* animator = o.Get<Animator>();
         Mat4 placement = Mat4::TRS(o.position(), o.rotation(), o.lossyScale());
+        float swing = 0;
         if (animator) {
             Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
             for (const LookPart& p : look->parts) {
@@ -208,12 +236,23 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
             if (look->parts.empty()) lo = hi = {};
             const auto& state = memory.Observe(o, animator, now);
             float phase = static_cast<float>(o.slot() % 17) / 17.f;
-            placement = placement * PoseMatrix(state, now, lo, hi, phase);
+            placement = placement * PoseMatrix(state, now, lo, hi, phase, look->pose);
+            if (!look->swings.empty()) swing = SwingAmount(state, now, look->pose, phase);
         }
-        for (const LookPart& p : look->parts) AddPart(frame, placement, p);
+        if (look->swings.empty() || swing == 0) {
+            for (const LookPart& p : look->parts) AddPart(frame, placement, p);
+        } else {
+            for (size_t i = 0; i < look->parts.size(); ++i) {
+                const PartSwing* moving = nullptr;
+                for (const PartSwing& s : look->swings)
+                    if (s.part == i) moving = &s;
+                AddPart(frame, moving ? placement * SwingMatrix(*moving, swing, look->pose) : placement,
+                        look->parts[i]);
+            }
+        }
         if (look->barFill >= 0)
             frame.bars.push_back({o.TransformPoint({0, look->barHeight, 0}),
-                                  std::clamp(look->barFill, 0.f, 1.f), look->barColor});
+                                  std::clamp(look->barFill, 0.f, 1.f), look->barColor, look->barWidth});
     });
     memory.Prune();
 }

@@ -4,6 +4,7 @@
 // health bars above objects that show one. No GL here, so it is tested headless.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,11 +30,22 @@ struct HealthBar {
     Vec3 world;  // centre of the bar
     float fill;  // 0..1
     Color color;
+    float width = 1.2f;  // metres at the bar's distance
+};
+
+// A text over the field (WorldText), placed on screen where its object stands.
+struct WorldLabel {
+    Vec3 world;
+    std::string text;
+    Color color;
+    float height = 0.9f;  // metres at the label's distance
+    bool bold = true;
 };
 
 struct WorldFrame {
     std::array<std::vector<Instance>, kMeshKinds> opaque, transparent;
     std::vector<HealthBar> bars;
+    std::vector<WorldLabel> labels;
     void Clear();
     size_t InstanceCount() const;
 };
@@ -47,6 +59,7 @@ class PoseMemory {
 public:
     struct State {
         int condition = 0;
+        int previousCondition = 0;  // before the last change (the same while it never changed)
         double conditionSince = 0;
         bool animatorEnabled = false;
         double enabledSince = -1;  // -1: never switched on while watched
@@ -65,10 +78,18 @@ private:
     uint64_t frame_ = 0;
 };
 
-// The local-space pose for an object whose parts span `bounds` (min, max) in its own space:
-// a bob while moving, a lean while attacking, a fall onto its back while dying, a pop after its
-// animator came on. `phase` de-synchronises neighbours.
-Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 boundsMin, Vec3 boundsMax, float phase);
+// The local-space pose for an object whose parts span `bounds` (min, max) in its own space. A unit
+// (Pose::Unit) bobs while moving, leans while attacking and falls onto its back while dying; anything
+// pops up after its animator came on. Gates and still objects do not move as a whole. `phase`
+// de-synchronises neighbours.
+Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 boundsMin, Vec3 boundsMax, float phase,
+                Pose pose = Pose::Unit);
+// How far a part with a swing has turned, 0..1: a gate's leaves while it opens (Condition 1) and back
+// while it closes (0); a unit's weapon with each strike (2). 0 for anything else.
+float SwingAmount(const PoseMemory::State& state, double now, Pose pose, float phase);
+// The placement of a swinging part within its object: turned by amount × degrees about its hinge
+// (vertical axis for gates, sideways for a unit's weapon).
+Mat4 SwingMatrix(const PartSwing& swing, float amount, Pose pose);
 
 // Fills `frame` from every live, active object with an enabled Look in the runtime's scenes.
 void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldFrame& frame);

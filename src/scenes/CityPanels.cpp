@@ -2,6 +2,7 @@
 
 #include "city/CityBuilder.h"
 #include "scenes/CityEconomy.h"
+#include "scenes/CityTutorial.h"
 #include "scenes/Common.h"
 #include "scenes/MilitaryPanels.h"
 #include "scenes/Progression.h"
@@ -35,6 +36,7 @@ std::vector<CityAddition> CityAdditions() {
     additions.push_back(AddKingPanel);
     additions.push_back(AddMissionPanel);
     additions.push_back(AddDebugScreen);
+    additions.push_back(AddCityTutorial);
     return additions;
 }
 

@@ -31,31 +31,6 @@ struct Placeholder {
 
 const std::vector<Placeholder>& Table() {
     static const std::vector<Placeholder> table = {
-        {Scenes::FightScene,
-         "FightManager",
-         {{"GoToCity", "Back to the city", Scenes::City, How::LoadingBarWithTutorialMark},
-          {"ToCampaign", "Campaign map", Scenes::Campaign, How::Now}}},
-        {Scenes::Campaign,
-         "CampaignManager",
-         {{"PlayLevel", "Invade", Scenes::InvasionScene, How::Now},
-          {"EnterDungeon", "Dungeon", Scenes::DungeonScene, How::Now},
-          {"Hunt", "Hunt", Scenes::MonsterHuntScene, How::Now},
-          {"ToCity", "Back to the city", Scenes::City, How::LoadingBarWithTutorialMark}}},
-        {Scenes::InvasionScene,
-         "InvasionManager",
-         {{"Continue", "Continue", Scenes::City, How::LoadingBarWithTutorialMark},
-          {"GoToCity", "Back to the city", Scenes::City, How::LoadingBarWithTutorialMark},
-          {"ToCampaign", "Campaign map", Scenes::Campaign, How::Now}}},
-        {Scenes::DungeonScene,
-         "DungeonManager",
-         {{"Continue", "Continue", Scenes::Campaign, How::Now},
-          {"ToCampaign", "Campaign map", Scenes::Campaign, How::Now},
-          {"GoToCity", "Back to the city", Scenes::City, How::Now}}},
-        {Scenes::MonsterHuntScene,
-         "MonsterHuntManager",
-         {{"GoToCampaign", "Continue", Scenes::Campaign, How::Now},
-          {"ToCampaign", "Campaign map", Scenes::Campaign, How::Now},
-          {"GoToCity", "Back to the city", Scenes::City, How::Now}}},
         // The castle mode has no way into the city of its own; its stand-ins get one so that nobody
         // who lands here is stuck.
         {Scenes::CastleScene,

@@ -370,6 +370,7 @@ TEST_F(CityBuilderTest, MarketAndLibraryPanelsSwapWithTheOverlay) {
 }
 
 TEST_F(CityBuilderTest, TheWaysOutOfTheCity) {
+    SaveStore::SetInt(Keys::TutorialProgress, 12);  // the gate is the player's once the tutorial is over
     LoadCity();
     EXPECT_EQ(Pressed("CityBuilder.ToFightScene"), "pressed");
     EXPECT_EQ(app.runtime().activeSceneName(), Scenes::FightScene);

@@ -4,6 +4,12 @@
 #include <optional>
 #include <set>
 
+#include "campaign/CampaignManager.h"
+#include "campaign/DungeonHex.h"
+#include "campaign/DungeonManager.h"
+#include "campaign/HuntHex.h"
+#include "campaign/InvasionManager.h"
+#include "campaign/MonsterHuntManager.h"
 #include "core/GameStats.h"
 #include "scenes/CityFixture.h"
 #include "scenes/CityPanels.h"
@@ -36,25 +42,49 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
         const char* to;
         bool behindBar;
         bool tutorialMark;
+        void (*prepare)() = nullptr;  // opens the panel that holds the control
     };
+    // The campaign's ways out sit in the panels of a settlement, the dungeon and the hunting ground.
+    auto openSettlement = [] {
+        SaveStore::SetInt(Keys::Food, 1000);
+        CampaignManager::instance->settlementIndex = 1;
+        CampaignManager::instance->OpenSettlementPanel();
+    };
+    auto openDungeon = [] {
+        SaveStore::SetInt(Keys::Food, 1000);
+        FindObjectOfType<DungeonHex>()->OpenDungeonPanel();
+    };
+    auto openHunt = [] {
+        SaveStore::SetInt(Keys::Food, 1000);
+        FindObjectOfType<HuntHex>()->OpenMonsterHuntPanel();
+    };
+    // The expeditions' ways out sit on their result and pause sheets.
+    auto invasionWon = [] { InvasionManager::instance->winPanel->SetActive(true); };
+    auto invasionPaused = [] { InvasionManager::instance->PauseGame(); };
+    auto dungeonFinished = [] { DungeonManager::instance->dungeonFinishedPanel->SetActive(true); };
+    auto dungeonPaused = [] { DungeonManager::instance->PauseGame(); };
+    auto huntWon = [] { MonsterHuntManager::instance->winPanel->SetActive(true); };
+    auto huntPaused = [] { MonsterHuntManager::instance->PauseGame(); };
     const Transition transitions[] = {
         {Scenes::City, "CityBuilder.ToFightScene", Scenes::FightScene, false, false},
         {Scenes::City, "CityBuilder.ToCampaignScene", Scenes::Campaign, false, false},
         {Scenes::FightScene, "FightManager.GoToCity", Scenes::City, true, true},
         {Scenes::FightScene, "FightManager.ToCampaign", Scenes::Campaign, false, false},
-        {Scenes::Campaign, "CampaignManager.PlayLevel", Scenes::InvasionScene, false, false},
-        {Scenes::Campaign, "CampaignManager.EnterDungeon", Scenes::DungeonScene, false, false},
-        {Scenes::Campaign, "CampaignManager.Hunt", Scenes::MonsterHuntScene, false, false},
+        {Scenes::Campaign, "CampaignManager.Invade", Scenes::InvasionScene, false, false, openSettlement},
+        {Scenes::Campaign, "DungeonHex.EnterDungeon", Scenes::DungeonScene, false, false, openDungeon},
+        {Scenes::Campaign, "HuntHex.Hunt", Scenes::MonsterHuntScene, false, false, openHunt},
         {Scenes::Campaign, "CampaignManager.ToCity", Scenes::City, true, true},
-        {Scenes::InvasionScene, "InvasionManager.Continue", Scenes::City, true, true},
-        {Scenes::InvasionScene, "InvasionManager.GoToCity", Scenes::City, true, true},
-        {Scenes::InvasionScene, "InvasionManager.ToCampaign", Scenes::Campaign, false, false},
-        {Scenes::DungeonScene, "DungeonManager.Continue", Scenes::Campaign, false, false},
-        {Scenes::DungeonScene, "DungeonManager.ToCampaign", Scenes::Campaign, false, false},
-        {Scenes::DungeonScene, "DungeonManager.GoToCity", Scenes::City, false, false},
-        {Scenes::MonsterHuntScene, "MonsterHuntManager.GoToCampaign", Scenes::Campaign, false, false},
-        {Scenes::MonsterHuntScene, "MonsterHuntManager.ToCampaign", Scenes::Campaign, false, false},
-        {Scenes::MonsterHuntScene, "MonsterHuntManager.GoToCity", Scenes::City, false, false},
+        {Scenes::InvasionScene, "InvasionManager.Continue", Scenes::City, true, true, invasionWon},
+        {Scenes::InvasionScene, "InvasionManager.GoToCity", Scenes::City, true, true, invasionPaused},
+        {Scenes::InvasionScene, "InvasionManager.ToCampaign", Scenes::Campaign, false, false, invasionPaused},
+        {Scenes::DungeonScene, "DungeonManager.Continue", Scenes::Campaign, false, false, dungeonFinished},
+        {Scenes::DungeonScene, "DungeonManager.ToCampaign", Scenes::Campaign, false, false, dungeonPaused},
+        {Scenes::DungeonScene, "DungeonManager.GoToCity", Scenes::City, false, false, dungeonPaused},
+        {Scenes::MonsterHuntScene, "MonsterHuntManager.GoToCampaign", Scenes::Campaign, false, false,
+         huntWon},
+        {Scenes::MonsterHuntScene, "MonsterHuntManager.ToCampaign", Scenes::Campaign, false, false,
+         huntPaused},
+        {Scenes::MonsterHuntScene, "MonsterHuntManager.GoToCity", Scenes::City, false, false, huntPaused},
         {Scenes::CastleScene, "GameManager.ToWorldMap", Scenes::WorldMap, false, false},
         {Scenes::WorldMap, "WorldMap.ToCastle", Scenes::CastleScene, false, false},
         {Scenes::WorldMap, "WorldMap.StartConquer", Scenes::VillageScene, false, false},
@@ -62,13 +92,15 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
         {Scenes::VillageScene, "DungeonInvazion.Continue", Scenes::WorldMap, false, false},
     };
     SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
-    SaveStore::SetInt(Keys::Level, 10);  // the campaign control is open
+    SaveStore::SetInt(Keys::Level, 10);             // the campaign control is open
+    SaveStore::SetInt(Keys::TutorialProgress, 12);  // and the defend control, the tutorial being over
     for (const Transition& t : transitions) {
         SCOPED_TRACE(t.label);
         SaveStore::SetInt(Keys::FightSceneTutorialProgress, 4);
         app.runtime().LoadScene(t.from);
         app.Step(0.1);
         ASSERT_EQ(app.runtime().activeSceneName(), t.from);
+        if (t.prepare) t.prepare();
         PressResult press = Ui::Press(t.label);
         ASSERT_TRUE(press.ok()) << Ui::ToString(press.status);
         app.Frame();
@@ -86,11 +118,6 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
 
 TEST_F(SceneGraphTest, EveryStandInNamesItsManagerAndLeadsBackToTheCity) {
     const std::pair<const char*, const char*> standIns[] = {
-        {Scenes::FightScene, "FightManager"},
-        {Scenes::Campaign, "CampaignManager"},
-        {Scenes::InvasionScene, "InvasionManager"},
-        {Scenes::DungeonScene, "DungeonManager"},
-        {Scenes::MonsterHuntScene, "MonsterHuntManager"},
         {Scenes::WorldMap, "WorldMap"},
         {Scenes::VillageScene, "DungeonInvazion"},
         {Scenes::CastleScene, "GameManager"},
@@ -118,7 +145,8 @@ TEST_F(SceneGraphTest, EveryControlOfEverySceneIsBoundToALabelledOperation) {
         SCOPED_TRACE(name);
         Load(name);
         auto buttons = AllButtons(app.runtime());
-        EXPECT_EQ(buttons.empty(), name == Scenes::Start);  // only the title screen has no control
+        // Every scene has controls; on a new save the title has its own two (play, or skip the tutorial).
+        EXPECT_FALSE(buttons.empty());
         for (Button* b : buttons) {
             EXPECT_TRUE(b->bound()) << b->gameObject().name;
             EXPECT_TRUE(Ui::IsWellFormedLabel(b->label())) << b->label();

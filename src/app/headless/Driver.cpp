@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <istream>
 #include <limits>
@@ -22,6 +23,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "battle/GateScript.h"
+#include "battle/Healthscript.h"
 #include "core/Vocabulary.h"
 #include "platform/Ads.h"
 #include "platform/Audio.h"
@@ -280,12 +283,20 @@ const std::vector<Driver::Command>& Driver::Commands() {
         {"log", "", 0, 0, false, "the log lines since the last call", &Driver::LogCommand},
         {"sounds", "", 0, 0, false, "the cues played since the last call: CLIP<TAB>VOLUME", &Driver::Sounds},
         {"timescale", "", 0, 0, false, "the global time scale", &Driver::Timescale},
+        {"objects", "TAG", 1, 1, false,
+         "every live, active object tagged TAG in scene order, one a line: NAME<TAB>X<TAB>Z (metres, to "
+         "0.1)[<TAB>HEALTH where it has one]",
+         &Driver::Objects},
         {"ads watch", "", 0, 0, false, "the shown rewarded ad plays to its end; one frame",
          &Driver::AdsShown},
         {"ads skip", "", 0, 0, false, "the shown rewarded ad is closed early; one frame", &Driver::AdsShown},
         {"ads close", "", 0, 0, false, "the shown interstitial closes; one frame", &Driver::AdsShown},
         {"ads requests", "", 0, 0, false, "ad requests since the last call: KIND<TAB>npa=V<TAB>device=D",
          &Driver::AdsRequests},
+        {"objects", "TAG", 1, 1, false,
+         "every live, active object tagged TAG in scene order, one a line: "
+         "NAME<TAB>X<TAB>Z (metres, to 0.1)[<TAB>HEALTH where it has one]",
+         &Driver::Objects},
     };
     return table;
 }
@@ -548,6 +559,24 @@ bool Driver::Timescale(const std::vector<std::string>&) {
     return true;
 }
 
+bool Driver::Objects(const std::vector<std::string>& w) {
+    auto tenths = [](float v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(v));
+        return std::string(std::strcmp(buffer, "-0.0") == 0 ? "0.0" : buffer);
+    };
+    for (GameObject* object : app_->runtime().FindGameObjectsWithTag(w[1])) {
+        Vec3 p = object->position();
+        out_ << object->name << "\t" << tenths(p.x) << "\t" << tenths(p.z);
+        if (Healthscript* health = object->Get<Healthscript>())
+            out_ << "\t" << tenths(health->currentHealth);
+        else if (GateScript* holder = object->Get<GateScript>())
+            out_ << "\t" << tenths(holder->currentGateHealth);
+        out_ << "\n";
+    }
+    return true;
+}
+
 // ---- input ----------------------------------------------------------------------------------------------
 
 bool Driver::Press(const std::vector<std::string>& w) {
@@ -634,6 +663,24 @@ bool Driver::Buttons(const std::vector<std::string>&) {
 
 bool Driver::Sounds(const std::vector<std::string>&) {
     for (auto& played : Audio::TakePlayed()) out_ << played.clip << "\t" << FloatText(played.volume) << "\n";
+    return true;
+}
+
+bool Driver::Objects(const std::vector<std::string>& w) {
+    auto tenths = [](float v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(v));
+        return std::string(std::strcmp(buffer, "-0.0") == 0 ? "0.0" : buffer);
+    };
+    for (GameObject* object : app_->runtime().FindGameObjectsWithTag(w[1])) {
+        Vec3 p = object->position();
+        out_ << object->name << "\t" << tenths(p.x) << "\t" << tenths(p.z);
+        if (Healthscript* health = object->Get<Healthscript>())
+            out_ << "\t" << tenths(health->currentHealth);
+        else if (GateScript* holder = object->Get<GateScript>())
+            out_ << "\t" << tenths(holder->currentGateHealth);
+        out_ << "\n";
+    }
     return true;
 }
 

@@ -85,6 +85,7 @@ private:
     bool Quit(const Line& w);
     bool LogCommand(const Line& w);
     bool Timescale(const Line& w);
+    bool Objects(const Line& w);
     bool Press(const Line& w);
     bool Tap(const Line& w);
     bool Drag(const Line& w);
@@ -94,6 +95,7 @@ private:
     bool Sounds(const Line& w);
     bool AdsShown(const Line& w);
     bool AdsRequests(const Line& w);
+    bool Objects(const Line& w);
 
     Options options_;
     std::ostream& out_;

@@ -146,6 +146,90 @@ TEST_F(WorldDrawTest, UnitsPoseByTheirCondition) {
     EXPECT_NEAR(head(9.0).y, down.y, 1e-4f);
 }
 
+TEST_F(WorldDrawTest, AnOpenGateSwingsItsLeavesWhereAWalkingUnitBobs) {
+    // The same "Condition" 1 on a gate and on a unit: the gate's frame stands still and its leaf turns
+    // about its hinge (a quarter turn once open); the unit's whole body bobs.
+    auto& gate = scene().Create("gate");
+    Look& gateLook = gate.Add<Look>();
+    gateLook.pose = Pose::Gate;
+    gateLook
+        .Part(Shape::Box, {0, 3, 0}, {8, 6, 1}, {})                             // the wall around it
+        .Swinging(Shape::Box, {1.5f, 2, 0}, {3, 4, 0.3f}, {}, {0, 0, 0}, -90);  // a leaf hinged at x = 0
+    auto& gateAnimator = gate.Add<Animator>();
+    auto leafEdge = [&](double now) {
+        auto f = Collect(now);
+        return Place(f.opaque[int(MeshKind::Box)][1], {0.5f, 0, 0});  // the leaf's free edge
+    };
+    auto frameTop = [&](double now) {
+        return Place(Collect(now).opaque[int(MeshKind::Box)][0], {0, 0.5f, 0});
+    };
+    ExpectNear(leafEdge(0), {3, 2, 0});  // shut
+    gateAnimator.SetInteger("Condition", 1);
+    leafEdge(0.1);  // seen opening from here
+    Vec3 opening = leafEdge(0.4), open = leafEdge(2);
+    EXPECT_GT(opening.z, 0.3f);
+    EXPECT_LT(opening.x, 2.9f);
+    ExpectNear(open, {0, 2, 3}, 1e-3f);  // turned a quarter about the vertical hinge
+    for (double t = 0; t < 1; t += 0.1) ExpectNear(frameTop(t), {0, 6, 0});
+    gateAnimator.SetInteger("Condition", 0);
+    leafEdge(3);
+    ExpectNear(leafEdge(5), {3, 2, 0}, 1e-3f);  // shut again
+
+    auto& unit = scene().Create("soldier");
+    unit.localPosition = {20, 0, 0};
+    unit.Add<Look>().Part(Shape::Box, {0, 0.9f, 0}, {0.6f, 1.8f, 0.4f}, {});
+    unit.Add<Animator>().SetInteger("Condition", 1);
+    float lowest = 9, highest = 0;
+    for (double t = 0; t < 1; t += 0.05) {
+        float y = Place(Collect(t).opaque[int(MeshKind::Box)][2], {0, 0.5f, 0}).y;
+        lowest = std::min(lowest, y), highest = std::max(highest, y);
+    }
+    EXPECT_GT(highest - lowest, 0.05f);
+}
+
+TEST_F(WorldDrawTest, AStrikingUnitSwingsItsWeaponAndStillObjectsNeverMove) {
+    auto& unit = scene().Create("swordsman");
+    unit.Add<Look>()
+        .Part(Shape::Box, {0, 0.9f, 0}, {0.6f, 1.8f, 0.4f}, {})
+        .Swinging(Shape::Box, {0.4f, 1.6f, 0.6f}, {0.1f, 0.1f, 1.2f}, {}, {0.4f, 1.6f, 0}, 70);
+    auto& animator = unit.Add<Animator>();
+    auto tip = [&](double now) { return Place(Collect(now).opaque[int(MeshKind::Box)][1], {0, 0, 0.5f}); };
+    float still = tip(0).y;
+    animator.SetInteger("Condition", 2);
+    float lowest = still;
+    for (double t = 1; t < 2; t += 0.05) lowest = std::min(lowest, tip(t).y);
+    EXPECT_LT(lowest, still - 0.5f) << "the blade comes down";
+
+    auto& tower = scene().Create("tower");
+    tower.localPosition = {30, 0, 0};
+    Look& towerLook = tower.Add<Look>();
+    towerLook.pose = Pose::Still;
+    towerLook.Part(Shape::Cylinder, {0, 5, 0}, {3, 10, 3}, {});
+    tower.Add<Animator>().SetInteger("Condition", 2);
+    for (double t = 0; t < 1; t += 0.1)
+        ExpectNear(Place(Collect(t).opaque[int(MeshKind::Cylinder)][0], {0, 0.5f, 0}), {30, 10, 0});
+}
+
+TEST_F(WorldDrawTest, TextsAndBarsOverTheField) {
+    auto& coins = scene().Create("coins");
+    coins.localPosition = {1, 3, 2};
+    coins.Add<WorldText>().text = "+10";
+    auto& empty = scene().Create("nothing yet");
+    empty.Add<WorldText>();
+    auto& gate = scene().Create("gate");
+    Look& look = gate.Add<Look>();
+    look.Part(Shape::Box, {0, 3, 0}, {8, 6, 1}, {});
+    look.barFill = 0.4f;
+    look.barWidth = 6;
+    auto f = Collect();
+    ASSERT_EQ(f.labels.size(), 1u);
+    EXPECT_EQ(f.labels[0].text, "+10");
+    ExpectNear(f.labels[0].world, {1, 3, 2});
+    ASSERT_EQ(f.bars.size(), 1u);
+    EXPECT_FLOAT_EQ(f.bars[0].width, 6);
+    EXPECT_FLOAT_EQ(f.bars[0].fill, 0.4f);
+}
+
 TEST_F(WorldDrawTest, ABuildingPopsUpWhenItsAnimatorComesOn) {
     auto& building = scene().Create("granary");
     building.Add<Look>().Part(Shape::Box, {0, 1, 0}, {2, 2, 2}, {});

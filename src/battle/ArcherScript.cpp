@@ -1,0 +1,108 @@
+#include "battle/ArcherScript.h"
+
+#include "battle/BulletScript.h"
+#include "battle/Healthscript.h"
+#include "battle/TargetSearch.h"
+#include "campaign/DungeonManager.h"
+#include "core/Vocabulary.h"
+#include "platform/SaveStore.h"
+#include "platform/Time.h"
+
+void ArcherScript::Start() {
+    GameObject& self = gameObject();
+    if (!healthscript) healthscript = self.Get<Healthscript>();
+    if (!anim) anim = self.Get<Animator>();
+    const char* key = unitType == UnitKinds::Archer ? "ArcherDamageUpgradeLevel"
+                      : unitType == UnitKinds::Mage ? "MageDamageUpgradeLevel"
+                                                    : nullptr;
+    if (key) {
+        damageLevel = SaveStore::GetInt(key, 0);
+        damage = damage + damage * (static_cast<float>(damageLevel) * 0.1f);
+    }
+    rallyPoint = FindWithTag(Tags::RallyPoint);
+    Repeat(0.5, [this] { ScanForTarget(); });
+    agent = self.Get<NavAgent>();
+    if (NavAgent* legs = agent.get(); legs && rallyPoint) legs->SetDestination(rallyPoint->position());
+    dead = false;
+    m_MyAudioSource = self.Get<AudioSource>();
+    if (DungeonManager* dungeon = DungeonManager::instance.get()) dungeon->AddAlly(1);
+}
+
+void ArcherScript::ScanForTarget() {
+    TargetSearch::Found best = TargetSearch::Nearest(enemyTag, gameObject().position());
+    if (best && best.distance <= range) {
+        target = best.object;
+        if (NavAgent* legs = agent.get(); legs && !dead) legs->SetDestination(best.object->position());
+    } else {
+        target.reset();
+    }
+}
+
+void ArcherScript::Update() {
+    if (dead) return;
+    meleeAttackCountdown -= Time::deltaTime();
+    if (Healthscript* health = healthscript.get(); health && health->currentHealth <= 0) {
+        StartRoutine(DeathRoutine());
+        return;
+    }
+    NavAgent* legs = agent.get();
+    Animator* a = anim.get();
+    if (legs) {
+        stoppingDistance = legs->stoppingDistance;
+        remainingDistance = legs->remainingDistance();
+    }
+    if (!target) {
+        if (legs && rallyPoint) legs->SetDestination(rallyPoint->position());
+        if (a)
+            a->SetInteger("Condition",
+                          stoppingDistance >= remainingDistance ? Condition::Idle : Condition::Moving);
+        if (legs) legs->Resume();
+        return;
+    }
+    if (remainingDistance <= attackRange) {
+        if (meleeAttackCountdown <= 0) {
+            Shoot();
+            if (legs) legs->Stop();
+            meleeAttackCountdown = attackRate;
+        }
+        return;
+    }
+    if (a) a->SetInteger("Condition", Condition::Moving);
+    if (legs) legs->Resume();
+}
+
+void ArcherScript::Shoot() {
+    StartRoutine(ShotAnimation());
+    GameObject* at = firePoint ? firePoint.get() : &gameObject();
+    Vec3 from = firePoint ? at->position() : at->position() + Vec3{0, 1.5f, 0};
+    if (AudioSource* source = m_MyAudioSource.get()) source->PlayOneShot(shoot, 0.7f);
+    if (!bulletPrefab) return;
+    GameObject& shot = bulletPrefab.Instantiate(from, at->rotation());
+    if (BulletScript* bullet = shot.Get<BulletScript>()) {
+        bullet->target = target;
+        bullet->damage = damage;
+        bullet->damageType = unitType;
+    }
+}
+
+Routine ArcherScript::ShotAnimation() {
+    if (Animator* a = anim.get()) a->SetInteger("Condition", Condition::Attacking);
+    co_await Wait(0.5);
+    if (dead) co_return;  // a fallen unit keeps lying
+    if (Animator* a = anim.get()) a->SetInteger("Condition", Condition::Idle);
+}
+
+void ArcherScript::_Die() {
+    if (dead) return;
+    StartRoutine(DeathRoutine());
+}
+
+Routine ArcherScript::DeathRoutine() {
+    dead = true;
+    if (Animator* a = anim.get()) a->SetInteger("Condition", Condition::Dying);
+    gameObject().tag = Tags::DeadAlly;
+    if (NavAgent* legs = agent.get()) legs->SetEnabled(false);
+    co_await Wait(2);
+    if (DungeonManager* dungeon = DungeonManager::instance.get()) dungeon->AddAlly(-1);
+    Destroy(gameObject());
+}

@@ -1,0 +1,277 @@
+#include "campaign/InvasionManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/AllySpawner.h"
+#include "core/Accounts.h"
+#include "core/Registry.h"
+#include "core/Vocabulary.h"
+#include "military/DeckSelector.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SaveStore.h"
+#include "platform/Time.h"
+#include "services/AdsController.h"
+#include "services/LoadSceneWithDelay.h"
+#include "services/SoundManager.h"
+
+namespace {
+void Show(const Ref<GameObject>& object, bool shown) {
+    if (GameObject* o = object.get()) o->SetActive(shown);
+}
+void SetText(const Ref<Text>& text, const std::string& value) {
+    if (Text* t = text.get()) t->text = value;
+}
+std::string Whole(float value) { return std::to_string(static_cast<long long>(std::lround(value))); }
+std::string Plus(int value) { return std::string("+").append(std::to_string(value)); }
+}  // namespace
+
+void InvasionManager::Awake() {
+    if (!RegisterInstance(instance, *this)) return;
+    Time::SetTimeScale(0);
+}
+
+void InvasionManager::OnDestroy() {
+    // The pool is static: a scene that is gone leaves nothing for the next one to find.
+    if (instance.get() == nullptr || instance.get() == this) commandPoints = 0;
+}
+
+void InvasionManager::Start() {
+    hasStarted = false;
+    remainingTimer = maxTimer;
+    SetWallTier();
+    Time::SetTimeScale(0);
+    if (DeckSelector* deck = deckSelector.get()) deck->CheckEquippedUnits();
+}
+
+void InvasionManager::SetWallTier() {
+    int t = SaveStore::GetInt("SettlementWallTier", 0);
+    Log("wall tier: ", t);
+    // A tier outside the scene's sets shows none of them rather than reaching past the list.
+    if (t >= 0 && static_cast<size_t>(t) < wallTiers.size()) Show(wallTiers[static_cast<size_t>(t)], true);
+}
+
+void InvasionManager::StartInvasion() {
+    if (hasStarted) return;
+    Show(speedPanel, true);
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayStartFightAudio();
+    hasStarted = true;
+    Show(unstartedGamePanel, false);
+    Show(gameplayPanel, true);
+    commandPoints = 18;
+    maxGateHealth = static_cast<float>(SaveStore::GetInt("EnemyGateHealth"));
+    Log("gate hp: ", Whole(maxGateHealth));
+    hasWon = false;
+    gateHealth = maxGateHealth;
+    settlementInvaded = SaveStore::GetInt("SettlementInvaded");
+    Log("settlement invaded: ", settlementInvaded);
+    enemyStrength = SaveStore::GetInt("EnemyStrength");
+    Log("Enemy strength:", enemyStrength);
+    if (AllySpawner* ally = allySpawner.get()) ally->itsActive = true;
+    Show(enemySpawner, true);
+    m_MyAudioSource = Ref<AudioSource>(gameObject().Get<AudioSource>());
+    DamageGate(0, "");
+    if (DeckSelector* deck = deckSelector.get()) {
+        deck->CheckEquippedUnits();
+        deck->CloseUnitMenus();
+        deck->DisableUnitSelection();
+    }
+    Time::SetTimeScale(1);
+}
+
+void InvasionManager::Update() {
+    if (!hasStarted) {
+        Time::SetTimeScale(0);
+        return;
+    }
+    if (hasWon || hasLost) return;
+    if (GameObject* panel = gameplayPanel.get();
+        panel && panel->activeInHierarchy() && Input::GetBackKeyDown())
+        PauseGame();
+    commandPoints += 2 * Time::deltaTime();
+    SetText(commandPointText, Whole(commandPoints));
+    if (remainingTimer > 0) {
+        remainingTimer -= Time::deltaTime();
+        SetText(timerText, Whole(std::max(remainingTimer, 0.f)));
+    } else {
+        remainingTimer = 0;
+        Log("remaining time: 0");
+        StartRoutine(LoseRoutine());
+    }
+}
+
+void InvasionManager::DamageGate(float amount, const std::string&) {
+    gateHealth -= amount;
+    if (gateHealth <= 0) {
+        gateHealth = 0;
+        if (!hasWon) {
+            if (hasLost) {
+                Log("can't win because already lost!");
+                return;
+            }
+            StartRoutine(WinRoutine());
+            if (AudioSource* source = m_MyAudioSource.get()) source->PlayOneShot(destroyGateAudio, 0.6f);
+        }
+    }
+    float ratio = maxGateHealth != 0 ? gateHealth / maxGateHealth : -1;
+    if (ratio >= 0) {
+        SetText(gateHealthText, Whole(gateHealth));
+    } else {
+        SetText(gateHealthText, "0");
+        ratio = 0;
+    }
+    if (Image* bar = gateHpBar.get()) bar->fillAmount = ratio;
+}
+
+void InvasionManager::AddExp(int amount) {
+    expReward = Accounts::Saturate(static_cast<int64_t>(expReward) + amount);
+}
+
+Routine InvasionManager::WinRoutine() {
+    hasWon = true;
+    Time::SetTimeScale(1);
+    Show(destroyEffect, true);
+    if (AllySpawner* ally = allySpawner.get()) ally->itsActive = false;
+    SetRewards(true);
+    co_await Wait(1.2);
+    Show(gameplayPanel, false);
+    Show(winPanel, true);
+    SaveStore::SetInt(std::string("Settlement").append(std::to_string(settlementInvaded)).append("Conquered"),
+                      1);
+    if (AudioSource* source = m_MyAudioSource.get()) source->PlayOneShot(winAudio, 0.6f);
+    co_await Wait(0.8);
+    Time::SetTimeScale(0.3f);
+    SetRewards(false);
+    CheckIfShouldPlayAd();
+}
+
+Routine InvasionManager::LoseRoutine() {
+    hasLost = true;
+    Log("lose function");
+    if (AllySpawner* ally = allySpawner.get()) ally->itsActive = false;
+    SetRewards(true);
+    co_await Wait(1.2);
+    if (AudioSource* source = m_MyAudioSource.get()) source->PlayOneShot(loseAudio, 0.6f);
+    Show(losePanel, true);
+    Show(gameplayPanel, false);
+    Time::SetTimeScale(0);
+    CheckIfShouldPlayAd();
+}
+
+void InvasionManager::SetRewards(bool pay) {
+    int amount = SaveStore::GetInt("ChosenResourceAmount");
+    std::string kind = SaveStore::GetString("ChosenInvasionRewardResource");
+    Log("chosen resource amount:", amount);
+    Log("chosen resource: ", kind);
+    SetText(expRewardTextLose, Plus(expReward));
+    SetText(expRewardTextWin, Plus(expReward));
+    SetText(chosenResourceRewardTextWin, Plus(amount));
+    const char* account = nullptr;
+    const std::string* sprite = nullptr;
+    if (kind == "wood") {
+        account = Keys::Wood, sprite = &woodSprite;
+    } else if (kind == "coins") {
+        account = Keys::Coins, sprite = &coinsSprite;
+    } else if (kind == "metal") {
+        account = Keys::UpgradeMaterials, sprite = &metalSprite;
+    } else {
+        return;
+    }
+    if (Image* picture = chosenRewardResouceImage.get()) picture->sprite = *sprite;
+    if (pay) Accounts::Add(account, amount);
+}
+
+void InvasionManager::CheckIfShouldPlayAd() { AdsController::CountBattleResult(); }
+
+void InvasionManager::PauseGame() {
+    Show(pausePanel, true);
+    Time::SetTimeScale(0);
+}
+
+void InvasionManager::ResumeGame() {
+    Show(pausePanel, false);
+    Time::SetTimeScale(1);
+}
+
+void InvasionManager::GoToCity() {
+    if (leaving_) return;
+    leaving_ = true;
+    StartRoutine(GoToCityRoutine());
+}
+
+Routine InvasionManager::GoToCityRoutine() {
+    co_await ReturnToCityBehindLoadingBar({loadingScreenPanel, slider});
+}
+
+void InvasionManager::ToCampaign() { SceneManager::LoadScene(Scenes::Campaign); }
+
+// ---- the defenders' waves -------------------------------------------------------------------------------
+
+void InvasionEnemySpawner::Start() {
+    enemy1 = SaveStore::GetString("Defender1");
+    enemy2 = SaveStore::GetString("Defender2");
+    settlementIndex = SaveStore::GetInt("SettlementInvaded");
+    waveCount = SaveStore::GetInt("SettlementEnemyWaves");
+    Log("wave count: ", waveCount);
+    StartRoutine(Waves());
+}
+
+Routine InvasionEnemySpawner::Waves() {
+    for (int i = 0; i < waveCount; ++i) {
+        ChoseEnemy();
+        co_await Wait(kWaveInterval);
+    }
+}
+
+void InvasionEnemySpawner::ChoseEnemy() {
+    const std::string& kind = Random::Range(0, 2) == 0 ? enemy1 : enemy2;
+    const Template* chosen = kind == UnitKinds::Infantry   ? &enemyInfantry
+                             : kind == UnitKinds::Spearman ? &enemySpearman
+                             : kind == UnitKinds::Cavalry  ? &enemyCavalry
+                                                           : nullptr;
+    if (!chosen || !*chosen) return;
+    for (size_t i = 0; i < 3 && i < enemySpawnPoint.size(); ++i)
+        if (GameObject* point = enemySpawnPoint[i].get())
+            chosen->Instantiate(point->position(), point->rotation());
+}
+
+// ---- the camera ----------------------------------------------------------------------------------------
+
+void InvasionCamera::Update() {
+    Camera* camera = Camera::main();
+    if (!camera) return;
+    GameObject& self = gameObject();
+    if (Input::GetPointerDown()) {
+        dragging_ = !Input::pointerOverUi();
+        Vec2 p = Input::pointerPosition();
+        hit_position = {p.x, p.y, 0};
+        camera_position = self.position();
+    }
+    if (!dragging_ || !Input::GetPointer()) {
+        if (!Input::GetPointer()) dragging_ = false;
+        return;
+    }
+    Vec2 p = Input::pointerPosition();
+    current_position = {p.x, p.y, 0};
+    float depth = camera_position.y;
+    // Measured from where the drag began, so the pull does not feed back into itself.
+    self.SetPosition(camera_position);
+    Vec3 hit = camera->ScreenToWorldPoint({hit_position.x, hit_position.y, depth});
+    Vec3 now = camera->ScreenToWorldPoint({current_position.x, current_position.y, depth});
+    Vec3 target = camera_position;
+    target.x = std::clamp(camera_position.x - (now.x - hit.x), minX, maxX);
+    self.SetPosition(target);
+}
+
+void InvasionCamera::SetFightingSceneCameraConstraints() {
+    minX = 115, maxX = 145, minY = 24, maxY = 32, minZ = -35, maxZ = -25;
+}
+void InvasionCamera::SetBuildingSceneConstraints() {
+    minX = -5, maxX = 9, minY = 25, maxY = 30, minZ = -35, maxZ = -24;
+}
+void InvasionCamera::SetWorldMapSceneConstraints() {
+    minX = -12, maxX = -6, minY = 5, maxY = 8, minZ = -3, maxZ = 0;
+}

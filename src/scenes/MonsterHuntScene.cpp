@@ -1,0 +1,241 @@
+// scenes/MonsterHuntScene.cpp — a clearing in the eastern woods: the chosen monster waits at its lair
+// at the north end, the player's squads come in from the south.
+#include <string>
+
+#include "battle/AllySpawner.h"
+#include "battle/AttackDistance.h"
+#include "battle/GameSpeed.h"
+#include "battle/GateScript.h"
+#include "campaign/Monster.h"
+#include "campaign/MonsterHuntManager.h"
+#include "core/Vocabulary.h"
+#include "military/DeckSelector.h"
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "scenes/AllScenes.h"
+#include "scenes/BattleCommon.h"
+#include "scenes/Common.h"
+#include "scenes/Expedition.h"
+#include "scenes/Orientation.h"
+
+using namespace Expedition;
+
+namespace {
+
+// Two and a half minutes: the brown mammoth (300 points) falls to one tier-1 infantry squad in about
+// 10 s of blows, the tiger at its first level (1455) to four squads in about 15 s; the rest of the
+// clock is for the squads the monster's blows cost and for a second try at the line.
+constexpr float kMaxTimer = 150;
+// One heavy blow every 2 s: a power-100 mammoth hits 12.5, so a tier-1 soldier lasts several blows;
+// a tiger's 60 and more kills one in two, and the player has to keep fielding squads.
+constexpr float kMonsterAttackRate = 0.5f;
+// The win panel shows the experience the hunt pays; the death pays no more beside it, so the figure
+// a player reads is the figure they get.
+constexpr int kMonsterExp = 0;
+// Monsters are big: they strike from 3.5 m of their centre, and soldiers reach 1.5 m further and stop
+// 1 m further off to strike them (as for the ram).
+constexpr float kMonsterReach = 3.5f;
+constexpr float kMonsterRadius = 1.2f;
+constexpr float kMonsterSpeed = 3.0f;
+constexpr float kBonusReach = 1.5f, kBonusStop = 1.0f;
+
+constexpr Vec3 kFieldCentre{0, 0, 22};
+constexpr Vec2 kFieldSize{40, 48};
+constexpr Vec3 kLair{0, 0, 38};
+constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 3}, {0, 0, 3.5f}, {2, 0, 3}};
+constexpr Vec3 kRallyPoint{0, 0, 26};
+constexpr Vec3 kCameraLandscape{0, 30, -6};
+constexpr Vec3 kCameraPortrait{0, 50, -20};
+constexpr float kCameraPitch = 50;
+
+namespace Colors {
+constexpr Color Grass{0.36f, 0.52f, 0.27f, 1}, Bark{0.4f, 0.27f, 0.15f, 1}, Leaf{0.2f, 0.42f, 0.2f, 1},
+    Ivory{0.95f, 0.92f, 0.82f, 1}, Eye{0.95f, 0.2f, 0.1f, 1};
+}  // namespace Colors
+
+enum class Build { Mammoth, Golem, Beast };
+struct MonsterLook {
+    const char* id;
+    const char* object;  // the manager's field and the scene object's name
+    Build build;
+    Color color;
+    float scale;
+};
+constexpr MonsterLook kMonsters[8] = {
+    {"brownMammoth", "BrownMammoth", Build::Mammoth, {0.45f, 0.3f, 0.18f, 1}, 1.0f},
+    {"whiteMammoth", "WhiteMammoth", Build::Mammoth, {0.9f, 0.9f, 0.92f, 1}, 1.1f},
+    {"greenGolem", "GreenGolem", Build::Golem, {0.3f, 0.55f, 0.3f, 1}, 1.0f},
+    {"greyGolem", "GreyGolem", Build::Golem, {0.55f, 0.55f, 0.57f, 1}, 1.1f},
+    {"redGolem", "RedGolem", Build::Golem, {0.7f, 0.22f, 0.15f, 1}, 1.2f},
+    {"wolf", "Wolf", Build::Beast, {0.42f, 0.42f, 0.45f, 1}, 0.9f},
+    {"bear", "Bear", Build::Beast, {0.35f, 0.22f, 0.12f, 1}, 1.2f},
+    {"tiger", "Tiger", Build::Beast, {0.92f, 0.55f, 0.15f, 1}, 1.1f},
+};
+
+std::vector<LookPart> MonsterParts(const MonsterLook& m) {
+    float s = m.scale;
+    Color c = m.color;
+    switch (m.build) {
+        case Build::Mammoth:
+            return {
+                P(Shape::Sphere, {0, 2.4f * s, 0}, {3.2f * s, 3 * s, 4.4f * s}, c),
+                P(Shape::Sphere, {0, 3 * s, 2.2f * s}, {2 * s, 2 * s, 1.8f * s}, c),
+                P(Shape::Cylinder, {0, 1.4f * s, 3.2f * s}, {0.5f * s, 2.4f * s, 0.5f * s}, c),
+                P(Shape::Cone, {-0.7f * s, 1.8f * s, 3.2f * s}, {0.3f * s, 1.8f * s, 0.3f * s},
+                  Colors::Ivory),
+                P(Shape::Cone, {0.7f * s, 1.8f * s, 3.2f * s}, {0.3f * s, 1.8f * s, 0.3f * s}, Colors::Ivory),
+                P(Shape::Cylinder, {-1 * s, 0.6f * s, 1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
+                P(Shape::Cylinder, {1 * s, 0.6f * s, 1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
+                P(Shape::Cylinder, {-1 * s, 0.6f * s, -1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
+                P(Shape::Cylinder, {1 * s, 0.6f * s, -1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c)};
+        case Build::Golem:
+            return {P(Shape::Box, {0, 2.6f * s, 0}, {2.6f * s, 2.4f * s, 1.6f * s}, c),
+                    P(Shape::Box, {0, 4.3f * s, 0.1f * s}, {1.2f * s, 1 * s, 1.1f * s}, c),
+                    P(Shape::Sphere, {0, 4.4f * s, 0.7f * s}, {0.5f * s, 0.25f * s, 0.2f * s}, Colors::Eye),
+                    P(Shape::Box, {-1.7f * s, 2.2f * s, 0.2f * s}, {0.8f * s, 2.6f * s, 0.8f * s}, c),
+                    P(Shape::Box, {1.7f * s, 2.2f * s, 0.2f * s}, {0.8f * s, 2.6f * s, 0.8f * s}, c),
+                    P(Shape::Box, {-0.7f * s, 0.7f * s, 0}, {0.9f * s, 1.4f * s, 0.9f * s}, c),
+                    P(Shape::Box, {0.7f * s, 0.7f * s, 0}, {0.9f * s, 1.4f * s, 0.9f * s}, c)};
+        case Build::Beast:
+            return {
+                P(Shape::Capsule, {0, 1.5f * s, 0}, {1.6f * s, 1.5f * s, 3.4f * s}, c),
+                P(Shape::Sphere, {0, 2 * s, 2 * s}, {1.3f * s, 1.2f * s, 1.4f * s}, c),
+                P(Shape::Sphere, {-0.3f * s, 2.2f * s, 2.6f * s}, {0.2f * s, 0.2f * s, 0.2f * s},
+                  Colors::Eye),
+                P(Shape::Sphere, {0.3f * s, 2.2f * s, 2.6f * s}, {0.2f * s, 0.2f * s, 0.2f * s}, Colors::Eye),
+                P(Shape::Cylinder, {-0.6f * s, 0.5f * s, 1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
+                P(Shape::Cylinder, {0.6f * s, 0.5f * s, 1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
+                P(Shape::Cylinder, {-0.6f * s, 0.5f * s, -1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
+                P(Shape::Cylinder, {0.6f * s, 0.5f * s, -1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c)};
+    }
+    return {};
+}
+
+GameObject& AddMonster(Scene& scene, const MonsterLook& m) {
+    GameObject& o = scene.Create(m.object);
+    o.tag = Tags::Enemy;
+    o.localPosition = kLair;
+    o.localRotation = Quat::Euler(0, 180, 0);  // facing the player's side
+    Look& look = o.Add<Look>();
+    look.parts = MonsterParts(m);
+    look.pose = Pose::Unit;
+    look.barFill = 1;
+    look.barHeight = 5.5f * m.scale;
+    look.barWidth = 2.4f;
+    look.barColor = {0.9f, 0.2f, 0.15f, 1};
+    auto& anim = o.Add<Animator>();
+    BattleCommon::AddBody(o, kMonsterRadius, kMonsterSpeed, kMonsterReach * 0.8f);
+    auto& holder = o.Add<GateScript>();
+    auto& monster = o.Add<Monster>();
+    holder.monster = Ref<Monster>(monster);
+    monster.gateScript = Ref<GateScript>(holder);
+    monster.anim = Ref<Animator>(anim);
+    monster.meleeAttackRate = kMonsterAttackRate;
+    monster.meleeAttackRange = kMonsterReach;
+    monster.expValue = kMonsterExp;
+    GameObject& rally = scene.Create(std::string(m.object).append("RallyPoint"));
+    rally.localPosition = kLair;
+    monster.rallyPoint = Ref<GameObject>(rally);
+    auto& marker = o.Add<AttackDistance>();
+    marker.bonusAttackDistance = kBonusReach;
+    marker.bonusNavmeshDistance = kBonusStop;
+    o.SetActive(false);  // woken when the hunt starts, if chosen
+    return o;
+}
+
+}  // namespace
+
+void BuildMonsterHuntScene(Scene& scene) {
+    AddSoundManager(scene);
+    AddField(scene, kFieldCentre, kFieldSize, Colors::Grass);
+    GameObject& world = scene.Create("World");
+    int tree = 0;
+    for (float side : {-1.f, 1.f})
+        for (float z = 2; z <= 46; z += 7)
+            AddScenery(world, std::string("Tree").append(std::to_string(tree++)), {side * 22, 0, z},
+                       {P(Shape::Cylinder, {0, 1.2f, 0}, {0.7f, 2.4f, 0.7f}, Colors::Bark),
+                        P(Shape::Cone, {0, 4, 0}, {3.6f, 5, 3.6f}, Colors::Leaf)});
+    AddCamera(scene, kCameraLandscape, kCameraPortrait, kCameraPitch);
+
+    AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
+    DeckSelector& deck = AddDeck(scene, ally);
+    auto& speed = scene.Create("GameSpeed").Add<GameSpeed>();
+
+    GameObject& managerObject = scene.Create("MonsterHuntManager");
+    managerObject.Add<AudioSource>();
+    auto& manager = managerObject.Add<MonsterHuntManager>();
+    manager.maxTimer = kMaxTimer;
+    manager.allySpawner = Ref<AllySpawner>(ally);
+    manager.deckSelector = Ref<DeckSelector>(deck);
+    Ref<GameObject>* fields[8] = {&manager.brownMammoth, &manager.whiteMammoth, &manager.greenGolem,
+                                  &manager.greyGolem,    &manager.redGolem,     &manager.wolf,
+                                  &manager.bear,         &manager.tiger};
+    for (int i = 0; i < 8; ++i) *fields[i] = Ref<GameObject>(AddMonster(scene, kMonsters[i]));
+
+    Ref<MonsterHuntManager> m(manager);
+    GameObject& canvas = AddCanvas(scene, "HuntCanvas");
+    GameObject& before = AddGroup(canvas, "UnstartedGamePanel");
+    manager.unstartedGamePanel = Ref<GameObject>(before);
+    Image& brief = AddImage(before, "Briefing", {{0.5f, 1}, {0, -24}, {900, 200}}, Palette::Bar, "panel");
+    InPortrait(brief.gameObject(), Box{{0.5f, 1}, {0, -24}, {1000, 220}});
+    brief.raycastTarget = false;
+    AddText(brief.gameObject(), "BriefingText", "Slay the beast before the time runs out!",
+            {{0.5f, 0.5f}, {0, 0}, {860, 160}}, 44, Palette::Light);
+    Button& start =
+        AddButton(before, "StartHuntButton", "Hunt!", {{0.5f, 1}, {0, -260}, {480, 180}},
+                  "MonsterHuntManager.StartMonsterHunt", Call(m, &MonsterHuntManager::StartMonsterHunt));
+    InPortrait(start.gameObject(), Box{{0.5f, 1}, {0, -280}, {640, 180}});
+    start.gameObject().Get<Image>()->color = Palette::Danger;
+    start.gameObject().Get<Text>()->fontSize = 56;
+
+    GameObject& play = AddGroup(canvas, "GameplayPanel");
+    manager.gameplayPanel = Ref<GameObject>(play);
+    Image& hpBox = AddImage(play, "MonsterHealth", {{0, 1}, {24, -24}, {440, 130}}, Palette::Bar, "panel");
+    hpBox.raycastTarget = false;
+    AddText(hpBox.gameObject(), "Caption", "Monster", {{0.5f, 1}, {0, -6}, {400, 44}}, 32, Palette::Gold);
+    AddImage(hpBox.gameObject(), "MonsterHpBack", {{0.5f, 0}, {0, 14}, {400, 56}}, {0.1f, 0.08f, 0.06f, 1});
+    Image& bar =
+        AddImage(hpBox.gameObject(), "MonsterHpBar", {{0.5f, 0}, {0, 14}, {400, 56}}, Palette::Danger);
+    bar.fillMethod = FillMethod::Horizontal;
+    manager.monsterHpBar = Ref<Image>(bar);
+    manager.monsterHpText = Ref<Text>(AddText(hpBox.gameObject(), "MonsterHpText", "",
+                                              {{0.5f, 0}, {0, 14}, {400, 56}}, 44, Palette::Light));
+    manager.timerText = Ref<Text>(AddCounter(play, "Timer", "Time left", {{0.5f, 1}, {0, -24}, {260, 140}},
+                                             {{0.5f, 1}, {0, -360}, {260, 140}}));
+    manager.commandPointsText = Ref<Text>(AddCounter(
+        play, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 230}, {300, 150}}));
+    manager.speedPanel = Ref<GameObject>(AddSpeedControls(play, speed));
+    AddButton(play, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
+              "MonsterHuntManager.PauseGame", Call(m, &MonsterHuntManager::PauseGame));
+    AddDeployBar(play, ally);
+
+    GameObject& win = AddPanel(canvas, "WinPanel", "The beast is slain!");
+    manager.winPanel = Ref<GameObject>(win);
+    manager.goldEarnedText = Ref<Text>(AddRewardLine(win, 0, "GoldReward", "Coins"));
+    manager.expRewardText = Ref<Text>(AddRewardLine(win, 1, "ExpReward", "Experience"));
+    AddSheetLine(win, "ChestLine", "and a chest for the treasury", 520);
+    AddSheetButton(win, 0, "GoToCampaignButton", "Campaign map", "MonsterHuntManager.GoToCampaign",
+                   Call(m, &MonsterHuntManager::GoToCampaign));
+    AddSheetButton(win, 2, "GoToCityButton", "Back to the city", "MonsterHuntManager.GoToCity",
+                   Call(m, &MonsterHuntManager::GoToCity));
+    win.SetActive(false);
+
+    GameObject& lose = AddPanel(canvas, "LosePanel", "The beast got away");
+    manager.losePanel = Ref<GameObject>(lose);
+    AddSheetLine(lose, "Note", "Time is up. The hunt pays nothing this time.", 300);
+    AddSheetButton(lose, 0, "GoToCampaignButton", "Campaign map", "MonsterHuntManager.GoToCampaign",
+                   Call(m, &MonsterHuntManager::GoToCampaign));
+    AddSheetButton(lose, 2, "GoToCityButton", "Back to the city", "MonsterHuntManager.GoToCity",
+                   Call(m, &MonsterHuntManager::GoToCity));
+    lose.SetActive(false);
+
+    GameObject& pause = AddPanel(canvas, "PausePanel", "Paused");
+    manager.pausePanel = Ref<GameObject>(pause);
+    AddSheetButton(pause, 0, "GoToCityButton", "Back to the city", "MonsterHuntManager.GoToCity",
+                   Call(m, &MonsterHuntManager::GoToCity));
+    AddSheetButton(pause, 1, "ResumeButton", "Resume", "MonsterHuntManager.ResumeGame",
+                   Call(m, &MonsterHuntManager::ResumeGame));
+    AddSheetButton(pause, 2, "ToCampaignButton", "Campaign map", "MonsterHuntManager.ToCampaign",
+                   Call(m, &MonsterHuntManager::ToCampaign));
+    pause.SetActive(false);
+}

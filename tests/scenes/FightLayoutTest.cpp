@@ -1,0 +1,63 @@
+// The gate defence's screens on a landscape and an upright phone: every control a fingertip on its
+// smaller side, on the screen, and clear of every other control.
+#include "scenes/FightSceneFixture.h"
+
+namespace {
+
+class FightLayoutTest : public FightSceneFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void CheckControls(const std::string& screen) {
+        SCOPED_TRACE(screen);
+        auto buttons = Ui::VisibleButtons();
+        EXPECT_FALSE(buttons.empty());
+        std::vector<std::pair<std::string, ScreenRect>> rects;
+        for (Button* b : buttons) {
+            auto rect = Ui::ScreenRectOf(b->gameObject());
+            float scale = Ui::ScaleOf(b->gameObject()).value_or(1);
+            ASSERT_TRUE(rect.has_value());
+            EXPECT_GE(std::min(rect->width(), rect->height()) / scale, kFingertip - 0.5f) << b->label();
+            EXPECT_GE(rect->xMin, -0.5f) << b->label();
+            EXPECT_GE(rect->yMin, -0.5f) << b->label();
+            EXPECT_LE(rect->xMax, static_cast<float>(Screen::width()) + 0.5f) << b->label();
+            EXPECT_LE(rect->yMax, static_cast<float>(Screen::height()) + 0.5f) << b->label();
+            for (auto& [label, other] : rects) {
+                bool overlap = rect->xMin < other.xMax - 0.5f && other.xMin < rect->xMax - 0.5f &&
+                               rect->yMin < other.yMax - 0.5f && other.yMin < rect->yMax - 0.5f;
+                EXPECT_FALSE(overlap) << b->label() << " overlaps " << label;
+            }
+            rects.push_back({b->label(), *rect});
+        }
+    }
+};
+
+TEST_P(FightLayoutTest, EveryScreenHasFingertipControlsClearOfEachOther) {
+    bool portrait = GetParam();
+    if (portrait) Screen::SetSize(1080, 1920);
+    SaveStore::SetInt("barracksLevel", 1);
+    SaveStore::SetInt("equippedInfantry", 1);
+    SaveStore::SetInt("towerLevel", 1);
+    LoadFight();
+    app.Frame();
+    CheckControls("preparation");
+    Pressed("DeckSelector.OpenInfantrySelectionMenu");
+    app.Frame();
+    CheckControls("infantry menu");
+    Pressed("DeckSelector.CloseUnitMenus");
+    Pressed("FightManager.StartFight");
+    app.Frame();
+    CheckControls("fight");
+    Pressed("FightManager.PauseGame");
+    app.Frame();
+    CheckControls("pause");
+    Pressed("FightManager.ResumeGame");
+    spawner().StopAllRoutines();
+    spawner().finishedSpawning = true;
+    fight().currentEnemies = 0;
+    Step(1.6);
+    CheckControls("win");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, FightLayoutTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Upright" : "Landscape"; });
+
+}  // namespace
