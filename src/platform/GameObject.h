@@ -39,8 +39,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base Update and LateUpdate note that the component has none of its own, so that the
+    // runtime's per-frame passes stop calling it (most components of a big battle override neither).
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
@@ -95,6 +97,8 @@ private:
     bool started_ = false;
     bool queued_ = false;  // waiting for the runtime's next wake-up pass
     bool stepping_ = false;
+    bool noUpdate_ = false;      // set by the base Update: nothing to call each frame
+    bool noLateUpdate_ = false;  // set by the base LateUpdate
     RoutineId nextRoutine_ = 1;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;

@@ -403,7 +403,7 @@ void Runtime::Frame(double unscaledDt) {
     if (!current) components = Snapshot(false);
 
     for (Component* c : components)
-        if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
+        if (!c->noUpdate_ && c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
             SaveStore::Operation op;
             c->Update();
         }
@@ -412,13 +412,13 @@ void Runtime::Frame(double unscaledDt) {
     for (auto& system : systems_[static_cast<int>(Phase::Physics)]) system();
 
     for (Component* c : Snapshot(true)) {
-        if (c->IsDestroyed()) continue;
+        if (c->IsDestroyed() || (c->routines_.empty() && c->invokes_.empty())) continue;
         if (c->owner_->activeInHierarchy()) c->StepRoutines();
         if (!c->IsDestroyed()) c->StepInvokes();
     }
 
     for (Component* c : Snapshot(false))
-        if (c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
+        if (!c->noLateUpdate_ && c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
             SaveStore::Operation op;
             c->LateUpdate();
         }

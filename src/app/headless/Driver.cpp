@@ -293,10 +293,6 @@ const std::vector<Driver::Command>& Driver::Commands() {
         {"ads close", "", 0, 0, false, "the shown interstitial closes; one frame", &Driver::AdsShown},
         {"ads requests", "", 0, 0, false, "ad requests since the last call: KIND<TAB>npa=V<TAB>device=D",
          &Driver::AdsRequests},
-        {"objects", "TAG", 1, 1, false,
-         "every live, active object tagged TAG in scene order, one a line: "
-         "NAME<TAB>X<TAB>Z (metres, to 0.1)[<TAB>HEALTH where it has one]",
-         &Driver::Objects},
     };
     return table;
 }
@@ -663,24 +659,6 @@ bool Driver::Buttons(const std::vector<std::string>&) {
 
 bool Driver::Sounds(const std::vector<std::string>&) {
     for (auto& played : Audio::TakePlayed()) out_ << played.clip << "\t" << FloatText(played.volume) << "\n";
-    return true;
-}
-
-bool Driver::Objects(const std::vector<std::string>& w) {
-    auto tenths = [](float v) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(v));
-        return std::string(std::strcmp(buffer, "-0.0") == 0 ? "0.0" : buffer);
-    };
-    for (GameObject* object : app_->runtime().FindGameObjectsWithTag(w[1])) {
-        Vec3 p = object->position();
-        out_ << object->name << "\t" << tenths(p.x) << "\t" << tenths(p.z);
-        if (Healthscript* health = object->Get<Healthscript>())
-            out_ << "\t" << tenths(health->currentHealth);
-        else if (GateScript* holder = object->Get<GateScript>())
-            out_ << "\t" << tenths(holder->currentGateHealth);
-        out_ << "\n";
-    }
     return true;
 }
 

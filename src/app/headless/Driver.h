@@ -95,7 +95,6 @@ private:
     bool Sounds(const Line& w);
     bool AdsShown(const Line& w);
     bool AdsRequests(const Line& w);
-    bool Objects(const Line& w);
 
     Options options_;
     std::ostream& out_;
