@@ -12,6 +12,7 @@
 #include "app/headless/Headless.h"
 #include "platform/Log.h"
 #include "platform/Nav.h"
+#include "platform/NavBackend.h"
 
 namespace {
 
@@ -66,10 +67,12 @@ void BuildField(Scene& scene, int agents) {
         }
 }
 
-void BM_CrowdCrossing(benchmark::State& state) {
+void CrowdCrossing(benchmark::State& state, Nav::BackendFactory engine) {
     const int agents = static_cast<int>(state.range(0));
     Logs::SetEcho(false);
+    Nav::UseBackend(engine);
     Headless app;
+    Nav::UseBackend(nullptr);
     app.runtime().Register("Field", [agents](Scene& s) { BuildField(s, agents); });
     app.runtime().LoadScene("Field");
 
@@ -106,6 +109,10 @@ void BM_CrowdCrossing(benchmark::State& state) {
     state.counters["agents"] = agents;
 }
 
+void BM_CrowdCrossing(benchmark::State& state) { CrowdCrossing(state, nullptr); }
+// The same field on the browser's grid engine (built natively here).
+void BM_CrowdCrossingGrid(benchmark::State& state) { CrowdCrossing(state, &MakeGridNavBackend); }
+
 }  // namespace
 
 // 1800 frames: 30 s of game time at 60 frames a second, long enough for the armies to meet and pass.
@@ -116,5 +123,7 @@ BENCHMARK(BM_CrowdCrossing)
     ->Iterations(1800)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CrowdCrossingGrid)->Arg(300)->Iterations(1800)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -27,7 +27,10 @@ constexpr float kMaxStep = 1.0f / 15.0f;
 // Below this speed an agent keeps its heading (it is being nudged, not walking).
 constexpr float kTurnSpeed = 0.1f;
 
+Nav::BackendFactory gFactory = nullptr;
+
 std::unique_ptr<NavBackend> MakeBackend() {
+    if (gFactory) return gFactory();
 #if defined(__EMSCRIPTEN__)
     return MakeBrowserNavBackend();
 #else
@@ -498,6 +501,8 @@ bool HasMesh() {
 void Rebuild() {
     if (auto* s = NavService::Get()) s->MarkDirty();
 }
+
+void UseBackend(BackendFactory make) { gFactory = make; }
 
 void Install(Runtime& runtime) {
     NavService::Reset();

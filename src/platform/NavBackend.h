@@ -72,5 +72,13 @@ public:
 
 // Recast/Detour: the desktop and headless engine (NavDetour.cpp, left out of the browser build).
 std::unique_ptr<NavBackend> MakeDetourNavBackend();
-// The browser build's engine, written with that build.
+// The browser build's engine: our own grid engine (NavGrid.cpp), built everywhere.
 std::unique_ptr<NavBackend> MakeBrowserNavBackend();
+std::unique_ptr<NavBackend> MakeGridNavBackend();
+
+namespace Nav {
+// Which engine the next Install gives the service (tests and benchmarks run a scene on each); null:
+// the build's own.
+using BackendFactory = std::unique_ptr<NavBackend> (*)();
+void UseBackend(BackendFactory make);
+}  // namespace Nav

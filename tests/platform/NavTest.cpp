@@ -10,14 +10,22 @@
 #include "app/headless/Headless.h"
 #include "platform/Log.h"
 #include "platform/Nav.h"
+#include "platform/NavBackend.h"
 #include "platform/Time.h"
 
 namespace {
 
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-class NavTest : public ::testing::Test {
+// Every case runs on each engine: Recast/Detour (desktop) and the grid (browser).
+struct Engine {
+    explicit Engine(Nav::BackendFactory make) { Nav::UseBackend(make); }
+    ~Engine() { Nav::UseBackend(nullptr); }
+};
+
+class NavTest : public ::testing::TestWithParam<Nav::BackendFactory> {
 protected:
+    Engine engine{GetParam()};  // before the app: its runtime installs the service
     void SetUp() override {
         Logs::SetEcho(false);
         Logs::Take();
@@ -64,7 +72,7 @@ Vec3 Pos(const NavAgent& a) { return a.gameObject().position(); }
 
 // ---- walking and arriving -------------------------------------------------------------------------------
 
-TEST_F(NavTest, WalksToAPointWithShrinkingRemainingDistanceAndArrivesWithinItsStoppingDistance) {
+TEST_P(NavTest, WalksToAPointWithShrinkingRemainingDistanceAndArrivesWithinItsStoppingDistance) {
     for (float stopping : {0.0f, 1.5f, 4.0f}) {
         SCOPED_TRACE(stopping);
         Ground();
@@ -111,7 +119,7 @@ TEST_F(NavTest, WalksToAPointWithShrinkingRemainingDistanceAndArrivesWithinItsSt
     }
 }
 
-TEST_F(NavTest, SendingAnAgentWhereItIsGoingChangesNothingAndANearbyPointMovesTheEnd) {
+TEST_P(NavTest, SendingAnAgentWhereItIsGoingChangesNothingAndANearbyPointMovesTheEnd) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0}, 1);
     app.Frame();
@@ -133,7 +141,7 @@ TEST_F(NavTest, SendingAnAgentWhereItIsGoingChangesNothingAndANearbyPointMovesTh
     EXPECT_NEAR(Flat(Pos(a), a.destination()), 1, 0.1);
 }
 
-TEST_F(NavTest, RoutesAroundAnObstacleWithoutEnteringItsFootprint) {
+TEST_P(NavTest, RoutesAroundAnObstacleWithoutEnteringItsFootprint) {
     Ground();
     Box({0, 1, 0}, {2, 2, 12});  // a wall across the way, 2 wide and 12 long
     NavAgent& a = Agent("walker", {-8, 0, 0});
@@ -156,7 +164,7 @@ TEST_F(NavTest, RoutesAroundAnObstacleWithoutEnteringItsFootprint) {
     EXPECT_NEAR(Flat(Pos(a), {8, 0, 0}), 0, Nav::kArrivalTolerance + 1e-3);
 }
 
-TEST_F(NavTest, AnUnreachableDestinationTakesTheAgentToTheClosestPointItCanReach) {
+TEST_P(NavTest, AnUnreachableDestinationTakesTheAgentToTheClosestPointItCanReach) {
     Ground({20, 20}, {-10, 0, 0});  // x from -20 to 0
     Ground({10, 10}, {10, 0, 0});   // an island from 5 to 15
     NavAgent& a = Agent("walker", {-15, 0, 0});
@@ -171,7 +179,7 @@ TEST_F(NavTest, AnUnreachableDestinationTakesTheAgentToTheClosestPointItCanReach
 
 // ---- stop, resume, time scale, switching off ------------------------------------------------------------
 
-TEST_F(NavTest, StopFreezesAtOnceAndResumeWalksOn) {
+TEST_P(NavTest, StopFreezesAtOnceAndResumeWalksOn) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0});
     app.Frame();
@@ -204,7 +212,7 @@ TEST_F(NavTest, StopFreezesAtOnceAndResumeWalksOn) {
     EXPECT_NEAR(Flat(Pos(a), {10, 0, 5}), 0, 0.06);
 }
 
-TEST_F(NavTest, TimeScaleZeroFreezesTheCrowd) {
+TEST_P(NavTest, TimeScaleZeroFreezesTheCrowd) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0});
     app.Frame();
@@ -219,7 +227,7 @@ TEST_F(NavTest, TimeScaleZeroFreezesTheCrowd) {
     EXPECT_GT(Pos(a).x, at.x + 1);
 }
 
-TEST_F(NavTest, ASwitchedOffAgentStandsStillAndComesBackWithoutADestination) {
+TEST_P(NavTest, ASwitchedOffAgentStandsStillAndComesBackWithoutADestination) {
     struct Case {
         const char* name;
         std::function<void(NavAgent&, bool)> set;
@@ -262,7 +270,7 @@ TEST_F(NavTest, ASwitchedOffAgentStandsStillAndComesBackWithoutADestination) {
 
 // ---- the crowd ------------------------------------------------------------------------------------------
 
-TEST_F(NavTest, CrossingAgentsKeepApart) {
+TEST_P(NavTest, CrossingAgentsKeepApart) {
     struct Case {
         const char* name;
         std::vector<std::pair<Vec3, Vec3>> walks;  // from, to
@@ -307,7 +315,7 @@ TEST_F(NavTest, CrossingAgentsKeepApart) {
     }
 }
 
-TEST_F(NavTest, AThousandAgentsFitInOneCrowd) {
+TEST_P(NavTest, AThousandAgentsFitInOneCrowd) {
     Ground({80, 80});
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 1000; ++i)
@@ -332,7 +340,7 @@ TEST_F(NavTest, AThousandAgentsFitInOneCrowd) {
 
 // ---- the mesh follows the scene ---------------------------------------------------------------------------
 
-TEST_F(NavTest, AnObstacleSwitchedOnMidWalkIsWalkedAround) {
+TEST_P(NavTest, AnObstacleSwitchedOnMidWalkIsWalkedAround) {
     Ground();
     NavObstacle& wall = Box({0, 1, 0}, {2, 2, 12});
     wall.gameObject().SetActive(false);
@@ -359,7 +367,7 @@ TEST_F(NavTest, AnObstacleSwitchedOnMidWalkIsWalkedAround) {
     EXPECT_GT(a.remainingDistance(), 2 * std::hypot(6.0f, 6.0f));
 }
 
-TEST_F(NavTest, EachSceneWalksItsOwnGround) {
+TEST_P(NavTest, EachSceneWalksItsOwnGround) {
     app.runtime().Register("Near", [](Scene& s) { s.Create("ground").Add<NavSurface>().size = {20, 20}; });
     app.runtime().Register("Far", [](Scene& s) {
         auto& g = s.Create("ground");
@@ -384,7 +392,7 @@ TEST_F(NavTest, EachSceneWalksItsOwnGround) {
 // ---- moving an agent by hand
 // --------------------------------------------------------------------------------
 
-TEST_F(NavTest, WarpAndMovingTheObjectPlaceTheAgentAndItWalksOnFromThere) {
+TEST_P(NavTest, WarpAndMovingTheObjectPlaceTheAgentAndItWalksOnFromThere) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0});
     app.Frame();
@@ -408,7 +416,7 @@ TEST_F(NavTest, WarpAndMovingTheObjectPlaceTheAgentAndItWalksOnFromThere) {
 // ---- bad input
 // ------------------------------------------------------------------------------------------------
 
-TEST_F(NavTest, AnAgentOffTheMeshSaysSoOnceAndRefusesDestinations) {
+TEST_P(NavTest, AnAgentOffTheMeshSaysSoOnceAndRefusesDestinations) {
     Ground();
     NavAgent& stray = Agent("stray", {100, 0, 0});
     app.Frame();
@@ -423,7 +431,7 @@ TEST_F(NavTest, AnAgentOffTheMeshSaysSoOnceAndRefusesDestinations) {
     EXPECT_TRUE(stray.SetDestination({0, 0, 0}));
 }
 
-TEST_F(NavTest, ADestinationFarFromAnyGroundIsRefusedAndTheOldOneKept) {
+TEST_P(NavTest, ADestinationFarFromAnyGroundIsRefusedAndTheOldOneKept) {
     Ground();
     NavAgent& a = Agent("walker", {-10, 0, 0});
     app.Frame();
@@ -439,7 +447,7 @@ TEST_F(NavTest, ADestinationFarFromAnyGroundIsRefusedAndTheOldOneKept) {
     EXPECT_LT(a.destination().x, 20);
 }
 
-TEST_F(NavTest, ASceneWithoutGroundHasNoMeshAndSaysNothing) {
+TEST_P(NavTest, ASceneWithoutGroundHasNoMeshAndSaysNothing) {
     NavAgent& a = Agent("walker", {0, 0, 0});
     app.Frame();
     EXPECT_FALSE(Nav::HasMesh());
@@ -450,5 +458,76 @@ TEST_F(NavTest, ASceneWithoutGroundHasNoMeshAndSaysNothing) {
     EXPECT_EQ(Pos(a), Vec3{});
     EXPECT_TRUE(Logs::Take().empty());
 }
+
+// ---- the two engines side by side -----------------------------------------------------------------------
+
+// One battle-like field walked on each engine: two files of soldiers cross through a few huts and
+// each arrives; per agent, where it ended and when.
+struct Walked {
+    std::vector<Vec3> ends;
+    std::vector<double> seconds;
+};
+
+Walked WalkField(Nav::BackendFactory make) {
+    Engine engine(make);
+    Headless app;
+    Scene& scene = app.runtime().activeScene();
+    auto& ground = scene.Create("ground");
+    ground.Add<NavSurface>().size = {60, 40};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) {
+            auto& box = scene.Create("hut");
+            box.localPosition = {-8.0f + i * 8, 1, -8.0f + j * 16};
+            box.Add<NavObstacle>().size = {3, 2, 3};
+        }
+    std::vector<NavAgent*> agents;
+    std::vector<Vec3> targets;
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 12; ++k) {
+            float dir = side == 0 ? -1.0f : 1.0f;
+            // The files' lanes interleave: each soldier passes between two of the other file.
+            Vec3 from{dir * (22.0f + (k % 2) * 2), 0, -14.0f + k * 2.5f + side * 1.25f};
+            auto& o = scene.Create("soldier");
+            o.localPosition = from;
+            auto& a = o.Add<NavAgent>();
+            a.stoppingDistance = 0;  // each walks onto its own end
+            agents.push_back(&a);
+            targets.push_back({-from.x, 0, from.z});
+        }
+    app.Frame();
+    for (size_t i = 0; i < agents.size(); ++i) EXPECT_TRUE(agents[i]->SetDestination(targets[i]));
+    Walked w;
+    w.ends.assign(agents.size(), Vec3{});
+    w.seconds.assign(agents.size(), -1);
+    for (int frame = 1; frame <= 60 * 40; ++frame) {
+        app.Frame();
+        bool all = true;
+        for (size_t i = 0; i < agents.size(); ++i) {
+            if (w.seconds[i] < 0 && agents[i]->hasArrived()) {
+                w.seconds[i] = frame / 60.0;
+                w.ends[i] = Pos(*agents[i]);
+            }
+            all = all && w.seconds[i] >= 0;
+        }
+        if (all) break;
+    }
+    return w;
+}
+
+TEST(NavEnginesTest, BothEnginesTakeEveryAgentToTheSameEndInAboutTheSameTime) {
+    Logs::SetEcho(false);
+    Walked detour = WalkField(&MakeDetourNavBackend), grid = WalkField(&MakeGridNavBackend);
+    ASSERT_EQ(detour.ends.size(), grid.ends.size());
+    for (size_t i = 0; i < detour.ends.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(detour.seconds[i], 0) << "not arrived on Detour";
+        ASSERT_GE(grid.seconds[i], 0) << "not arrived on the grid";
+        EXPECT_LE(Flat(detour.ends[i], grid.ends[i]), 0.5f);
+        EXPECT_NEAR(grid.seconds[i], detour.seconds[i], 0.1 * detour.seconds[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NavTest, ::testing::Values(&MakeDetourNavBackend, &MakeGridNavBackend),
+                         [](const auto& info) { return info.index == 0 ? "Detour" : "Grid"; });
 
 }  // namespace

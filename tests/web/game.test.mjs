@@ -60,6 +60,16 @@ test('a touch presses a button: the consent answer is stored', async () => {
   await shoot('02-city.png');
 });
 
+test('the city\'s citizens walk its streets', async () => {
+  const at = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._merlon_probe(allocateUTF8('Citizen0')))).at);
+  const before = await at();
+  assert.ok(before, 'no citizen in the city');
+  await page.waitForTimeout(2000);
+  const now = await at();
+  // A stroll of 1.6 m/s: two seconds take a citizen well over a metre along.
+  assert.ok(Math.hypot(now[0] - before[0], now[2] - before[2]) > 1, `the citizen stood at ${before}`);
+});
+
 test('a touch focuses a building', async () => {
   // The keep's plot is in view on an upright phone; its tap point is where the game would take it.
   await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._merlon_probe(allocateUTF8('keep')))).tap, null,

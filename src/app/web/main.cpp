@@ -367,7 +367,8 @@ EMSCRIPTEN_KEEPALIVE void merlon_quit() {
 }
 
 // What is on screen, for the page's own tests: the scene, its controls and its texts in CSS pixels from
-// the canvas's top left, and where a named object of the world would take a tap (if `tapName` is given).
+// the canvas's top left, and where a named object of the world stands and would take a tap (if `tapName`
+// is given).
 EMSCRIPTEN_KEEPALIVE const char* merlon_probe(const char* tapName) {
     static std::string text;
     nlohmann::json j;
@@ -390,6 +391,10 @@ EMSCRIPTEN_KEEPALIVE const char* merlon_probe(const char* tapName) {
     if (tapName && *tapName) {
         GameObject* target = r.FindByName(tapName);
         std::optional<Vec2> point;
+        if (target) {
+            Vec3 at = target->position();
+            j["at"] = {at.x, at.y, at.z};  // where it stands in the world: walkers are seen to walk
+        }
         if (target && target->activeInHierarchy()) point = Physics::TapPoint(*target);
         if (point && !Ui::HitTest(*point).overUi() && Physics::TapTarget(*point) == target) {
             const App& a = *gApp;

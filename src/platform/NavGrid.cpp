@@ -1,0 +1,668 @@
+// A navigation engine of our own on a grid, for the browser build (no Recast/Detour there); it is
+// compiled everywhere so that it is tested against the Detour engine natively.
+//
+// The scene's walkable quads are rasterised into square cells, obstacles' footprints are cut out,
+// and everything within an agent's radius of a cut or an edge is taken away too (as Recast's erosion
+// does), so an agent's centre may stand on any walkable cell. Paths are found at once with A* over
+// the cells (8 neighbours, no cutting of corners) and pulled straight by line of sight. Agents walk
+// toward their next corner at their top speed and acceleration, slowing over the last two radii,
+// steer apart from neighbours within a few radii (found through a coarse neighbour grid), are pushed
+// out of each other's overlap, and never step onto a blocked cell. There is no velocity sampling as
+// Detour's avoidance does: separation and the overlap push keep a crowd apart, which is all the
+// service needs (it turns Detour's avoidance off near a path's end anyway).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <queue>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/NavBackend.h"
+
+namespace {
+
+// No side of the grid gets more cells than this: a large map gets coarser cells.
+constexpr int kMaxCellsPerSide = 1600;
+// Agents look this many radii around them for neighbours to steer away from, as in Detour's
+// backend, with the same weight.
+constexpr float kNeighbourRange = 5;
+constexpr float kSeparationWeight = 2;
+// A neighbour ahead closer to an agent's line than this many times their radii together is stepped round.
+constexpr float kSidestepReach = 1.2f;
+// The crowd slows down over this many radii before its path's end (Detour's crowd does the same).
+constexpr float kSlowDownRadii = 2;
+// The neighbour grid's cells, in metres: the largest separation range of a unit-sized agent.
+constexpr float kNeighbourCell = 2.5f;
+// Overlapping agents are pushed apart in this many passes a step.
+constexpr int kOverlapPasses = 4;
+// A corner counts as reached this close.
+constexpr float kCornerReached = 0.01f;
+constexpr float kSqrt2 = 1.41421356f;
+
+float Flat2(Vec3 a, Vec3 b) { return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z); }
+float Flat(Vec3 a, Vec3 b) { return std::sqrt(Flat2(a, b)); }
+
+class GridBackend final : public NavBackend {
+public:
+    bool Build(const NavGeometry& g) override {
+        Clear();
+        if (g.surfaces.empty()) return false;
+        float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+        for (const auto& s : g.surfaces)
+            for (const Vec3& c : s.corners) {
+                if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) {
+                    Log("navigation grid build failed: bad surface");
+                    return false;
+                }
+                x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+                z0 = std::min(z0, c.z), z1 = std::max(z1, c.z);
+            }
+        cs_ = std::max(Nav::kCellSize, std::max(x1 - x0, z1 - z0) / kMaxCellsPerSide);
+        ox_ = x0;
+        oz_ = z0;
+        w_ = std::max(1, static_cast<int>(std::ceil((x1 - x0) / cs_)));
+        h_ = std::max(1, static_cast<int>(std::ceil((z1 - z0) / cs_)));
+        const float kNone = -1e30f;
+        std::vector<float> ground(static_cast<size_t>(w_) * h_, kNone);
+        for (const auto& s : g.surfaces) RasteriseSurface(s, ground);
+        for (const auto& o : g.obstacles) CutObstacle(o, ground);
+        // Erosion: a cell stays walkable only when no unwalkable cell (or the grid's edge) lies within an
+        // agent's radius of it.
+        int r = static_cast<int>(std::ceil(Nav::kAgentRadius / cs_ - 1e-4f));
+        float r2 = (Nav::kAgentRadius / cs_) * (Nav::kAgentRadius / cs_) - 1e-3f;
+        height_.assign(ground.size(), 0);
+        walk_.assign(ground.size(), 0);
+        int any = 0;
+        for (int z = 0; z < h_; ++z)
+            for (int x = 0; x < w_; ++x) {
+                size_t i = Index(x, z);
+                if (ground[i] == kNone) continue;
+                height_[i] = ground[i];
+                bool keep = true;
+                for (int dz = -r; dz <= r && keep; ++dz)
+                    for (int dx = -r; dx <= r && keep; ++dx) {
+                        // Whether any point of this cell is within a radius of the other cell.
+                        int gx = std::max(std::abs(dx) - 1, 0), gz = std::max(std::abs(dz) - 1, 0);
+                        if (gx * gx + gz * gz >= r2) continue;
+                        int nx = x + dx, nz = z + dz;
+                        if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_ || ground[Index(nx, nz)] == kNone ||
+                            std::fabs(ground[Index(nx, nz)] - ground[i]) > Nav::kMaxClimb)
+                            keep = false;
+                    }
+                walk_[i] = keep;
+                any += keep;
+            }
+        if (!any) {
+            Clear();
+            return false;
+        }
+        g_.assign(walk_.size(), 0);
+        parent_.assign(walk_.size(), -1);
+        stamp_.assign(walk_.size(), 0);
+        closed_.assign(walk_.size(), 0);
+        nw_ = std::max(1, static_cast<int>(std::ceil(w_ * cs_ / kNeighbourCell)) + 1);
+        nh_ = std::max(1, static_cast<int>(std::ceil(h_ * cs_ / kNeighbourCell)) + 1);
+        built_ = true;
+        return true;
+    }
+
+    bool HasMesh() const override { return built_; }
+
+    int AddAgent(Vec3 position, const NavAgentParams& params) override {
+        if (!built_) return -1;
+        Vec3 at;
+        if (!Nearest(position, std::max(params.radius * 4, 1.0f), std::max(params.height, 2.0f), &at))
+            return -1;
+        int handle;
+        if (!free_.empty()) {
+            handle = free_.back();
+            free_.pop_back();
+        } else {
+            handle = static_cast<int>(agents_.size());
+            agents_.emplace_back();
+        }
+        Agent& a = agents_[handle];
+        a = Agent{};
+        a.live = true;
+        a.pos = at;
+        a.params = params;
+        return handle;
+    }
+
+    void RemoveAgent(int handle) override {
+        if (!Valid(handle)) return;
+        agents_[handle].live = false;
+        free_.push_back(handle);
+    }
+
+    void SetParams(int handle, const NavAgentParams& params) override {
+        if (Valid(handle)) agents_[handle].params = params;
+    }
+
+    bool Teleport(int handle, Vec3 position) override {
+        if (!Valid(handle)) return false;
+        Agent& a = agents_[handle];
+        Vec3 at;
+        if (!Nearest(position, std::max(a.params.radius * 4, 1.0f), std::max(a.params.height, 2.0f), &at))
+            return false;
+        a.pos = at;
+        a.corners.clear();
+        a.tail.clear();
+        a.next = 0;
+        a.moving = false;
+        a.vel = a.dvel = {};
+        return true;
+    }
+
+    bool Plan(int handle, Vec3 target, Vec3* projected, Vec3* end) override {
+        if (!Valid(handle)) return false;
+        Agent& a = agents_[handle];
+        Vec3 goal;
+        if (!Nearest(target, Nav::kDestinationSearch, Nav::kDestinationSearch / 2, &goal)) return false;
+        Vec3 last;
+        bool partial = false;
+        std::vector<Vec3> corners;
+        if (!FindPath(a.pos, goal, &corners, &last, &partial)) return false;
+        a.corners = std::move(corners);
+        a.partial = partial;
+        Measure(a);
+        *projected = goal;
+        *end = last;
+        return true;
+    }
+
+    bool Adjust(int handle, Vec3 target, Vec3* end) override {
+        if (!Valid(handle)) return false;
+        Agent& a = agents_[handle];
+        if (a.partial || a.corners.empty()) return false;
+        Vec3 goal;
+        if (!Nearest(target, Nav::kDestinationSearch, Nav::kDestinationSearch / 2, &goal)) return false;
+        size_t last = a.corners.size() - 1;
+        Vec3 from = last > a.next ? a.corners[last - 1] : a.pos;
+        if (!Visible(from, goal)) return false;
+        a.corners[last] = goal;
+        Measure(a);
+        *end = goal;
+        return true;
+    }
+
+    bool Pending(int) const override { return false; }
+
+    void Hold(int handle) override {
+        if (!Valid(handle)) return;
+        Agent& a = agents_[handle];
+        a.moving = false;
+        a.vel = a.dvel = {};
+    }
+
+    void Go(int handle) override {
+        if (Valid(handle)) agents_[handle].moving = true;
+    }
+
+    void SnapToEnd(int handle) override {
+        if (!Valid(handle)) return;
+        Agent& a = agents_[handle];
+        if (a.corners.empty()) return;
+        a.pos = a.corners.back();
+        a.next = a.corners.size() - 1;
+    }
+
+    void Step(float dt) override {
+        if (!built_ || !(dt > 0)) return;
+        FillNeighbours();
+        // Desired velocities first, from everybody's positions as they stand.
+        for (Agent& a : agents_) {
+            if (!a.live) continue;
+            if (!a.moving || a.corners.empty()) {
+                a.dvel = {};
+                a.steer = {};
+                continue;
+            }
+            Advance(a);
+            Vec3 corner = a.corners[a.next];
+            float d = Flat(a.pos, corner);
+            float speed = a.params.speed;
+            float toEnd = Flat(a.pos, a.corners.back());
+            float slow = a.params.radius * kSlowDownRadii;
+            bool endInSight = a.next + 1 == a.corners.size() || toEnd < slow;
+            if (endInSight && slow > 0 && toEnd < slow) speed *= toEnd / slow;
+            Vec3 dir = d > 1e-6f ? Vec3{(corner.x - a.pos.x) / d, 0, (corner.z - a.pos.z) / d} : Vec3{};
+            a.dvel = dir * speed;
+            a.steer = a.dvel;
+            Separate(a, speed);
+        }
+        // Velocity changes at most by the acceleration; then the move, never onto a blocked cell.
+        for (Agent& a : agents_) {
+            if (!a.live) continue;
+            Vec3 dv = a.steer - a.vel;
+            dv.y = 0;
+            float ds = dv.Length(), most = a.params.acceleration * dt;
+            if (ds > most) dv = dv * (most / ds);
+            a.vel += dv;
+            if (a.vel.Length() > 1e-4f)
+                MoveTo(a, a.pos + a.vel * dt);
+            else
+                a.vel = {};
+        }
+        // Overlap: pairs closer than their radii are pushed apart, half each.
+        for (int pass = 0; pass < kOverlapPasses; ++pass) {
+            FillNeighbours();
+            for (size_t i = 0; i < agents_.size(); ++i) {
+                Agent& a = agents_[i];
+                if (!a.live) continue;
+                Vec3 push{};
+                float w = 0;
+                ForNeighbours(a.pos, a.params.radius * 2 + 1e-3f, [&](int j) {
+                    if (j == static_cast<int>(i)) return;
+                    const Agent& b = agents_[j];
+                    float reach = a.params.radius + b.params.radius;
+                    float d2 = Flat2(a.pos, b.pos);
+                    if (d2 >= reach * reach) return;
+                    float d = std::sqrt(d2);
+                    float pen = reach - d;
+                    Vec3 diff{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z};
+                    if (d < 1e-4f) diff = i < static_cast<size_t>(j) ? Vec3{1, 0, 0} : Vec3{-1, 0, 0}, d = 1;
+                    push += diff * (0.5f * pen / d);
+                    w += 1;
+                });
+                if (w > 0)
+                    a.push = push * (1.0f / w);
+                else
+                    a.push = {};
+            }
+            for (Agent& a : agents_)
+                if (a.live && (a.push.x != 0 || a.push.z != 0)) MoveTo(a, a.pos + a.push);
+        }
+    }
+
+    Vec3 Position(int handle) const override { return Valid(handle) ? agents_[handle].pos : Vec3{}; }
+    Vec3 Velocity(int handle) const override { return Valid(handle) ? agents_[handle].vel : Vec3{}; }
+    Vec3 Heading(int handle) const override { return Valid(handle) ? agents_[handle].dvel : Vec3{}; }
+
+    float Remaining(int handle) override {
+        if (!Valid(handle)) return 0;
+        Agent& a = agents_[handle];
+        if (a.corners.empty()) return 0;
+        return Vec3::Distance(a.pos, a.corners[a.next]) + a.tail[a.next];
+    }
+
+    bool Sample(Vec3 point, float maxDistance, Vec3* hit) override {
+        if (!built_ || !(maxDistance >= 0)) return false;
+        Vec3 at;
+        if (!Nearest(point, maxDistance, maxDistance, &at) || Vec3::Distance(point, at) > maxDistance)
+            return false;
+        *hit = at;
+        return true;
+    }
+
+private:
+    struct Agent {
+        bool live = false, moving = false, partial = false;
+        bool blocked = false;  // its last move ran into a blocked cell
+        NavAgentParams params;
+        Vec3 pos, vel, dvel, steer, push;
+        std::vector<Vec3> corners;  // the path after the agent's start, its end last
+        std::vector<float> tail;    // path length from each corner to the end
+        size_t next = 0;            // the corner walked toward
+    };
+
+    size_t Index(int x, int z) const { return static_cast<size_t>(z) * w_ + x; }
+    int CellX(float x) const { return static_cast<int>(std::floor((x - ox_) / cs_)); }
+    int CellZ(float z) const { return static_cast<int>(std::floor((z - oz_) / cs_)); }
+    bool In(int x, int z) const { return x >= 0 && z >= 0 && x < w_ && z < h_; }
+    bool Walk(int x, int z) const { return In(x, z) && walk_[Index(x, z)]; }
+    Vec3 Centre(int x, int z) const {
+        return {ox_ + (x + 0.5f) * cs_, height_[Index(x, z)], oz_ + (z + 0.5f) * cs_};
+    }
+
+    bool Valid(int handle) const {
+        return built_ && handle >= 0 && handle < static_cast<int>(agents_.size()) && agents_[handle].live;
+    }
+
+    void Clear() {
+        built_ = false;
+        agents_.clear();
+        free_.clear();
+        walk_.clear();
+        height_.clear();
+        w_ = h_ = 0;
+    }
+
+    // The cells whose centres lie inside the quad get its height there (the highest surface wins),
+    // unless it is too steep to walk.
+    void RasteriseSurface(const NavGeometry::Surface& s, std::vector<float>& ground) const {
+        const Vec3* c = s.corners;
+        Vec3 n = Vec3::Cross(c[1] - c[0], c[2] - c[0]);
+        if (n.y < 0) n = -n;
+        float len = n.Length();
+        if (len < 1e-9f) return;
+        if (n.y / len < std::cos(Nav::kMaxSlope * 3.14159265f / 180)) return;
+        float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+        for (int k = 0; k < 4; ++k)
+            x0 = std::min(x0, c[k].x), x1 = std::max(x1, c[k].x), z0 = std::min(z0, c[k].z),
+            z1 = std::max(z1, c[k].z);
+        int cx0 = std::max(0, CellX(x0)), cx1 = std::min(w_ - 1, CellX(x1));
+        int cz0 = std::max(0, CellZ(z0)), cz1 = std::min(h_ - 1, CellZ(z1));
+        for (int z = cz0; z <= cz1; ++z)
+            for (int x = cx0; x <= cx1; ++x) {
+                float px = ox_ + (x + 0.5f) * cs_, pz = oz_ + (z + 0.5f) * cs_;
+                if (!InsideQuad(c, px, pz)) continue;
+                // The quad's plane at the centre.
+                float y = c[0].y - (n.x * (px - c[0].x) + n.z * (pz - c[0].z)) / n.y;
+                float& g = ground[Index(x, z)];
+                g = std::max(g, y);
+            }
+    }
+
+    static bool InsideQuad(const Vec3* c, float px, float pz) {
+        bool pos = false, neg = false;
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 &a = c[k], &b = c[(k + 1) % 4];
+            float cross = (b.x - a.x) * (pz - a.z) - (b.z - a.z) * (px - a.x);
+            if (cross > 1e-6f) pos = true;
+            if (cross < -1e-6f) neg = true;
+        }
+        return !(pos && neg);
+    }
+
+    // Cells whose centres lie in the footprint lose their ground when the box stands on it (its bottom
+    // no more than a step below the ground, its top above it).
+    void CutObstacle(const NavGeometry::Obstacle& o, std::vector<float>& ground) const {
+        Vec3 c[4];
+        float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+        for (int k = 0; k < 4; ++k) {
+            c[k] = {o.footprint[k].x, 0, o.footprint[k].y};
+            if (!std::isfinite(c[k].x) || !std::isfinite(c[k].z)) return;
+            x0 = std::min(x0, c[k].x), x1 = std::max(x1, c[k].x), z0 = std::min(z0, c[k].z),
+            z1 = std::max(z1, c[k].z);
+        }
+        int cx0 = std::max(0, CellX(x0)), cx1 = std::min(w_ - 1, CellX(x1));
+        int cz0 = std::max(0, CellZ(z0)), cz1 = std::min(h_ - 1, CellZ(z1));
+        for (int z = cz0; z <= cz1; ++z)
+            for (int x = cx0; x <= cx1; ++x) {
+                float& g = ground[Index(x, z)];
+                if (g < o.yMin - Nav::kMaxClimb - 1e-3f || g > o.yMax) continue;
+                if (InsideQuad(c, ox_ + (x + 0.5f) * cs_, oz_ + (z + 0.5f) * cs_)) g = -1e30f;
+            }
+    }
+
+    // The walkable point nearest p: p itself on a walkable cell, else the nearest point of the nearest
+    // walkable cell within reach horizontally and up or down.
+    bool Nearest(Vec3 p, float reach, float up, Vec3* out) const {
+        if (!built_ || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+        int px = CellX(p.x), pz = CellZ(p.z);
+        int r = static_cast<int>(std::ceil(reach / cs_)) + 1;
+        float best = 1e30f;
+        bool found = false;
+        int x0 = std::max(0, px - r), x1 = std::min(w_ - 1, px + r);
+        int z0 = std::max(0, pz - r), z1 = std::min(h_ - 1, pz + r);
+        if (x0 > x1 || z0 > z1) return false;
+        const float e = cs_ * 1e-3f;
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                if (!walk_[Index(x, z)]) continue;
+                float y = height_[Index(x, z)];
+                if (std::fabs(y - p.y) > up) continue;
+                float cx = std::clamp(p.x, ox_ + x * cs_ + e, ox_ + (x + 1) * cs_ - e);
+                float cz = std::clamp(p.z, oz_ + z * cs_ + e, oz_ + (z + 1) * cs_ - e);
+                float dx = cx - p.x, dz = cz - p.z;
+                if (std::fabs(dx) > reach || std::fabs(dz) > reach) continue;
+                float d = dx * dx + dz * dz + (y - p.y) * (y - p.y);
+                if (d < best) {
+                    best = d;
+                    *out = {cx, y, cz};
+                    found = true;
+                }
+            }
+        return found;
+    }
+
+    // Whether a straight walk from a to b stays on walkable cells (every cell the segment touches).
+    bool Visible(Vec3 a, Vec3 b) const {
+        float ax = (a.x - ox_) / cs_, az = (a.z - oz_) / cs_;
+        float bx = (b.x - ox_) / cs_, bz = (b.z - oz_) / cs_;
+        int x = static_cast<int>(std::floor(ax)), z = static_cast<int>(std::floor(az));
+        int ex = static_cast<int>(std::floor(bx)), ez = static_cast<int>(std::floor(bz));
+        if (!Walk(x, z)) return false;
+        float dx = bx - ax, dz = bz - az;
+        int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
+        float tdx = dx != 0 ? std::fabs(1 / dx) : 1e30f, tdz = dz != 0 ? std::fabs(1 / dz) : 1e30f;
+        float tx = dx != 0 ? (sx > 0 ? (x + 1 - ax) : (ax - x)) * tdx : 1e30f;
+        float tz = dz != 0 ? (sz > 0 ? (z + 1 - az) : (az - z)) * tdz : 1e30f;
+        float y = height_[Index(x, z)];
+        int guard = std::abs(ex - x) + std::abs(ez - z) + 2;
+        while ((x != ex || z != ez) && guard-- > 0) {
+            if (std::fabs(tx - tz) < 1e-6f) {
+                // Through a corner: both side cells must be walkable too.
+                if (!Walk(x + sx, z) || !Walk(x, z + sz)) return false;
+                x += sx, z += sz, tx += tdx, tz += tdz;
+            } else if (tx < tz) {
+                x += sx, tx += tdx;
+            } else {
+                z += sz, tz += tdz;
+            }
+            if (!Walk(x, z)) return false;
+            float ny = height_[Index(x, z)];
+            if (std::fabs(ny - y) > Nav::kMaxClimb) return false;
+            y = ny;
+        }
+        return true;
+    }
+
+    // A* from a's cell to b's; the corners of the string-pulled path into corners (b or, when b cannot
+    // be reached, the reachable point nearest it, last).
+    bool FindPath(Vec3 a, Vec3 b, std::vector<Vec3>* corners, Vec3* last, bool* partial) {
+        int sx = CellX(a.x), sz = CellZ(a.z), gx = CellX(b.x), gz = CellZ(b.z);
+        if (!Walk(sx, sz) || !Walk(gx, gz)) return false;
+        int start = static_cast<int>(Index(sx, sz)), goal = static_cast<int>(Index(gx, gz));
+        if (++search_ == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            std::fill(closed_.begin(), closed_.end(), 0);
+            search_ = 1;
+        }
+        auto heuristic = [&](int i) {
+            int dx = std::abs(i % w_ - gx), dz = std::abs(i / w_ - gz);
+            return static_cast<float>(std::max(dx, dz) - std::min(dx, dz)) + kSqrt2 * std::min(dx, dz);
+        };
+        using Node = std::pair<float, int>;
+        std::priority_queue<Node, std::vector<Node>, std::greater<Node>> open;
+        stamp_[start] = search_;
+        g_[start] = 0;
+        parent_[start] = -1;
+        open.push({heuristic(start), start});
+        int best = start;
+        float bestH = heuristic(start);
+        bool reached = false;
+        const int dxs[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dzs[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+        while (!open.empty()) {
+            auto [f, i] = open.top();
+            open.pop();
+            if (closed_[i] == search_) continue;
+            closed_[i] = search_;
+            float h = heuristic(i);
+            if (h < bestH) bestH = h, best = i;
+            if (i == goal) {
+                reached = true;
+                break;
+            }
+            int x = i % w_, z = i / w_;
+            float y = height_[i];
+            for (int k = 0; k < 8; ++k) {
+                int nx = x + dxs[k], nz = z + dzs[k];
+                if (!Walk(nx, nz)) continue;
+                if (k >= 4 && (!Walk(x + dxs[k], z) || !Walk(x, z + dzs[k]))) continue;
+                int j = static_cast<int>(Index(nx, nz));
+                if (std::fabs(height_[j] - y) > Nav::kMaxClimb || closed_[j] == search_) continue;
+                float ng = g_[i] + (k >= 4 ? kSqrt2 : 1.0f);
+                if (stamp_[j] == search_ && ng >= g_[j]) continue;
+                stamp_[j] = search_;
+                g_[j] = ng;
+                parent_[j] = i;
+                open.push({ng + heuristic(j), j});
+            }
+        }
+        int endCell = reached ? goal : best;
+        *partial = !reached;
+        Vec3 end = b;
+        if (!reached) {
+            // The nearest point of the cell nearest the goal.
+            int x = endCell % w_, z = endCell / w_;
+            const float e = cs_ * 1e-3f;
+            end = {std::clamp(b.x, ox_ + x * cs_ + e, ox_ + (x + 1) * cs_ - e), height_[endCell],
+                   std::clamp(b.z, oz_ + z * cs_ + e, oz_ + (z + 1) * cs_ - e)};
+        }
+        cells_.clear();
+        for (int i = endCell; i != -1; i = parent_[i]) cells_.push_back(i);
+        std::reverse(cells_.begin(), cells_.end());
+        // String pulling: from each corner, the furthest cell of the path still in sight.
+        corners->clear();
+        Vec3 from = a;
+        size_t k = 0;
+        while (k + 1 < cells_.size()) {
+            if (Visible(from, end)) break;
+            size_t far = k + 1;
+            while (far + 1 < cells_.size() &&
+                   Visible(from, Centre(cells_[far + 1] % w_, cells_[far + 1] / w_)))
+                ++far;
+            Vec3 c = Centre(cells_[far] % w_, cells_[far] / w_);
+            corners->push_back(c);
+            from = c;
+            k = far;
+        }
+        corners->push_back(end);
+        *last = end;
+        return true;
+    }
+
+    void Measure(Agent& a) {
+        a.next = 0;
+        a.tail.assign(a.corners.size(), 0);
+        for (size_t i = a.corners.size() - 1; i-- > 0;)
+            a.tail[i] = a.tail[i + 1] + Vec3::Distance(a.corners[i], a.corners[i + 1]);
+    }
+
+    // Passes corners that are reached, and the next one when the one after is already in sight (an
+    // agent pushed aside walks on rather than back).
+    void Advance(Agent& a) {
+        if (a.blocked) {
+            // Pushed off its line onto a wall's edge: the path from here on is found afresh (same end).
+            a.blocked = false;
+            if (!Visible(a.pos, a.corners[a.next])) {
+                std::vector<Vec3> corners;
+                Vec3 last;
+                bool partial = false;
+                if (FindPath(a.pos, a.corners.back(), &corners, &last, &partial) && !partial) {
+                    a.corners = std::move(corners);
+                    Measure(a);
+                }
+            }
+        }
+        while (a.next + 1 < a.corners.size() && Flat(a.pos, a.corners[a.next]) < kCornerReached) ++a.next;
+        if (a.next + 1 < a.corners.size() && Flat(a.pos, a.corners[a.next]) < a.params.radius &&
+            Visible(a.pos, a.corners[a.next + 1]))
+            ++a.next;
+    }
+
+    // Detour's separation: away from each neighbour in range, weighted by closeness, averaged; the
+    // result no faster than the desired speed.
+    void Separate(Agent& a, float speed) {
+        float range = a.params.radius * kNeighbourRange;
+        if (range <= 0) return;
+        Vec3 disp{};
+        float w = 0;
+        const Agent* self = &a;
+        ForNeighbours(a.pos, range, [&](int j) {
+            const Agent& b = agents_[j];
+            if (&b == self) return;
+            float d2 = Flat2(a.pos, b.pos);
+            if (d2 < 1e-5f || d2 > range * range) return;
+            float d = std::sqrt(d2);
+            float weight = kSeparationWeight * (1 - d2 / (range * range));
+            disp += Vec3{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z} * (weight / d);
+            w += 1;
+        });
+        if (w > 1e-4f) a.steer += disp * (1 / w);
+        // Without Detour's velocity sampling two agents walking into each other would stand nose to
+        // nose: each one steps to its right of a neighbour ahead on its line, so pairs pass and a
+        // crossing turns like a roundabout.
+        float s = a.dvel.Length();
+        if (s > 1e-4f) {
+            Vec3 dir = a.dvel * (1 / s), right{dir.z, 0, -dir.x};
+            ForNeighbours(a.pos, range, [&](int j) {
+                const Agent& b = agents_[j];
+                if (&b == self) return;
+                Vec3 to{b.pos.x - a.pos.x, 0, b.pos.z - a.pos.z};
+                float ahead = Vec3::Dot(to, dir), side = Vec3::Dot(to, right);
+                float reach = (a.params.radius + b.params.radius) * kSidestepReach;
+                if (ahead <= 0 || ahead > range || std::fabs(side) > reach) return;
+                a.steer += right * (speed * (1 - ahead / range));
+            });
+        }
+        float s2 = a.steer.SqrLength();
+        if (s2 > speed * speed && s2 > 0) a.steer = a.steer * (speed / std::sqrt(s2));
+    }
+
+    // A move that ends on a blocked cell slides along the wall (x or z alone) or stays put.
+    void MoveTo(Agent& a, Vec3 to) {
+        auto ok = [&](Vec3 p) {
+            int x = CellX(p.x), z = CellZ(p.z);
+            return Walk(x, z) && std::fabs(height_[Index(x, z)] - a.pos.y) <= Nav::kMaxClimb;
+        };
+        Vec3 p = to;
+        if (!ok(p)) {
+            p = {to.x, a.pos.y, a.pos.z};
+            if (!ok(p)) p = {a.pos.x, a.pos.y, to.z};
+            a.blocked = true;
+            if (!ok(p)) return;
+        }
+        p.y = height_[Index(CellX(p.x), CellZ(p.z))];
+        a.pos = p;
+    }
+
+    void FillNeighbours() {
+        head_.assign(static_cast<size_t>(nw_) * nh_, -1);
+        link_.assign(agents_.size(), -1);
+        for (size_t i = 0; i < agents_.size(); ++i) {
+            if (!agents_[i].live) continue;
+            int c = NeighbourCell(agents_[i].pos);
+            link_[i] = head_[c];
+            head_[c] = static_cast<int>(i);
+        }
+    }
+    int NeighbourCell(Vec3 p) const {
+        int x = std::clamp(static_cast<int>(std::floor((p.x - ox_) / kNeighbourCell)), 0, nw_ - 1);
+        int z = std::clamp(static_cast<int>(std::floor((p.z - oz_) / kNeighbourCell)), 0, nh_ - 1);
+        return z * nw_ + x;
+    }
+    template <class F>
+    void ForNeighbours(Vec3 p, float range, F&& f) const {
+        int x0 = std::clamp(static_cast<int>(std::floor((p.x - range - ox_) / kNeighbourCell)), 0, nw_ - 1);
+        int x1 = std::clamp(static_cast<int>(std::floor((p.x + range - ox_) / kNeighbourCell)), 0, nw_ - 1);
+        int z0 = std::clamp(static_cast<int>(std::floor((p.z - range - oz_) / kNeighbourCell)), 0, nh_ - 1);
+        int z1 = std::clamp(static_cast<int>(std::floor((p.z + range - oz_) / kNeighbourCell)), 0, nh_ - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                for (int i = head_[z * nw_ + x]; i != -1; i = link_[i]) f(i);
+    }
+
+    bool built_ = false;
+    float cs_ = Nav::kCellSize, ox_ = 0, oz_ = 0;
+    int w_ = 0, h_ = 0;
+    std::vector<uint8_t> walk_;
+    std::vector<float> height_;
+    // The search's scratch: cost so far, parent, and the search that last touched each cell.
+    std::vector<float> g_;
+    std::vector<int> parent_;
+    std::vector<uint32_t> stamp_, closed_;
+    uint32_t search_ = 0;
+    std::vector<int> cells_;
+    std::vector<Agent> agents_;
+    std::vector<int> free_;
+    int nw_ = 1, nh_ = 1;
+    std::vector<int> head_, link_;
+};
+
+}  // namespace
+
+std::unique_ptr<NavBackend> MakeGridNavBackend() { return std::make_unique<GridBackend>(); }
+std::unique_ptr<NavBackend> MakeBrowserNavBackend() { return MakeGridNavBackend(); }
