@@ -1,6 +1,7 @@
 // The browser build end to end, as a player on a phone meets it: one page in Debian's Chromium on an
 // upright phone-sized touch screen, the steps in the order a player takes them (each builds on the
-// last), pictures of what is on screen in docs/screenshots/web/.
+// last), pictures of what is on screen in out/web-shots/ (in docs/screenshots/web/ with
+// MERLON_UPDATE_SCREENSHOTS=1, as the window tests do).
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -8,7 +9,8 @@ import { after, before, test } from 'node:test';
 
 import { centre, launch, phone, probe, root, serve, storedEntries, waitForAsync, waitForButton, waitForScene } from './harness.mjs';
 
-const shots = path.join(root, 'docs', 'screenshots', 'web');
+const shots = process.env.MERLON_UPDATE_SCREENSHOTS === '1' ? path.join(root, 'docs', 'screenshots', 'web')
+                                                             : path.join(root, 'out', 'web-shots');
 mkdirSync(shots, {recursive: true});
 
 let server, browser, context, page;
