@@ -70,14 +70,26 @@ protected:
         return m;
     }
 
+    // What every unit template below has: legs that walk at the spec's speed and stop at its distance,
+    // an animator, and (added after the unit's own behaviour) its health.
+    static void AddLegs(GameObject& o, const UnitSpec& spec) {
+        NavAgent& legs = o.Add<NavAgent>();
+        legs.speed = spec.speed;
+        legs.stoppingDistance = spec.stopping;
+        o.Add<Animator>();
+    }
+    static Healthscript& AddHealth(GameObject& o, const UnitSpec& spec) {
+        Healthscript& health = o.Add<Healthscript>();
+        health.unitType = spec.kind;
+        health.maxHealth = spec.maxHealth;
+        return health;
+    }
+
     // A soldier of the player (PlayerInfantry; "archer" and "mage" of this behaviour shoot `bullet`).
     Template PlayerTemplate(UnitSpec spec, Template bullet = {}) {
         return Template("Player " + spec.kind, [spec, bullet](GameObject& o) {
             o.tag = Tags::Player;
-            NavAgent& legs = o.Add<NavAgent>();
-            legs.speed = spec.speed;
-            legs.stoppingDistance = spec.stopping;
-            o.Add<Animator>();
+            AddLegs(o, spec);
             PlayerInfantry& unit = o.Add<PlayerInfantry>();
             unit.unitType = spec.kind;
             unit.damage = spec.damage;
@@ -85,9 +97,7 @@ protected:
             unit.meleeAttackRange = spec.reach;
             unit.range = spec.range;
             unit.bulletPrefab = bullet;
-            Healthscript& health = o.Add<Healthscript>();
-            health.unitType = spec.kind;
-            health.maxHealth = spec.maxHealth;
+            Healthscript& health = AddHealth(o, spec);
             health.playerInfantry = &unit;
             unit.healthscript = &health;
         });
@@ -95,10 +105,7 @@ protected:
     Template ArcherTemplate(UnitSpec spec, Template bullet) {
         return Template("Archer " + spec.kind, [spec, bullet](GameObject& o) {
             o.tag = Tags::Player;
-            NavAgent& legs = o.Add<NavAgent>();
-            legs.speed = spec.speed;
-            legs.stoppingDistance = spec.stopping;
-            o.Add<Animator>();
+            AddLegs(o, spec);
             ArcherScript& unit = o.Add<ArcherScript>();
             unit.unitType = spec.kind;
             unit.damage = spec.damage;
@@ -106,9 +113,7 @@ protected:
             unit.attackRange = spec.reach;
             unit.range = spec.range;
             unit.bulletPrefab = bullet;
-            Healthscript& health = o.Add<Healthscript>();
-            health.unitType = spec.kind;
-            health.maxHealth = spec.maxHealth;
+            Healthscript& health = AddHealth(o, spec);
             health.archerScript = &unit;
             unit.healthscript = &health;
         });
@@ -116,17 +121,12 @@ protected:
     Template EnemyTemplate(UnitSpec spec) {
         return Template("Enemy " + spec.kind, [spec](GameObject& o) {
             o.tag = Tags::Enemy;
-            NavAgent& legs = o.Add<NavAgent>();
-            legs.speed = spec.speed;
-            legs.stoppingDistance = spec.stopping;
-            o.Add<Animator>();
+            AddLegs(o, spec);
             EnemyInfantry& unit = o.Add<EnemyInfantry>();
             unit.unitType = spec.kind;
             unit.meleeAttackRate = spec.rate;
             unit.expValue = 4;
-            Healthscript& health = o.Add<Healthscript>();
-            health.unitType = spec.kind;
-            health.maxHealth = spec.maxHealth;
+            Healthscript& health = AddHealth(o, spec);
             health.enemyInfantry = &unit;
         });
     }
