@@ -90,7 +90,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string& error) {
-    if (!font_.Load(fontPath)) {
+    if (!font_.Open(fontPath)) {
         error = font_.error();
         return false;
     }

@@ -44,7 +44,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Needs a current GL context with the entry points loaded (gl::Load). Returns false and sets
-    // `error` when a shader does not build or the font is missing.
+    // `error` when a shader does not build or the font (a baked atlas or a TrueType font to bake, see
+    // FontAtlas::Open) is missing or damaged.
     bool Init(GlBackend backend, const std::string& fontPath, std::string& error);
 
     // One frame of the runtime's scene into the bound framebuffer of width × height pixels; `now` is the

@@ -35,8 +35,9 @@
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// The font travels in the download's data file, at this path of the in-memory file system.
-constexpr const char* kFontPath = "/fonts/DejaVuSans.ttf";
+// The font's atlas, baked at build time, travels in the download's data file at this path of the
+// in-memory file system.
+constexpr const char* kFontPath = "/fonts/merlon.atlas";
 // The store's name in the page's local storage.
 constexpr const char* kStoreName = "merlon";
 // The longest step a frame may take (a page that comes back after a stall resumes, it does not leap).
