@@ -34,6 +34,17 @@ EM_JS(void, merlon_audio_clip, (const char* name, const float* samples, int coun
     a.clips[UTF8ToString(name)] = buffer;
 });
 
+// Whether a cue played now would be heard: a context the player has unlocked and that is not paused.
+EM_JS(int, merlon_audio_running, (), {
+    var a = Module.merlonAudio;
+    return a && !a.paused && a.ctx.state === "running" ? 1 : 0;
+});
+
+EM_JS(int, merlon_audio_has_clip, (const char* name), {
+    var a = Module.merlonAudio;
+    return a && a.clips[UTF8ToString(name)] ? 1 : 0;
+});
+
 EM_JS(void, merlon_audio_play, (const char* name, float volume), {
     var a = Module.merlonAudio;
     if (!a || a.paused || a.ctx.state !== "running") return;
@@ -70,9 +81,7 @@ void ApplySavedSoundSettings() {
 
 bool WebAudio::Open() {
     if (!merlon_audio_open(render::kSampleRate)) return false;
-    for (const auto& [name, clip] : bank_.clips())
-        merlon_audio_clip(name.c_str(), clip.samples.data(), static_cast<int>(clip.samples.size()),
-                          render::kSampleRate);
+    // No clip is made here: each is synthesised and handed over the first time it is heard.
     Audio::SetSink([this](const std::string& clip, float volume) { Play(clip, volume); });
     open_ = true;
     return true;
@@ -90,9 +99,16 @@ void WebAudio::SetPaused(bool paused) {
 }
 
 void WebAudio::Play(const std::string& clip, float volume) {
-    if (!bank_.Find(clip)) {
+    if (!bank_.Has(clip)) {
         Log("no sound for clip ", clip);
         return;
     }
-    if (open_) merlon_audio_play(clip.c_str(), volume);
+    // A cue nobody would hear (before the first touch, while hidden) is dropped before it costs a thing.
+    if (!open_ || !merlon_audio_running()) return;
+    if (!merlon_audio_has_clip(clip.c_str())) {
+        const render::Clip& c = *bank_.Find(clip);
+        merlon_audio_clip(c.name.c_str(), c.samples.data(), static_cast<int>(c.samples.size()),
+                          render::kSampleRate);
+    }
+    merlon_audio_play(clip.c_str(), volume);
 }
