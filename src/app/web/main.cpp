@@ -300,6 +300,9 @@ bool Start() {
     // costs a phone's GPU (and battery) more than the whole scene.
     attrs.antialias = emscripten_get_device_pixel_ratio() < kSmoothBelowPixelRatio ? EM_TRUE : EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;  // a phone's battery before its speed
+    // The game draws with WebGL2's core alone. Switching on every extension the browser offers (the
+    // default) costs a tenth of a second of the start in round trips to the GPU process.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     // The page made the canvas's context while the files downloaded (web/index.html): a canvas has one
     // context, so this takes that one, and its settings are the page's. They are meant to be these.
     a.context = emscripten_webgl_create_context(kCanvas, &attrs);
