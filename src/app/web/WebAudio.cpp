@@ -8,16 +8,20 @@
 #include "platform/SaveStore.h"
 
 // clang-format off
+// The context itself is made at the first touch, click or key: a browser would keep it silent until
+// then anyway, and making one (the audio thread, the output device) costs the start up to a tenth of a
+// second.
 EM_JS(int, merlon_audio_open, (int sampleRate), {
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
-    var ctx;
-    try { ctx = new Ctx({sampleRate: sampleRate}); } catch (e) { ctx = new Ctx(); }
-    Module.merlonAudio = {ctx: ctx, clips: {}, paused: false, unlocked: false};
+    Module.merlonAudio = {ctx: null, clips: {}, paused: false, unlocked: false};
     var unlock = function() {
         var a = Module.merlonAudio;
         if (!a) return;
         a.unlocked = true;
+        if (!a.ctx) {
+            try { a.ctx = new Ctx({sampleRate: sampleRate}); } catch (e) { a.ctx = new Ctx(); }
+        }
         if (!a.paused && a.ctx.state !== "running") a.ctx.resume();
     };
     ["pointerdown", "touchstart", "mousedown", "keydown"].forEach(function(type) {
@@ -37,7 +41,7 @@ EM_JS(void, merlon_audio_clip, (const char* name, const float* samples, int coun
 // Whether a cue played now would be heard: a context the player has unlocked and that is not paused.
 EM_JS(int, merlon_audio_running, (), {
     var a = Module.merlonAudio;
-    return a && !a.paused && a.ctx.state === "running" ? 1 : 0;
+    return a && a.ctx && !a.paused && a.ctx.state === "running" ? 1 : 0;
 });
 
 EM_JS(int, merlon_audio_has_clip, (const char* name), {
@@ -47,7 +51,7 @@ EM_JS(int, merlon_audio_has_clip, (const char* name), {
 
 EM_JS(void, merlon_audio_play, (const char* name, float volume), {
     var a = Module.merlonAudio;
-    if (!a || a.paused || a.ctx.state !== "running") return;
+    if (!a || !a.ctx || a.paused || a.ctx.state !== "running") return;
     var buffer = a.clips[UTF8ToString(name)];
     if (!buffer) return;
     var source = a.ctx.createBufferSource();
@@ -63,13 +67,14 @@ EM_JS(void, merlon_audio_pause, (int paused), {
     var a = Module.merlonAudio;
     if (!a) return;
     a.paused = !!paused;
+    if (!a.ctx) return;
     if (paused) a.ctx.suspend();
     else if (a.unlocked) a.ctx.resume();
 });
 
 EM_JS(void, merlon_audio_close, (), {
     var a = Module.merlonAudio;
-    if (a) a.ctx.close();
+    if (a && a.ctx) a.ctx.close();
     Module.merlonAudio = null;
 });
 // clang-format on
