@@ -237,6 +237,7 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
 
     // The 2D layer: bars over the world, then the UI back to front.
     ui_->Clear();
+    ui_->SetScreen(float(width), float(height));
     drawnTexts_.clear();
     if (camera) BuildBars(*ui_, world_.bars, *camera, float(height));
     if (camera) BuildLabels(*ui_, world_.labels, *camera, float(height));
@@ -271,7 +272,10 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
     gl::ClearColor(env.sky.r, env.sky.g, env.sky.b, 1);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera) {
+    // Under a screen-filling panel neither the world nor the UI below it is drawn: a loading screen over
+    // the title over the ground was three full screens of pixels a frame, and is one.
+    const size_t firstVertex = ui_->coverFrom().value_or(0);
+    if (camera && !ui_->coverFrom()) {
         gl::Enable(GL_DEPTH_TEST);
         gl::DepthFunc(GL_LEQUAL);
         gl::Enable(GL_CULL_FACE);
@@ -308,7 +312,7 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
         drawAll(world_.transparent);
         gl::DepthMask(GL_TRUE);
     }
-    if (!verts.empty()) {
+    if (verts.size() > firstVertex) {
         gl::Disable(GL_DEPTH_TEST);
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
@@ -320,9 +324,9 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
         gl::Uniform1i(gpu_->uAtlas, 0);
         gl::BindVertexArray(gpu_->uiVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, gpu_->uiBuffer);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(),
-                       GL_STREAM_DRAW);
-        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr((verts.size() - firstVertex) * sizeof(UiVertex)),
+                       verts.data() + firstVertex, GL_STREAM_DRAW);
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size() - firstVertex));
     }
     gl::BindVertexArray(0);
     return true;
