@@ -322,7 +322,7 @@ bool FontAtlas::LoadBaked(const std::string& path) {
     std::vector<unsigned char> data(std::istreambuf_iterator<char>(in), {});
     auto damaged = [&](const std::string& what) {
         Reset();
-        error_ = "font atlas " + path + " is damaged (" + what + "): rebuild the game";
+        error_ = "font atlas " + path + " is damaged (" + what + ")";
         return false;
     };
     if (data.size() < sizeof kAtlasMagic ||
@@ -341,15 +341,17 @@ bool FontAtlas::LoadBaked(const std::string& path) {
     if (version != kAtlasVersion)
         return damaged("format " + std::to_string(version) + ", this game reads " +
                        std::to_string(kAtlasVersion));
+    // Into locals first: a refused file leaves the metrics as they were.
     uint32_t w = 0, h = 0, glyphCount = 0, pairCount = 0;
-    if (!r.F32(bake_) || !r.F32(spread_) || !r.F32(ascent_) || !r.F32(descent_) || !r.F32(lineGap_) ||
-        !r.F32(solidU_) || !r.F32(solidV_) || !r.U32(w) || !r.U32(h) || !r.U32(glyphCount))
+    float bake = 0, spread = 0, ascent = 0, descent = 0, lineGap = 0, solidU = 0, solidV = 0;
+    if (!r.F32(bake) || !r.F32(spread) || !r.F32(ascent) || !r.F32(descent) || !r.F32(lineGap) ||
+        !r.F32(solidU) || !r.F32(solidV) || !r.U32(w) || !r.U32(h) || !r.U32(glyphCount))
         return damaged("cut short in its metrics");
-    if (bake_ <= 0 || spread_ <= 0 || w == 0 || h == 0 || w > kMaxAtlasSide || h > kMaxAtlasSide ||
+    if (bake <= 0 || spread <= 0 || w == 0 || h == 0 || w > kMaxAtlasSide || h > kMaxAtlasSide ||
         glyphCount > kMaxAtlasGlyphs)
         return damaged("impossible sizes");
     auto inUnit = [](float f) { return f >= 0 && f <= 1; };
-    if (!inUnit(solidU_) || !inUnit(solidV_)) return damaged("a texel outside the atlas");
+    if (!inUnit(solidU) || !inUnit(solidV)) return damaged("a texel outside the atlas");
     for (uint32_t i = 0; i < glyphCount; ++i) {
         uint32_t c = 0;
         Glyph g;
@@ -372,6 +374,13 @@ bool FontAtlas::LoadBaked(const std::string& path) {
     if (!r.AtEnd()) return damaged("bytes past its end");
     width_ = int(w);
     height_ = int(h);
+    bake_ = bake;
+    spread_ = spread;
+    ascent_ = ascent;
+    descent_ = descent;
+    lineGap_ = lineGap;
+    solidU_ = solidU;
+    solidV_ = solidV;
     pixels_.assign(pixels, pixels + size_t(w) * h);
     fallback_ = glyphs_.count(U'?') ? glyphs_[U'?'] : Glyph{};
     return true;
