@@ -16,6 +16,7 @@ packages=(
   libbenchmark-dev          # bench/
   libsdl2-dev libgl-dev libegl-dev  # the desktop window
   libstb-dev fonts-dejavu-core      # text rendering
+  zlib1g-dev                # PNG pictures (stb's writer, with zlib's deflate)
   xvfb xauth                # window tests and screenshots without a display
   libc6-dbg                 # the loader's symbols: the leak checker's suppressions name its functions
 )

@@ -44,6 +44,17 @@ std::u32string DecodeUtf8(std::string_view s) {
 }
 
 namespace {
+
+// The whole file in one read: a byte-by-byte stream copy crawls in a debug build.
+std::vector<unsigned char> ReadAll(std::ifstream& in) {
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), size))
+        data.resize(static_cast<size_t>(in.gcount()));
+    return data;
+}
 uint32_t Be32(const std::vector<unsigned char>& d, size_t at) {
     return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
 }
@@ -98,7 +109,7 @@ bool FontAtlas::Load(const std::string& path, float bakePixels) {
         error_ = "cannot open font " + path;
         return false;
     }
-    std::vector<unsigned char> data(std::istreambuf_iterator<char>(in), {});
+    std::vector<unsigned char> data = ReadAll(in);
     stbtt_fontinfo info{};
     if (!LooksLikeFont(data) || !stbtt_InitFont(&info, data.data(), 0)) {
         error_ = "not a TrueType font: " + path;
@@ -319,7 +330,7 @@ bool FontAtlas::LoadBaked(const std::string& path) {
         error_ = "cannot open font atlas " + path;
         return false;
     }
-    std::vector<unsigned char> data(std::istreambuf_iterator<char>(in), {});
+    std::vector<unsigned char> data = ReadAll(in);
     auto damaged = [&](const std::string& what) {
         Reset();
         error_ = "font atlas " + path + " is damaged (" + what + ")";
