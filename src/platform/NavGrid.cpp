@@ -29,6 +29,15 @@ constexpr float kNeighbourRange = 5;
 constexpr float kSeparationWeight = 2;
 // A neighbour ahead closer to an agent's line than this many times their radii together is stepped round.
 constexpr float kSidestepReach = 1.2f;
+// Each agent steers by and is pushed apart from at most this many nearest neighbours, found once a
+// step, as in Detour's crowd: a unit in a dense formation reacts to those around it, not to all.
+constexpr int kMaxNeighbours = 6;
+// Within this many metres of its path's end an agent no longer steps round others, only keeps apart
+// (the Detour engine switches its avoidance off there too, so both walk the last metres straight in).
+constexpr float kFinalApproach = 2.0f;
+// Overlaps are pushed apart by this share of their depth a pass, as Detour's crowd does: all at once,
+// a unit walking into a standing one would shove it half its own step.
+constexpr float kOverlapFactor = 0.7f;
 // The crowd slows down over this many radii before its path's end (Detour's crowd does the same).
 constexpr float kSlowDownRadii = 2;
 // The neighbour grid's cells, in metres: the largest separation range of a unit-sized agent.
@@ -210,6 +219,8 @@ public:
     void Step(float dt) override {
         if (!built_ || !(dt > 0)) return;
         FillNeighbours();
+        for (size_t i = 0; i < agents_.size(); ++i)
+            if (agents_[i].live) FindNeighbours(static_cast<int>(i));
         // Desired velocities first, from everybody's positions as they stand.
         for (Agent& a : agents_) {
             if (!a.live) continue;
@@ -229,7 +240,7 @@ public:
             Vec3 dir = d > 1e-6f ? Vec3{(corner.x - a.pos.x) / d, 0, (corner.z - a.pos.z) / d} : Vec3{};
             a.dvel = dir * speed;
             a.steer = a.dvel;
-            Separate(a, speed);
+            Separate(a, speed, toEnd < kFinalApproach && a.next + 1 == a.corners.size());
         }
         // Velocity changes at most by the acceleration; then the move, never onto a blocked cell.
         for (Agent& a : agents_) {
@@ -244,31 +255,33 @@ public:
             else
                 a.vel = {};
         }
-        // Overlap: pairs closer than their radii are pushed apart, half each.
+        // Overlap: each agent is pushed out of its neighbours' by a share of the depth, averaged.
         for (int pass = 0; pass < kOverlapPasses; ++pass) {
-            FillNeighbours();
             for (size_t i = 0; i < agents_.size(); ++i) {
                 Agent& a = agents_[i];
                 if (!a.live) continue;
                 Vec3 push{};
                 float w = 0;
-                ForNeighbours(a.pos, a.params.radius * 2 + 1e-3f, [&](int j) {
-                    if (j == static_cast<int>(i)) return;
+                for (int n = 0; n < a.nneis; ++n) {
+                    int j = a.neis[n];
                     const Agent& b = agents_[j];
                     float reach = a.params.radius + b.params.radius;
                     float d2 = Flat2(a.pos, b.pos);
-                    if (d2 >= reach * reach) return;
+                    if (d2 >= reach * reach) continue;
                     float d = std::sqrt(d2);
-                    float pen = reach - d;
                     Vec3 diff{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z};
-                    if (d < 1e-4f) diff = i < static_cast<size_t>(j) ? Vec3{1, 0, 0} : Vec3{-1, 0, 0}, d = 1;
-                    push += diff * (0.5f * pen / d);
+                    if (d < 1e-4f) {
+                        // On top of each other: apart sideways, each its own way.
+                        Vec3 side = i < static_cast<size_t>(j) ? Vec3{-a.dvel.z, 0, a.dvel.x}
+                                                               : Vec3{a.dvel.z, 0, -a.dvel.x};
+                        if (side.SqrLength() < 1e-8f) side = i < static_cast<size_t>(j) ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
+                        push += side * (0.01f / side.Length());
+                    } else {
+                        push += diff * (0.5f * (reach - d) * kOverlapFactor / d);
+                    }
                     w += 1;
-                });
-                if (w > 0)
-                    a.push = push * (1.0f / w);
-                else
-                    a.push = {};
+                }
+                a.push = w > 0 ? push * (1.0f / w) : Vec3{};
             }
             for (Agent& a : agents_)
                 if (a.live && (a.push.x != 0 || a.push.z != 0)) MoveTo(a, a.pos + a.push);
@@ -304,6 +317,8 @@ private:
         std::vector<Vec3> corners;  // the path after the agent's start, its end last
         std::vector<float> tail;    // path length from each corner to the end
         size_t next = 0;            // the corner walked toward
+        int neis[kMaxNeighbours];   // the nearest neighbours this step, nearest first
+        int nneis = 0;
     };
 
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * w_ + x; }
@@ -563,40 +578,69 @@ private:
             ++a.next;
     }
 
-    // Detour's separation: away from each neighbour in range, weighted by closeness, averaged; the
-    // result no faster than the desired speed.
-    void Separate(Agent& a, float speed) {
+    // The agent's nearest neighbours within its range (kNeighbourRange radii), as Detour's crowd
+    // finds them: at most kMaxNeighbours, nearest first.
+    void FindNeighbours(int i) {
+        Agent& a = agents_[i];
+        a.nneis = 0;
+        float range = a.params.radius * kNeighbourRange;
+        float d2s[kMaxNeighbours];
+        ForNeighbours(a.pos, range, [&](int j) {
+            if (j == i) return;
+            float d2 = Flat2(a.pos, agents_[j].pos);
+            if (d2 >= range * range) return;
+            int k = a.nneis;
+            if (k == kMaxNeighbours) {
+                if (d2 >= d2s[k - 1]) return;
+                --k;
+            } else {
+                ++a.nneis;
+            }
+            for (; k > 0 && d2s[k - 1] > d2; --k) d2s[k] = d2s[k - 1], a.neis[k] = a.neis[k - 1];
+            d2s[k] = d2;
+            a.neis[k] = j;
+        });
+    }
+
+    // Detour's separation: away from each neighbour, weighted by closeness, averaged; a result faster
+    // than the agent's top speed is scaled back as Detour scales it (by the square of the ratio), so a
+    // unit pressed by a crowd slows as much on both engines.
+    void Separate(Agent& a, float speed, bool finalApproach) {
         float range = a.params.radius * kNeighbourRange;
         if (range <= 0) return;
         Vec3 disp{};
         float w = 0;
-        const Agent* self = &a;
-        ForNeighbours(a.pos, range, [&](int j) {
-            const Agent& b = agents_[j];
-            if (&b == self) return;
+        for (int n = 0; n < a.nneis; ++n) {
+            const Agent& b = agents_[a.neis[n]];
             float d2 = Flat2(a.pos, b.pos);
-            if (d2 < 1e-5f || d2 > range * range) return;
+            if (d2 < 1e-5f || d2 > range * range) continue;
             float d = std::sqrt(d2);
             float weight = kSeparationWeight * (1 - d2 / (range * range));
             disp += Vec3{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z} * (weight / d);
             w += 1;
-        });
-        if (w > 1e-4f) a.steer += disp * (1 / w);
+        }
+        if (w > 1e-4f) {
+            a.steer += disp * (1 / w);
+            float s2 = a.steer.SqrLength(), top2 = a.params.speed * a.params.speed;
+            if (s2 > top2) a.steer = a.steer * (top2 / s2);
+        }
         // Without Detour's velocity sampling two agents walking into each other would stand nose to
-        // nose: each one steps to its right of a neighbour ahead on its line, so pairs pass and a
-        // crossing turns like a roundabout.
+        // nose: each one steps to its right of a neighbour ahead on its line that it is closing on (one
+        // walking the same way as fast is no obstacle), so pairs pass and a crossing turns like a
+        // roundabout. Not on the final approach, where Detour walks straight in too.
         float s = a.dvel.Length();
-        if (s > 1e-4f) {
+        if (s > 1e-4f && !finalApproach) {
             Vec3 dir = a.dvel * (1 / s), right{dir.z, 0, -dir.x};
-            ForNeighbours(a.pos, range, [&](int j) {
-                const Agent& b = agents_[j];
-                if (&b == self) return;
+            for (int n = 0; n < a.nneis; ++n) {
+                const Agent& b = agents_[a.neis[n]];
                 Vec3 to{b.pos.x - a.pos.x, 0, b.pos.z - a.pos.z};
                 float ahead = Vec3::Dot(to, dir), side = Vec3::Dot(to, right);
                 float reach = (a.params.radius + b.params.radius) * kSidestepReach;
-                if (ahead <= 0 || ahead > range || std::fabs(side) > reach) return;
-                a.steer += right * (speed * (1 - ahead / range));
-            });
+                if (ahead <= 0 || ahead > range || std::fabs(side) > reach) continue;
+                float closing = Vec3::Dot(a.dvel - b.vel, dir);
+                if (closing <= 0) continue;
+                a.steer += right * (speed * (1 - ahead / range) * std::min(1.0f, closing / s));
+            }
         }
         float s2 = a.steer.SqrLength();
         if (s2 > speed * speed && s2 > 0) a.steer = a.steer * (speed / std::sqrt(s2));
