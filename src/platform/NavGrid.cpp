@@ -44,6 +44,10 @@ constexpr float kSlowDownRadii = 2;
 constexpr float kNeighbourCell = 2.5f;
 // Overlapping agents are pushed apart in this many passes a step.
 constexpr int kOverlapPasses = 4;
+// Rounds of sliding a path's corners onto the corners of what they go round, and the halvings that find
+// how far each slide may go (to a 256th of the leg).
+constexpr int kTightenRounds = 8;
+constexpr int kTightenSearch = 8;
 // A corner counts as reached this close.
 constexpr float kCornerReached = 0.01f;
 constexpr float kSqrt2 = 1.41421356f;
@@ -238,6 +242,18 @@ public:
             bool endInSight = a.next + 1 == a.corners.size() || toEnd < slow;
             if (endInSight && slow > 0 && toEnd < slow) speed *= toEnd / slow;
             Vec3 dir = d > 1e-6f ? Vec3{(corner.x - a.pos.x) / d, 0, (corner.z - a.pos.z) / d} : Vec3{};
+            if (a.next + 1 < a.corners.size() && d > 1e-6f) {
+                // Turns are anticipated as Detour's crowd does: heading for a corner, the agent leans
+                // away from the corner after it, so it swings out and comes round the corner wide
+                // instead of scraping the obstacle it turns round.
+                Vec3 after = a.corners[a.next + 1];
+                Vec3 to1{after.x - a.pos.x, 0, after.z - a.pos.z};
+                float len1 = to1.Length();
+                if (len1 > 1e-3f) to1 = to1 * (1 / len1);
+                Vec3 smooth{corner.x - a.pos.x - to1.x * d * 0.5f, 0, corner.z - a.pos.z - to1.z * d * 0.5f};
+                float len = smooth.Length();
+                if (len > 1e-6f) dir = smooth * (1 / len);
+            }
             a.dvel = dir * speed;
             a.steer = a.dvel;
             Separate(a, speed, toEnd < kFinalApproach && a.next + 1 == a.corners.size());
@@ -274,7 +290,8 @@ public:
                         // On top of each other: apart sideways, each its own way.
                         Vec3 side = i < static_cast<size_t>(j) ? Vec3{-a.dvel.z, 0, a.dvel.x}
                                                                : Vec3{a.dvel.z, 0, -a.dvel.x};
-                        if (side.SqrLength() < 1e-8f) side = i < static_cast<size_t>(j) ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
+                        if (side.SqrLength() < 1e-8f)
+                            side = i < static_cast<size_t>(j) ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
                         push += side * (0.01f / side.Length());
                     } else {
                         push += diff * (0.5f * (reach - d) * kOverlapFactor / d);
@@ -545,8 +562,52 @@ private:
             k = far;
         }
         corners->push_back(end);
+        Tighten(a, *corners);
         *last = end;
         return true;
+    }
+
+    // The pulled corners are cells of the search's path, which bends wherever one of its equally short
+    // cell paths happens to: a corner can stand metres off the corner of the obstacle it goes round,
+    // where Detour's path turns on the obstacle's corner itself. Each corner slides along its two legs
+    // in turn, as far as its neighbours still see it, which keeps the path walkable and shortens it,
+    // and zigzags onto the obstacle's corner; a corner its neighbours see past goes.
+    void Tighten(Vec3 start, std::vector<Vec3>& corners) const {
+        for (int round = 0; round < kTightenRounds; ++round) {
+            bool moved = false;
+            for (size_t i = 0; i + 1 < corners.size(); ++i) {
+                Vec3 p = i == 0 ? start : corners[i - 1], n = corners[i + 1];
+                if (Visible(p, n)) {
+                    corners.erase(corners.begin() + static_cast<std::ptrdiff_t>(i));
+                    moved = true;
+                    --i;
+                    continue;
+                }
+                Vec3& c = corners[i];
+                // Toward the next corner while the previous one sees it, then toward the previous one
+                // while the next one sees it.
+                for (int leg = 0; leg < 2; ++leg) {
+                    Vec3 from = c, to = leg == 0 ? n : p;
+                    float lo = 0, hi = 1;
+                    for (int k = 0; k < kTightenSearch; ++k) {
+                        float t = (lo + hi) / 2;
+                        Vec3 q = from + (to - from) * t;
+                        if (leg == 0 ? Visible(p, q) : Visible(q, n))
+                            lo = t;
+                        else
+                            hi = t;
+                    }
+                    if (lo * Flat(from, to) < cs_ * 0.05f) continue;
+                    Vec3 q = from + (to - from) * lo;
+                    int qx = CellX(q.x), qz = CellZ(q.z);
+                    if (!Walk(qx, qz)) continue;
+                    q.y = height_[Index(qx, qz)];
+                    c = q;
+                    moved = true;
+                }
+            }
+            if (!moved) break;
+        }
     }
 
     void Measure(Agent& a) {
