@@ -4,14 +4,18 @@
 // The scene's walkable quads are rasterised into square cells, obstacles' footprints are cut out,
 // and everything within an agent's radius of a cut or an edge is taken away too (as Recast's erosion
 // does), so an agent's centre may stand on any walkable cell. Paths are found at once with A* over
-// the cells (8 neighbours, no cutting of corners) and pulled straight by line of sight. Agents walk
-// toward their next corner at their top speed and acceleration, slowing over the last two radii,
-// steer apart from neighbours within a few radii (found through a coarse neighbour grid), are pushed
-// out of each other's overlap, and never step onto a blocked cell. There is no velocity sampling as
-// Detour's avoidance does: separation and the overlap push keep a crowd apart, which is all the
-// service needs (it turns Detour's avoidance off near a path's end anyway).
+// the cells (8 neighbours, no cutting of corners), pulled straight by line of sight and tightened onto
+// the corners they turn round. Agents walk toward their next corner at their top speed and
+// acceleration, anticipating the turn after it and slowing over the last two radii, steer apart from
+// their six nearest neighbours within a few radii (found through a coarse neighbour grid), step round
+// one they close on, are pushed out of each other's overlap, and never step onto a blocked cell. There
+// is no velocity sampling as Detour's avoidance does: separation, the sidestep and the overlap push
+// keep a crowd apart, which is all the service needs (it turns Detour's avoidance off near a path's end
+// anyway). Where Detour's crowd has a rule of thumb (the neighbours it heeds, the share of an overlap
+// it pushes, how it anticipates turns) this engine takes the same, so units walk alike on both.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <queue>
 #include <vector>
