@@ -33,6 +33,8 @@ constexpr float kNeighbourRange = 5;
 constexpr float kSeparationWeight = 2;
 // A neighbour ahead closer to an agent's line than this many times their radii together is stepped round.
 constexpr float kSidestepReach = 1.2f;
+// A neighbour less than this far (metres) to the right of an agent's line counts as dead ahead.
+constexpr float kDeadAhead = 0.05f;
 // Each agent steers by and is pushed apart from at most this many nearest neighbours, found once a
 // step, as in Detour's crowd: a unit in a dense formation reacts to those around it, not to all.
 constexpr int kMaxNeighbours = 6;
@@ -690,9 +692,10 @@ private:
             if (s2 > top2) a.steer = a.steer * (top2 / s2);
         }
         // Without Detour's velocity sampling two agents walking into each other would stand nose to
-        // nose: each one steps to its right of a neighbour ahead on its line that it is closing on (one
-        // walking the same way as fast is no obstacle), so pairs pass and a crossing turns like a
-        // roundabout. Not on the final approach, where Detour walks straight in too.
+        // nose: each one steps aside of a neighbour ahead on its line that it is closing on (one walking
+        // the same way as fast is no obstacle), away from the side the neighbour is on, to the right of
+        // one dead ahead, so pairs pass, a crossing turns like a roundabout and an overtaking unit keeps
+        // to the side it came up on. Not on the final approach, where Detour walks straight in too.
         float s = a.dvel.Length();
         if (s > 1e-4f && !finalApproach) {
             Vec3 dir = a.dvel * (1 / s), right{dir.z, 0, -dir.x};
@@ -704,7 +707,9 @@ private:
                 if (ahead <= 0 || ahead > range || std::fabs(side) > reach) continue;
                 float closing = Vec3::Dot(a.dvel - b.vel, dir);
                 if (closing <= 0) continue;
-                a.steer += right * (speed * (1 - ahead / range) * std::min(1.0f, closing / s));
+                // Passed on the side the agent is already on of it; one dead ahead, on the right.
+                float way = side > kDeadAhead ? -1.0f : 1.0f;
+                a.steer += right * (way * speed * (1 - ahead / range) * std::min(1.0f, closing / s));
             }
         }
         float s2 = a.steer.SqrLength();
