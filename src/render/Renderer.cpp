@@ -90,7 +90,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string& error) {
-    if (!font_.Load(fontPath)) {
+    if (!font_.Open(fontPath)) {
         error = font_.error();
         return false;
     }
@@ -188,22 +188,31 @@ bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string&
     return true;
 }
 
-void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
+namespace {
+template <typename T>
+void AppendBytes(std::vector<unsigned char>& out, const T* data, size_t count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    out.insert(out.end(), bytes, bytes + count * sizeof(T));
+}
+}  // namespace
+
+bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, bool onlyIfChanged) {
     const Environment& env = environment;
-    gl::Viewport(0, 0, width, height);
-    gl::ClearColor(env.sky.r, env.sky.g, env.sky.b, 1);
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     stats_ = {};
 
+    // First what the frame shows, worked out on the CPU; then, when it differs from the last frame
+    // drawn (or always, unless asked otherwise), the GL work.
     Camera* camera = Camera::main();
     world_.Clear();
+    Mat4 vp{};
+    Vec3 eye{};
+    float fog[2] = {0, 0};
     if (camera) {
         CollectWorld(runtime, now, poses_, world_);
-        const Mat4 vp = camera->ViewProjectionMatrix();
+        vp = camera->ViewProjectionMatrix();
         CullOutsideView(world_, vp);
         // The ground follows the camera so it never ends in view.
-        Vec3 eye = camera->gameObject().position();
+        eye = camera->gameObject().position();
         AddInstance(world_, MeshKind::Plane,
                     Mat4::Translate({eye.x, env.groundHeight, eye.z}) *
                         Mat4::Scale({env.groundSize, 1, env.groundSize}),
@@ -222,7 +231,51 @@ void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
         for (auto& list : world_.transparent)
             std::sort(list.begin(), list.end(),
                       [&](const Instance& a, const Instance& b) { return depth(a) > depth(b); });
+        fog[1] = std::min(env.fogEnd, camera->farClip);
+        fog[0] = std::min(env.fogStart, fog[1] * 0.5f);
+    }
 
+    // The 2D layer: bars over the world, then the UI back to front.
+    ui_->Clear();
+    ui_->SetScreen(float(width), float(height));
+    drawnTexts_.clear();
+    if (camera) BuildBars(*ui_, world_.bars, *camera, float(height));
+    if (camera) BuildLabels(*ui_, world_.labels, *camera, float(height));
+    BuildUi(*ui_, Ui::DrawList(), &drawnTexts_);
+    const auto& verts = ui_->vertices();
+    stats_.uiVertices = verts.size();
+    stats_.texts = drawnTexts_.size();
+
+    if (onlyIfChanged) {
+        // Everything the GL work below reads, byte for byte.
+        frame_.clear();
+        const int head[3] = {width, height, camera ? 1 : 0};
+        AppendBytes(frame_, head, 3);
+        AppendBytes(frame_, &env, 1);
+        AppendBytes(frame_, vp.data(), 16);
+        AppendBytes(frame_, &eye, 1);
+        AppendBytes(frame_, fog, 2);
+        for (const auto* lists : {&world_.opaque, &world_.transparent})
+            for (const auto& list : *lists) {
+                const size_t n = list.size();
+                AppendBytes(frame_, &n, 1);
+                AppendBytes(frame_, list.data(), n);
+            }
+        AppendBytes(frame_, verts.data(), verts.size());
+        if (frame_ == lastFrame_) return false;
+        std::swap(frame_, lastFrame_);
+    } else {
+        lastFrame_.clear();
+    }
+
+    gl::Viewport(0, 0, width, height);
+    gl::ClearColor(env.sky.r, env.sky.g, env.sky.b, 1);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under a screen-filling panel neither the world nor the UI below it is drawn: a loading screen over
+    // the title over the ground was three full screens of pixels a frame, and is one.
+    const size_t firstVertex = ui_->coverFrom().value_or(0);
+    if (camera && !ui_->coverFrom()) {
         gl::Enable(GL_DEPTH_TEST);
         gl::DepthFunc(GL_LEQUAL);
         gl::Enable(GL_CULL_FACE);
@@ -237,8 +290,7 @@ void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
         gl::Uniform3f(gpu_->uGroundAmbient, env.groundAmbient.r, env.groundAmbient.g, env.groundAmbient.b);
         gl::Uniform3f(gpu_->uEye, eye.x, eye.y, eye.z);
         gl::Uniform3f(gpu_->uFogColor, env.sky.r, env.sky.g, env.sky.b);
-        float fogEnd = std::min(env.fogEnd, camera->farClip);
-        gl::Uniform2f(gpu_->uFogRange, std::min(env.fogStart, fogEnd * 0.5f), fogEnd);
+        gl::Uniform2f(gpu_->uFogRange, fog[0], fog[1]);
         auto drawAll = [&](std::array<std::vector<Instance>, kMeshKinds>& lists) {
             for (int k = 0; k < kMeshKinds; ++k) {
                 auto& list = lists[k];
@@ -260,17 +312,7 @@ void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
         drawAll(world_.transparent);
         gl::DepthMask(GL_TRUE);
     }
-
-    // The 2D layer: bars over the world, then the UI back to front.
-    ui_->Clear();
-    drawnTexts_.clear();
-    if (camera) BuildBars(*ui_, world_.bars, *camera, float(height));
-    if (camera) BuildLabels(*ui_, world_.labels, *camera, float(height));
-    BuildUi(*ui_, Ui::DrawList(), &drawnTexts_);
-    const auto& verts = ui_->vertices();
-    stats_.uiVertices = verts.size();
-    stats_.texts = drawnTexts_.size();
-    if (!verts.empty()) {
+    if (verts.size() > firstVertex) {
         gl::Disable(GL_DEPTH_TEST);
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
@@ -282,11 +324,12 @@ void Renderer::Draw(const Runtime& runtime, int width, int height, double now) {
         gl::Uniform1i(gpu_->uAtlas, 0);
         gl::BindVertexArray(gpu_->uiVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, gpu_->uiBuffer);
-        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(),
-                       GL_STREAM_DRAW);
-        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr((verts.size() - firstVertex) * sizeof(UiVertex)),
+                       verts.data() + firstVertex, GL_STREAM_DRAW);
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size() - firstVertex));
     }
     gl::BindVertexArray(0);
+    return true;
 }
 
 RenderTarget::~RenderTarget() { Release(); }

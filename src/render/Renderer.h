@@ -44,12 +44,15 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Needs a current GL context with the entry points loaded (gl::Load). Returns false and sets
-    // `error` when a shader does not build or the font is missing.
+    // `error` when a shader does not build or the font (a baked atlas or a TrueType font to bake, see
+    // FontAtlas::Open) is missing or damaged.
     bool Init(GlBackend backend, const std::string& fontPath, std::string& error);
 
     // One frame of the runtime's scene into the bound framebuffer of width × height pixels; `now` is the
-    // clock animations follow (seconds).
-    void Draw(const Runtime& runtime, int width, int height, double now);
+    // clock animations follow (seconds). With onlyIfChanged, a frame that would draw exactly what the
+    // last one drew (a title, a panel nobody touches) issues no GL work at all and returns false: a
+    // browser then keeps showing the last picture and its GPU does nothing that frame.
+    bool Draw(const Runtime& runtime, int width, int height, double now, bool onlyIfChanged = false);
 
     Environment environment;
     const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<UiBatch> ui_;
     std::vector<DrawnText> drawnTexts_;
     FrameStats stats_;
+    std::vector<unsigned char> frame_, lastFrame_;  // what a frame's GL work reads, this and the last
 };
 
 // A framebuffer of its own, for off-screen frames and screenshots; multisampled when samples > 1.

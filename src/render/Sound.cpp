@@ -198,29 +198,42 @@ float Clip::Peak() const {
     return p;
 }
 
-ClipBank::ClipBank() {
-    const std::pair<const char*, std::vector<float> (*)()> makers[] = {
-        {Cues::Click, Click},
-        {Cues::FinishBuilding, FinishBuilding},
-        {Cues::BuyChest, BuyChest},
-        {Cues::OpenChest, OpenChest},
-        {Cues::StartFight, StartFight},
-        {Cues::Win, Win},
-        {Cues::GateDestroyed, GateDestroyed},
-        {Cues::GateOpen, GateOpen},
-        {Cues::CityAmbiance, CityAmbiance},
-        {Cues::Death, Death},
-    };
-    for (auto& [name, make] : makers) {
-        Clip c{name, make()};
-        Normalise(c.samples);
-        clips_.emplace(name, std::move(c));
-    }
-}
+namespace {
+using Maker = std::vector<float> (*)();
+const std::pair<const char*, Maker> kMakers[] = {
+    {Cues::Click, Click},
+    {Cues::FinishBuilding, FinishBuilding},
+    {Cues::BuyChest, BuyChest},
+    {Cues::OpenChest, OpenChest},
+    {Cues::StartFight, StartFight},
+    {Cues::Win, Win},
+    {Cues::GateDestroyed, GateDestroyed},
+    {Cues::GateOpen, GateOpen},
+    {Cues::CityAmbiance, CityAmbiance},
+    {Cues::Death, Death},
+};
+}  // namespace
 
 const Clip* ClipBank::Find(std::string_view name) const {
-    auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : &it->second;
+    if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
+    for (const auto& [cue, make] : kMakers) {
+        if (name != cue) continue;
+        Clip c{cue, make()};
+        Normalise(c.samples);
+        return &clips_.emplace(cue, std::move(c)).first->second;
+    }
+    return nullptr;
+}
+
+bool ClipBank::Has(std::string_view name) const {
+    for (const auto& entry : kMakers)
+        if (name == entry.first) return true;
+    return false;
+}
+
+const std::map<std::string, Clip, std::less<>>& ClipBank::clips() const {
+    for (const auto& entry : kMakers) Find(entry.first);
+    return clips_;
 }
 
 void Mixer::Play(const Clip& clip, float volume) {

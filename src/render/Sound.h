@@ -19,15 +19,20 @@ struct Clip {
     float Peak() const;
 };
 
-// A clip for every name of the cue list (Cues::All), which the scenes give their sound player.
+// A clip for every name of the cue list (Cues::All), which the scenes give their sound player. Each
+// is synthesised the first time it is asked for: all of them together cost a phone's browser a fifth
+// of a second, which the start need not wait for (most are first heard minutes into play, and the
+// ambience never). A clip, once made, stays where it is for as long as the bank lives.
 class ClipBank {
 public:
-    ClipBank();  // synthesises them all (a few milliseconds)
+    // The clip of that name (made now if it is the first time), or null for a name of no cue.
     const Clip* Find(std::string_view name) const;
-    const std::map<std::string, Clip, std::less<>>& clips() const { return clips_; }
+    bool Has(std::string_view name) const;
+    // Every clip (making those not asked for yet).
+    const std::map<std::string, Clip, std::less<>>& clips() const;
 
 private:
-    std::map<std::string, Clip, std::less<>> clips_;
+    mutable std::map<std::string, Clip, std::less<>> clips_;
 };
 
 // Sums playing clips into an output buffer. Not thread-safe by itself: the front end calls Play and

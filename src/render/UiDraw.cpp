@@ -77,6 +77,11 @@ void UiBatch::RectPart(const ScreenRect& shape, const ScreenRect& part, Color c,
     Vec2 half{shape.width() * 0.5f, shape.height() * 0.5f};
     float style[4] = {std::clamp(radius, 0.f, std::min(half.x, half.y)), 0, 0, 0};
     float u = font_.solidU(), v = font_.solidV();
+    // Square corners and full cover: every pixel of the screen is this colour, with no edge softening
+    // (the outermost pixel centres lie half a pixel inside).
+    if (c.a >= 1 && style[0] <= 0 && screenW_ > 0 && part == shape && part.xMin <= 0 && part.yMin <= 0 &&
+        part.xMax >= screenW_ && part.yMax >= screenH_)
+        coverFrom_ = vertices_.size();
     Quad(part.xMin, part.yMin, part.xMax, part.yMax, u, v, u, v, c, style, shape.center(), half);
 }
 

@@ -2,6 +2,7 @@
 // The 2D half of a frame, gathered on the CPU: UI widgets (panels, texts, images with fills, buttons in
 // their pressed, normal and unresponsive looks, sliders) and the health bars over the world become one
 // list of triangles that the renderer draws in a single call with the font atlas bound.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,19 @@ class UiBatch {
 public:
     explicit UiBatch(const FontAtlas& font) : font_(font) {}
 
-    void Clear() { vertices_.clear(); }
+    void Clear() {
+        vertices_.clear();
+        coverFrom_.reset();
+    }
     const std::vector<UiVertex>& vertices() const { return vertices_; }
+    // The screen's size in pixels, for telling when a rectangle hides all of it.
+    void SetScreen(float width, float height) {
+        screenW_ = width;
+        screenH_ = height;
+    }
+    // Where the last opaque rectangle that hides the whole screen starts in vertices() (a loading screen,
+    // a title's backdrop): nothing before it, nor the world, can be seen.
+    std::optional<size_t> coverFrom() const { return coverFrom_; }
 
     // A rectangle with rounded corners (radius in pixels, clamped to half the shorter side).
     void Rect(const ScreenRect& r, Color c, float radius = 0);
@@ -60,6 +72,8 @@ private:
 
     const FontAtlas& font_;
     std::vector<UiVertex> vertices_;
+    float screenW_ = 0, screenH_ = 0;
+    std::optional<size_t> coverFrom_;
 };
 
 // Sprite ids the UI can name (there are no picture files): "" a plain rectangle; "rounded" soft corners;

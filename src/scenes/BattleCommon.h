@@ -12,7 +12,7 @@ class AllySpawner;
 namespace BattleCommon {
 // The deployment's five kinds by tier 1–3, with their arrows, bolts and sparks.
 void FillDeployment(AllySpawner& ally);
-// An enemy soldier: 0 spearman, 1 infantry, 2 cavalry (their veterans 3–5); with showCoins its fall
+// A settlement's defender: 0 spearman, 1 infantry, 2 cavalry (their veterans 3–5); with showCoins its fall
 // shows the rising coins it pays (where a battle pays them).
 Template EnemySoldier(int index, bool showCoins);
 // The gate's attack points ("Player"), each relaying its hits to the scene's gate.

@@ -101,31 +101,54 @@ constexpr UnitStats kKing = {
     .maxHealth = 60, .damage = 21, .rate = 1.2f, .reach = 2, .speed = 3.8f, .exp = 0};
 
 // The enemy by template index: 0 spearman, 1 infantry, 2 cavalry, 3–5 their veterans (from the 50th
-// level), 6 the ram of every fifth level, 7 the warlord of every tenth. Each dies to about one player
-// squad of its counter; experience follows how long it takes to kill.
+// level), 6 the ram of every fifth level, 7 the warlord of every tenth. Enemies are slow hitters with
+// deep health: the line meets them first, and a gate reached by the survivors of a broken line is
+// battered over many seconds rather than broken in a few, so the squads bought meanwhile (whom the
+// attackers at the gate leave alone, its targets being nearer) can still win the fight with a spent
+// gate. Experience follows how long each takes to kill.
 constexpr UnitStats kEnemy[8] = {
-    // Spearman: the first waves' soldier, weak alone, dangerous to cavalry.
+    // Spearman: the first waves' soldier. Nine of them are the tutorial deck's first fights; eighteen
+    // and a warlord at the 30th level are not, so the weakest kind still needs the city's upgrades.
+    {.maxHealth = 140, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
+    // Infantry: sturdy, the mainstay from the fifth level; a wave of it alone is the tutorial deck's
+    // limit from the 12th level, and two of them at a wooden gate take about 15 s to break it.
+    {.maxHealth = 240, .damage = 8, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
+    // Cavalry: from the 20th level, fast and the toughest soldier; it is why the 20s need researched
+    // tiers, the blacksmith and a stronger wall.
+    {.maxHealth = 600, .damage = 11, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
+    // Veterans (from the 50th level): as much tougher than their kinds as before.
+    {.maxHealth = 400, .damage = 13, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
+    {.maxHealth = 340, .damage = 10, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
+    {.maxHealth = 700, .damage = 12, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
+    // The ram (see kRam): its numbers live there.
+    {.maxHealth = 0, .damage = 0, .rate = 0, .reach = 0, .speed = 0, .exp = 0},
+    // Warlord: a slow champion closing every tenth wave; worth a few squads' attention on its own.
+    {.maxHealth = 1250, .damage = 11, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
+};
+
+// A settlement's defenders (the invasion) keep figures of their own: a settlement's gate, timer and
+// strength steps are balanced on them, and there the player attacks, so the gate defence's reasons
+// (a line in front of a gate of fixed strength) do not apply.
+constexpr UnitStats kSettlementDefenders[8] = {
     {.maxHealth = 55, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
-    // Infantry: sturdier, hits harder; the mainstay from the fifth level.
     {.maxHealth = 148, .damage = 13, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
-    // Cavalry: from the 20th level; fast to the gate, so the line must meet it early.
     {.maxHealth = 240, .damage = 18, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
-    // Veterans: more than twice as tough, for players with researched tiers and upgrades.
     {.maxHealth = 160, .damage = 13, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
     {.maxHealth = 210, .damage = 16, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
     {.maxHealth = 280, .damage = 19, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
-    // The ram (see kRam): its numbers live there.
     {.maxHealth = 0, .damage = 0, .rate = 0, .reach = 0, .speed = 0, .exp = 0},
-    // Warlord: a slow champion closing every tenth wave; worth a squad's attention on its own.
     {.maxHealth = 500, .damage = 18, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
 };
 
-// The ram: slow (1.8 m/s) so the line has time to turn on it; its health component's base is worth
-// two enemy squads, its own counter only has to be above 0; a strike every 2 s of 5 damage.
-constexpr float kRamBaseHealth = 180;
+// The ram: the one attacker that makes for the gate whatever stands in the field, so it is what batters
+// the gate in the waves a line wins. It rolls as fast as a soldier walks (3.6 m/s), so it reaches the
+// gate while the line is still busy, and its health component's base (five enemy infantry) keeps it
+// going under a few squads' blows for some seconds; its own counter only has to be above 0. It strikes every
+// second, 5 damage a strike: a wooden gate lasts 40 s against it alone.
+constexpr float kRamBaseHealth = 1200;
 constexpr int kRamMaxHealth = 1;
-constexpr float kRamAttackRate = 0.5f;
-constexpr float kRamSpeed = 1.8f;
+constexpr float kRamAttackRate = 1.0f;
+constexpr float kRamSpeed = 3.6f;
 // Soldiers attacking the ram reach 1.5 m further (it is 4 m long) and stop 1 m further off.
 constexpr float kRamBonusReach = 1.5f;
 constexpr float kRamBonusStop = 1.0f;
@@ -419,8 +442,9 @@ Template PlayerUnitTemplate(Kind kind, int tier, const UnitStats& stats, const T
     });
 }
 
-// An enemy soldier of template index 0–5 or 7.
-Template EnemyTemplate(int index, const Template& coinsText) {
+// An enemy soldier of template index 0–5 or 7, with the numbers of `table` (the gate's attackers or a
+// settlement's defenders).
+Template EnemyTemplate(int index, const Template& coinsText, const UnitStats (&table)[8] = kEnemy) {
     static const char* const kNames[8] = {
         "EnemySpearman",        "EnemyInfantry",       "EnemyCavalry", "EnemySpearmanVeteran",
         "EnemyInfantryVeteran", "EnemyCavalryVeteran", "Ram",          "EnemyWarlord"};
@@ -429,7 +453,7 @@ Template EnemyTemplate(int index, const Template& coinsText) {
     static const char* const kKinds[8] = {UnitKinds::Spearman, UnitKinds::Infantry, UnitKinds::Cavalry,
                                           UnitKinds::Spearman, UnitKinds::Infantry, UnitKinds::Cavalry,
                                           UnitKinds::Ram,      UnitKinds::Infantry};
-    const UnitStats stats = kEnemy[index];
+    const UnitStats stats = table[index];
     return Template(kNames[index], [=](GameObject& o) {
         o.tag = Tags::Enemy;
         bool veteran = index >= 3 && index <= 5;
@@ -1336,7 +1360,7 @@ void FillDeployment(AllySpawner& ally) {
     }
 }
 Template EnemySoldier(int index, bool showCoins) {
-    return EnemyTemplate(index, showCoins ? CoinsTextTemplate() : Template{});
+    return EnemyTemplate(index, showCoins ? CoinsTextTemplate() : Template{}, kSettlementDefenders);
 }
 Template GateTargets() { return GateTargetsTemplate(); }
 Look& AddFootSoldierLook(GameObject& object, Color body, Color trim, float s) {

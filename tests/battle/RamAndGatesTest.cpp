@@ -38,11 +38,11 @@ TEST_F(RamAndGatesTest, ARamDrivesToTheGateAndBattersItFiveAtATime) {
     GameObject& ram = spawner().spawns[6].Instantiate({0, 0, 14});
     Step(0.1);
     // At "Level" 30 its health component holds 115 % of its base; its blows stay 5.
-    EXPECT_FLOAT_EQ(ram.Get<Healthscript>()->_finalMaxHealth, 180 * 1.15f);
+    EXPECT_FLOAT_EQ(ram.Get<Healthscript>()->_finalMaxHealth, 1200 * 1.15f);
     float full = fight().gateHealth;
     for (int i = 0; i < 40 * 60 && fight().gateHealth == full; ++i) app.Frame();
     EXPECT_FLOAT_EQ(fight().gateHealth, full - 5);
-    Step(2.05);  // a strike every 2 s
+    Step(1.05);  // a strike every second
     EXPECT_FLOAT_EQ(fight().gateHealth, full - 10);
 }
 

@@ -15,6 +15,7 @@ mkdirSync(shots, {recursive: true});
 
 let server, browser, context, page;
 const errors = [];
+const logs = [];
 
 before(async () => {
   server = await serve();
@@ -22,6 +23,7 @@ before(async () => {
   context = await browser.newContext(phone);
   page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => logs.push(m.text()));
 });
 
 after(async () => {
@@ -50,6 +52,11 @@ test('the game loads and its start scene reaches the city', async () => {
   await waitForButton(page, 'Personalized');
   await shoot('01-city-consent.png');
   assert.deepEqual(errors, []);
+  // The page made the WebGL context early, with the settings the game asks for.
+  assert.deepEqual(logs.filter((l) => l.includes('WebGL context')), []);
+  // Nothing of the sound is made before the first touch (the browser would keep it silent anyway).
+  assert.deepEqual(await page.evaluate(() => [!!Module.merlonAudio, Module.merlonAudio.ctx, Object.keys(Module.merlonAudio.clips)]),
+                   [true, null, []]);
 });
 
 test('a touch presses a button: the consent answer is stored', async () => {
@@ -95,6 +102,9 @@ test('a touch focuses a building', async () => {
   await touch(...centre(resume.rect));
   await page.waitForFunction(() => !JSON.parse(UTF8ToString(Module._merlon_probe(0))).buttons.some((b) => b.name === 'Resume'),
                              null, {timeout: 10000});
+  // The first touch made the sound; the menu's controls click, so the click's clip was handed over.
+  assert.deepEqual(await page.evaluate(() => [Module.merlonAudio.ctx.state, Object.keys(Module.merlonAudio.clips)]),
+                   ['running', ['clickButtonAudio']]);
 });
 
 test('a second tab of the game waits for the first, which holds the save', async () => {

@@ -24,6 +24,9 @@ bool SoundOutput::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // Every clip now, at the window's start: a desktop's start has the few milliseconds, and no cue then
+    // waits for its synthesis in the middle of play.
+    bank_.clips();
     Audio::SetSink([this](const std::string& clip, float volume) { Play(clip, volume); });
     SDL_PauseAudioDevice(device_, 0);
     return true;

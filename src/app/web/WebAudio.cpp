@@ -8,16 +8,20 @@
 #include "platform/SaveStore.h"
 
 // clang-format off
+// The context itself is made at the first touch, click or key: a browser would keep it silent until
+// then anyway, and making one (the audio thread, the output device) costs the start up to a tenth of a
+// second.
 EM_JS(int, merlon_audio_open, (int sampleRate), {
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
-    var ctx;
-    try { ctx = new Ctx({sampleRate: sampleRate}); } catch (e) { ctx = new Ctx(); }
-    Module.merlonAudio = {ctx: ctx, clips: {}, paused: false, unlocked: false};
+    Module.merlonAudio = {ctx: null, clips: {}, paused: false, unlocked: false};
     var unlock = function() {
         var a = Module.merlonAudio;
         if (!a) return;
         a.unlocked = true;
+        if (!a.ctx) {
+            try { a.ctx = new Ctx({sampleRate: sampleRate}); } catch (e) { a.ctx = new Ctx(); }
+        }
         if (!a.paused && a.ctx.state !== "running") a.ctx.resume();
     };
     ["pointerdown", "touchstart", "mousedown", "keydown"].forEach(function(type) {
@@ -34,9 +38,20 @@ EM_JS(void, merlon_audio_clip, (const char* name, const float* samples, int coun
     a.clips[UTF8ToString(name)] = buffer;
 });
 
+// Whether a cue played now would be heard: a context the player has unlocked and that is not paused.
+EM_JS(int, merlon_audio_running, (), {
+    var a = Module.merlonAudio;
+    return a && a.ctx && !a.paused && a.ctx.state === "running" ? 1 : 0;
+});
+
+EM_JS(int, merlon_audio_has_clip, (const char* name), {
+    var a = Module.merlonAudio;
+    return a && a.clips[UTF8ToString(name)] ? 1 : 0;
+});
+
 EM_JS(void, merlon_audio_play, (const char* name, float volume), {
     var a = Module.merlonAudio;
-    if (!a || a.paused || a.ctx.state !== "running") return;
+    if (!a || !a.ctx || a.paused || a.ctx.state !== "running") return;
     var buffer = a.clips[UTF8ToString(name)];
     if (!buffer) return;
     var source = a.ctx.createBufferSource();
@@ -52,13 +67,14 @@ EM_JS(void, merlon_audio_pause, (int paused), {
     var a = Module.merlonAudio;
     if (!a) return;
     a.paused = !!paused;
+    if (!a.ctx) return;
     if (paused) a.ctx.suspend();
     else if (a.unlocked) a.ctx.resume();
 });
 
 EM_JS(void, merlon_audio_close, (), {
     var a = Module.merlonAudio;
-    if (a) a.ctx.close();
+    if (a && a.ctx) a.ctx.close();
     Module.merlonAudio = null;
 });
 // clang-format on
@@ -70,9 +86,7 @@ void ApplySavedSoundSettings() {
 
 bool WebAudio::Open() {
     if (!merlon_audio_open(render::kSampleRate)) return false;
-    for (const auto& [name, clip] : bank_.clips())
-        merlon_audio_clip(name.c_str(), clip.samples.data(), static_cast<int>(clip.samples.size()),
-                          render::kSampleRate);
+    // No clip is made here: each is synthesised and handed over the first time it is heard.
     Audio::SetSink([this](const std::string& clip, float volume) { Play(clip, volume); });
     open_ = true;
     return true;
@@ -90,9 +104,16 @@ void WebAudio::SetPaused(bool paused) {
 }
 
 void WebAudio::Play(const std::string& clip, float volume) {
-    if (!bank_.Find(clip)) {
+    if (!bank_.Has(clip)) {
         Log("no sound for clip ", clip);
         return;
     }
-    if (open_) merlon_audio_play(clip.c_str(), volume);
+    // A cue nobody would hear (before the first touch, while hidden) is dropped before it costs a thing.
+    if (!open_ || !merlon_audio_running()) return;
+    if (!merlon_audio_has_clip(clip.c_str())) {
+        const render::Clip& c = *bank_.Find(clip);
+        merlon_audio_clip(c.name.c_str(), c.samples.data(), static_cast<int>(c.samples.size()),
+                          render::kSampleRate);
+    }
+    merlon_audio_play(clip.c_str(), volume);
 }

@@ -1,16 +1,16 @@
 #pragma once
-// The speaker in a browser: the synthesised cue clips (the desktop's very clips) handed once to Web
-// Audio as buffers, each cue a buffer source through its own gain. Browsers keep an audio context
-// silent until the player touches the page, so the context is resumed on the first touch, click or
-// key; cues played before that are dropped rather than heard late in a burst.
+// The speaker in a browser: the synthesised cue clips (the desktop's very clips) handed to Web Audio
+// as buffers the first time each is heard, each cue a buffer source through its own gain. Browsers keep an
+// audio context silent until the player touches the page, so the context is made and started on the first
+// touch, click or key; cues played before that are dropped rather than heard late in a burst.
 #include <string>
 
 #include "render/Sound.h"
 
 class WebAudio {
 public:
-    // Makes the context (suspended until the first touch), uploads the clips and installs the game's
-    // audio sink. False when the browser has no Web Audio: the game then runs silent.
+    // Readies the context to be made at the first touch and installs the game's audio sink. False when the
+    // browser has no Web Audio: the game then runs silent.
     bool Open();
     void Close();
     // Held while the page is hidden; a paused context plays nothing and uses no battery.

@@ -35,8 +35,9 @@
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// The font travels in the download's data file, at this path of the in-memory file system.
-constexpr const char* kFontPath = "/fonts/DejaVuSans.ttf";
+// The font's atlas, baked at build time, travels in the download's data file at this path of the
+// in-memory file system.
+constexpr const char* kFontPath = "/fonts/merlon.atlas";
 // The store's name in the page's local storage.
 constexpr const char* kStoreName = "merlon";
 // The longest step a frame may take (a page that comes back after a stall resumes, it does not leap).
@@ -87,7 +88,11 @@ void RefreshSize() {
     if (pw == a.pixelW && ph == a.pixelH) return;
     a.pixelW = pw;
     a.pixelH = ph;
-    emscripten_set_canvas_element_size(kCanvas, pw, ph);
+    // The page sized the canvas before it made the context; setting the same size again would only
+    // make the browser reallocate (and clear) the drawing buffer.
+    int haveW = 0, haveH = 0;
+    emscripten_get_canvas_element_size(kCanvas, &haveW, &haveH);
+    if (haveW != pw || haveH != ph) emscripten_set_canvas_element_size(kCanvas, pw, ph);
     Screen::SetSize(pw, ph);
 }
 
@@ -247,7 +252,10 @@ void Frame() {
         return;
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    a.renderer.Draw(a.runtime, a.pixelW, a.pixelH, Time::time());
+    // A frame that would show what is already on screen draws nothing: the browser keeps the last
+    // picture, and its GPU (SwiftShader's cores on a machine without one) is spared three million
+    // pixels. A title held for half a second or a panel left open costs a phone next to nothing.
+    a.renderer.Draw(a.runtime, a.pixelW, a.pixelH, Time::time(), true);
     if (!a.firstFrameDrawn) {
         a.firstFrameDrawn = true;
         EM_ASM({
@@ -292,11 +300,22 @@ bool Start() {
     // costs a phone's GPU (and battery) more than the whole scene.
     attrs.antialias = emscripten_get_device_pixel_ratio() < kSmoothBelowPixelRatio ? EM_TRUE : EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;  // a phone's battery before its speed
+    // The game draws with WebGL2's core alone. Switching on every extension the browser offers (the
+    // default) costs a tenth of a second of the start in round trips to the GPU process.
+    attrs.enableExtensionsByDefault = EM_FALSE;
+    // The page made the canvas's context while the files downloaded (web/index.html): a canvas has one
+    // context, so this takes that one, and its settings are the page's. They are meant to be these.
     a.context = emscripten_webgl_create_context(kCanvas, &attrs);
     if (a.context <= 0) {
         ShowFailure("this browser cannot draw the game (no WebGL2)");
         return false;
     }
+    EmscriptenWebGLContextAttributes got;
+    if (emscripten_webgl_get_context_attributes(a.context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+        (got.alpha != attrs.alpha || got.depth != attrs.depth ||
+         got.preserveDrawingBuffer != attrs.preserveDrawingBuffer || (got.antialias && !attrs.antialias)))
+        Log("merlon: the page's WebGL context has other settings than the game asks for (alpha ", got.alpha,
+            ", depth ", got.depth, ", antialias ", got.antialias, "): keep web/index.html's in step");
     emscripten_webgl_make_context_current(a.context);
     if (const char* missing = gl::Load(&LookupGl)) {
         ShowFailure(std::string("WebGL2 lacks ") + missing);

@@ -1,5 +1,12 @@
 // The font atlas: decoding, baking, measuring and wrapping.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <tuple>
 
 #include "render/Font.h"
 
@@ -88,6 +95,98 @@ TEST(Font, AMissingFontIsAClearError) {
     EXPECT_NE(f.error().find("/nonexistent/font.ttf"), std::string::npos);
     EXPECT_FALSE(f.Load("/etc/hostname"));
     EXPECT_NE(f.error().find("not a TrueType font"), std::string::npos);
+}
+
+// The browser's atlas is baked at build time: what it reads back must be the very atlas the bake made,
+// and a damaged file must say so rather than draw garbage.
+class BakedAtlasTest : public FontTest {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("merlon-atlas-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        path = (dir / "merlon.atlas").string();
+        ASSERT_TRUE(font->Save(path)) << font->error();
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Write(const std::vector<char>& b) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(b.data(), std::streamsize(b.size()));
+    }
+    std::filesystem::path dir;
+    std::string path;
+    std::vector<char> bytes;
+};
+
+TEST_F(BakedAtlasTest, ReadsBackExactlyWhatTheBakeMade) {
+    render::FontAtlas baked;
+    ASSERT_TRUE(baked.LoadBaked(path)) << baked.error();
+    EXPECT_EQ(baked.width(), font->width());
+    EXPECT_EQ(baked.height(), font->height());
+    EXPECT_EQ(baked.pixels(), font->pixels());
+    EXPECT_EQ(baked.bakePixels(), font->bakePixels());
+    EXPECT_EQ(baked.spread(), font->spread());
+    EXPECT_EQ(baked.solidU(), font->solidU());
+    EXPECT_EQ(baked.solidV(), font->solidV());
+    EXPECT_EQ(baked.LineHeight(30), font->LineHeight(30));
+    EXPECT_EQ(baked.Ascent(30), font->Ascent(30));
+    // Glyphs, the fallback and kerning (the font kerns "AV"; the baked atlas has no font to ask).
+    EXPECT_LT(font->Kerning(U'A', U'V'), 0);
+    EXPECT_GT(font->kerningPairs(), 0u);
+    EXPECT_EQ(baked.kerningPairs(), font->kerningPairs());
+    for (char32_t c : std::u32string(U"AVaz09 .,…→★éßŁ🏰")) {
+        const auto &a = baked.Find(c), &b = font->Find(c);
+        EXPECT_EQ(baked.Has(c), font->Has(c)) << uint32_t(c);
+        EXPECT_EQ(std::tie(a.u0, a.v0, a.u1, a.v1, a.x0, a.y0, a.x1, a.y1, a.advance),
+                  std::tie(b.u0, b.v0, b.u1, b.v1, b.x0, b.y0, b.x1, b.y1, b.advance))
+            << uint32_t(c);
+    }
+    for (std::u32string_view text : {U"AVATAR", U"Wood 1500/1600", U"Tó Ýou"})
+        EXPECT_EQ(baked.Measure(text, 37), font->Measure(text, 37));
+    // Open tells the two kinds of file apart.
+    render::FontAtlas opened;
+    ASSERT_TRUE(opened.Open(path)) << opened.error();
+    EXPECT_EQ(opened.pixels(), font->pixels());
+    ASSERT_TRUE(opened.Open(kFont)) << opened.error();
+    EXPECT_EQ(opened.pixels(), font->pixels());
+}
+
+TEST_F(BakedAtlasTest, AMissingOrDamagedAtlasIsAClearErrorAndLeavesNoAtlas) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<char>&)> damage;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut short", [](auto& b) { b.resize(b.size() / 2); }, "is damaged"},
+        {"a pixel changed", [](auto& b) { b[b.size() - 100] ^= 0x10; }, "check sum"},
+        {"a glyph changed", [](auto& b) { b[80] ^= 0x01; }, "check sum"},
+        {"a byte added", [](auto& b) { b.push_back(0); }, "is damaged"},
+        {"only the magic", [](auto& b) { b.resize(8); }, "cut short"},
+        {"another file",
+         [](auto& b) {
+             b.assign({'h', 'e', 'l', 'l', 'o', '\n'});
+         },
+         "not a font atlas"},
+        {"empty", [](auto& b) { b.clear(); }, "not a font atlas"},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> b = bytes;
+        c.damage(b);
+        Write(b);
+        render::FontAtlas atlas;
+        EXPECT_FALSE(atlas.LoadBaked(path)) << c.what;
+        EXPECT_NE(atlas.error().find(c.says), std::string::npos) << c.what << ": " << atlas.error();
+        EXPECT_NE(atlas.error().find(path), std::string::npos) << c.what << ": " << atlas.error();
+        EXPECT_TRUE(atlas.pixels().empty()) << c.what;
+        EXPECT_FALSE(atlas.Has(U'A')) << c.what;
+    }
+    render::FontAtlas atlas;
+    EXPECT_FALSE(atlas.LoadBaked((dir / "missing.atlas").string()));
+    EXPECT_NE(atlas.error().find("cannot open font atlas"), std::string::npos) << atlas.error();
 }
 
 }  // namespace
