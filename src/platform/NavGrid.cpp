@@ -4,14 +4,18 @@
 // The scene's walkable quads are rasterised into square cells, obstacles' footprints are cut out,
 // and everything within an agent's radius of a cut or an edge is taken away too (as Recast's erosion
 // does), so an agent's centre may stand on any walkable cell. Paths are found at once with A* over
-// the cells (8 neighbours, no cutting of corners) and pulled straight by line of sight. Agents walk
-// toward their next corner at their top speed and acceleration, slowing over the last two radii,
-// steer apart from neighbours within a few radii (found through a coarse neighbour grid), are pushed
-// out of each other's overlap, and never step onto a blocked cell. There is no velocity sampling as
-// Detour's avoidance does: separation and the overlap push keep a crowd apart, which is all the
-// service needs (it turns Detour's avoidance off near a path's end anyway).
+// the cells (8 neighbours, no cutting of corners), pulled straight by line of sight and tightened onto
+// the corners they turn round. Agents walk toward their next corner at their top speed and
+// acceleration, anticipating the turn after it and slowing over the last two radii, steer apart from
+// their six nearest neighbours within a few radii (found through a coarse neighbour grid), step round
+// one they close on, are pushed out of each other's overlap, and never step onto a blocked cell. There
+// is no velocity sampling as Detour's avoidance does: separation, the sidestep and the overlap push
+// keep a crowd apart, which is all the service needs (it turns Detour's avoidance off near a path's end
+// anyway). Where Detour's crowd has a rule of thumb (the neighbours it heeds, the share of an overlap
+// it pushes, how it anticipates turns) this engine takes the same, so units walk alike on both.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <queue>
 #include <vector>
@@ -29,12 +33,27 @@ constexpr float kNeighbourRange = 5;
 constexpr float kSeparationWeight = 2;
 // A neighbour ahead closer to an agent's line than this many times their radii together is stepped round.
 constexpr float kSidestepReach = 1.2f;
+// A neighbour less than this far (metres) to the right of an agent's line counts as dead ahead.
+constexpr float kDeadAhead = 0.05f;
+// Each agent steers by and is pushed apart from at most this many nearest neighbours, found once a
+// step, as in Detour's crowd: a unit in a dense formation reacts to those around it, not to all.
+constexpr int kMaxNeighbours = 6;
+// Within this many metres of its path's end an agent no longer steps round others, only keeps apart
+// (the Detour engine switches its avoidance off there too, so both walk the last metres straight in).
+constexpr float kFinalApproach = 2.0f;
+// Overlaps are pushed apart by this share of their depth a pass, as Detour's crowd does: all at once,
+// a unit walking into a standing one would shove it half its own step.
+constexpr float kOverlapFactor = 0.7f;
 // The crowd slows down over this many radii before its path's end (Detour's crowd does the same).
 constexpr float kSlowDownRadii = 2;
 // The neighbour grid's cells, in metres: the largest separation range of a unit-sized agent.
 constexpr float kNeighbourCell = 2.5f;
 // Overlapping agents are pushed apart in this many passes a step.
 constexpr int kOverlapPasses = 4;
+// Rounds of sliding a path's corners onto the corners of what they go round, and the halvings that find
+// how far each slide may go (to a 256th of the leg).
+constexpr int kTightenRounds = 8;
+constexpr int kTightenSearch = 8;
 // A corner counts as reached this close.
 constexpr float kCornerReached = 0.01f;
 constexpr float kSqrt2 = 1.41421356f;
@@ -210,6 +229,8 @@ public:
     void Step(float dt) override {
         if (!built_ || !(dt > 0)) return;
         FillNeighbours();
+        for (size_t i = 0; i < agents_.size(); ++i)
+            if (agents_[i].live) FindNeighbours(static_cast<int>(i));
         // Desired velocities first, from everybody's positions as they stand.
         for (Agent& a : agents_) {
             if (!a.live) continue;
@@ -227,9 +248,21 @@ public:
             bool endInSight = a.next + 1 == a.corners.size() || toEnd < slow;
             if (endInSight && slow > 0 && toEnd < slow) speed *= toEnd / slow;
             Vec3 dir = d > 1e-6f ? Vec3{(corner.x - a.pos.x) / d, 0, (corner.z - a.pos.z) / d} : Vec3{};
+            if (a.next + 1 < a.corners.size() && d > 1e-6f) {
+                // Turns are anticipated as Detour's crowd does: heading for a corner, the agent leans
+                // away from the corner after it, so it swings out and comes round the corner wide
+                // instead of scraping the obstacle it turns round.
+                Vec3 after = a.corners[a.next + 1];
+                Vec3 to1{after.x - a.pos.x, 0, after.z - a.pos.z};
+                float len1 = to1.Length();
+                if (len1 > 1e-3f) to1 = to1 * (1 / len1);
+                Vec3 smooth{corner.x - a.pos.x - to1.x * d * 0.5f, 0, corner.z - a.pos.z - to1.z * d * 0.5f};
+                float len = smooth.Length();
+                if (len > 1e-6f) dir = smooth * (1 / len);
+            }
             a.dvel = dir * speed;
             a.steer = a.dvel;
-            Separate(a, speed);
+            Separate(a, speed, toEnd < kFinalApproach && a.next + 1 == a.corners.size());
         }
         // Velocity changes at most by the acceleration; then the move, never onto a blocked cell.
         for (Agent& a : agents_) {
@@ -244,31 +277,34 @@ public:
             else
                 a.vel = {};
         }
-        // Overlap: pairs closer than their radii are pushed apart, half each.
+        // Overlap: each agent is pushed out of its neighbours' by a share of the depth, averaged.
         for (int pass = 0; pass < kOverlapPasses; ++pass) {
-            FillNeighbours();
             for (size_t i = 0; i < agents_.size(); ++i) {
                 Agent& a = agents_[i];
                 if (!a.live) continue;
                 Vec3 push{};
                 float w = 0;
-                ForNeighbours(a.pos, a.params.radius * 2 + 1e-3f, [&](int j) {
-                    if (j == static_cast<int>(i)) return;
+                for (int n = 0; n < a.nneis; ++n) {
+                    int j = a.neis[n];
                     const Agent& b = agents_[j];
                     float reach = a.params.radius + b.params.radius;
                     float d2 = Flat2(a.pos, b.pos);
-                    if (d2 >= reach * reach) return;
+                    if (d2 >= reach * reach) continue;
                     float d = std::sqrt(d2);
-                    float pen = reach - d;
                     Vec3 diff{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z};
-                    if (d < 1e-4f) diff = i < static_cast<size_t>(j) ? Vec3{1, 0, 0} : Vec3{-1, 0, 0}, d = 1;
-                    push += diff * (0.5f * pen / d);
+                    if (d < 1e-4f) {
+                        // On top of each other: apart sideways, each its own way.
+                        Vec3 side = i < static_cast<size_t>(j) ? Vec3{-a.dvel.z, 0, a.dvel.x}
+                                                               : Vec3{a.dvel.z, 0, -a.dvel.x};
+                        if (side.SqrLength() < 1e-8f)
+                            side = i < static_cast<size_t>(j) ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
+                        push += side * (0.01f / side.Length());
+                    } else {
+                        push += diff * (0.5f * (reach - d) * kOverlapFactor / d);
+                    }
                     w += 1;
-                });
-                if (w > 0)
-                    a.push = push * (1.0f / w);
-                else
-                    a.push = {};
+                }
+                a.push = w > 0 ? push * (1.0f / w) : Vec3{};
             }
             for (Agent& a : agents_)
                 if (a.live && (a.push.x != 0 || a.push.z != 0)) MoveTo(a, a.pos + a.push);
@@ -304,6 +340,8 @@ private:
         std::vector<Vec3> corners;  // the path after the agent's start, its end last
         std::vector<float> tail;    // path length from each corner to the end
         size_t next = 0;            // the corner walked toward
+        int neis[kMaxNeighbours];   // the nearest neighbours this step, nearest first
+        int nneis = 0;
     };
 
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * w_ + x; }
@@ -530,8 +568,52 @@ private:
             k = far;
         }
         corners->push_back(end);
+        Tighten(a, *corners);
         *last = end;
         return true;
+    }
+
+    // The pulled corners are cells of the search's path, which bends wherever one of its equally short
+    // cell paths happens to: a corner can stand metres off the corner of the obstacle it goes round,
+    // where Detour's path turns on the obstacle's corner itself. Each corner slides along its two legs
+    // in turn, as far as its neighbours still see it, which keeps the path walkable and shortens it,
+    // and zigzags onto the obstacle's corner; a corner its neighbours see past goes.
+    void Tighten(Vec3 start, std::vector<Vec3>& corners) const {
+        for (int round = 0; round < kTightenRounds; ++round) {
+            bool moved = false;
+            for (size_t i = 0; i + 1 < corners.size(); ++i) {
+                Vec3 p = i == 0 ? start : corners[i - 1], n = corners[i + 1];
+                if (Visible(p, n)) {
+                    corners.erase(corners.begin() + static_cast<std::ptrdiff_t>(i));
+                    moved = true;
+                    --i;
+                    continue;
+                }
+                Vec3& c = corners[i];
+                // Toward the next corner while the previous one sees it, then toward the previous one
+                // while the next one sees it.
+                for (int leg = 0; leg < 2; ++leg) {
+                    Vec3 from = c, to = leg == 0 ? n : p;
+                    float lo = 0, hi = 1;
+                    for (int k = 0; k < kTightenSearch; ++k) {
+                        float t = (lo + hi) / 2;
+                        Vec3 q = from + (to - from) * t;
+                        if (leg == 0 ? Visible(p, q) : Visible(q, n))
+                            lo = t;
+                        else
+                            hi = t;
+                    }
+                    if (lo * Flat(from, to) < cs_ * 0.05f) continue;
+                    Vec3 q = from + (to - from) * lo;
+                    int qx = CellX(q.x), qz = CellZ(q.z);
+                    if (!Walk(qx, qz)) continue;
+                    q.y = height_[Index(qx, qz)];
+                    c = q;
+                    moved = true;
+                }
+            }
+            if (!moved) break;
+        }
     }
 
     void Measure(Agent& a) {
@@ -563,40 +645,72 @@ private:
             ++a.next;
     }
 
-    // Detour's separation: away from each neighbour in range, weighted by closeness, averaged; the
-    // result no faster than the desired speed.
-    void Separate(Agent& a, float speed) {
+    // The agent's nearest neighbours within its range (kNeighbourRange radii), as Detour's crowd
+    // finds them: at most kMaxNeighbours, nearest first.
+    void FindNeighbours(int i) {
+        Agent& a = agents_[i];
+        a.nneis = 0;
+        float range = a.params.radius * kNeighbourRange;
+        float d2s[kMaxNeighbours];
+        ForNeighbours(a.pos, range, [&](int j) {
+            if (j == i) return;
+            float d2 = Flat2(a.pos, agents_[j].pos);
+            if (d2 >= range * range) return;
+            int k = a.nneis;
+            if (k == kMaxNeighbours) {
+                if (d2 >= d2s[k - 1]) return;
+                --k;
+            } else {
+                ++a.nneis;
+            }
+            for (; k > 0 && d2s[k - 1] > d2; --k) d2s[k] = d2s[k - 1], a.neis[k] = a.neis[k - 1];
+            d2s[k] = d2;
+            a.neis[k] = j;
+        });
+    }
+
+    // Detour's separation: away from each neighbour, weighted by closeness, averaged; a result faster
+    // than the agent's top speed is scaled back as Detour scales it (by the square of the ratio), so a
+    // unit pressed by a crowd slows as much on both engines.
+    void Separate(Agent& a, float speed, bool finalApproach) {
         float range = a.params.radius * kNeighbourRange;
         if (range <= 0) return;
         Vec3 disp{};
         float w = 0;
-        const Agent* self = &a;
-        ForNeighbours(a.pos, range, [&](int j) {
-            const Agent& b = agents_[j];
-            if (&b == self) return;
+        for (int n = 0; n < a.nneis; ++n) {
+            const Agent& b = agents_[a.neis[n]];
             float d2 = Flat2(a.pos, b.pos);
-            if (d2 < 1e-5f || d2 > range * range) return;
+            if (d2 < 1e-5f || d2 > range * range) continue;
             float d = std::sqrt(d2);
             float weight = kSeparationWeight * (1 - d2 / (range * range));
             disp += Vec3{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z} * (weight / d);
             w += 1;
-        });
-        if (w > 1e-4f) a.steer += disp * (1 / w);
+        }
+        if (w > 1e-4f) {
+            a.steer += disp * (1 / w);
+            float s2 = a.steer.SqrLength(), top2 = a.params.speed * a.params.speed;
+            if (s2 > top2) a.steer = a.steer * (top2 / s2);
+        }
         // Without Detour's velocity sampling two agents walking into each other would stand nose to
-        // nose: each one steps to its right of a neighbour ahead on its line, so pairs pass and a
-        // crossing turns like a roundabout.
+        // nose: each one steps aside of a neighbour ahead on its line that it is closing on (one walking
+        // the same way as fast is no obstacle), away from the side the neighbour is on, to the right of
+        // one dead ahead, so pairs pass, a crossing turns like a roundabout and an overtaking unit keeps
+        // to the side it came up on. Not on the final approach, where Detour walks straight in too.
         float s = a.dvel.Length();
-        if (s > 1e-4f) {
+        if (s > 1e-4f && !finalApproach) {
             Vec3 dir = a.dvel * (1 / s), right{dir.z, 0, -dir.x};
-            ForNeighbours(a.pos, range, [&](int j) {
-                const Agent& b = agents_[j];
-                if (&b == self) return;
+            for (int n = 0; n < a.nneis; ++n) {
+                const Agent& b = agents_[a.neis[n]];
                 Vec3 to{b.pos.x - a.pos.x, 0, b.pos.z - a.pos.z};
                 float ahead = Vec3::Dot(to, dir), side = Vec3::Dot(to, right);
                 float reach = (a.params.radius + b.params.radius) * kSidestepReach;
-                if (ahead <= 0 || ahead > range || std::fabs(side) > reach) return;
-                a.steer += right * (speed * (1 - ahead / range));
-            });
+                if (ahead <= 0 || ahead > range || std::fabs(side) > reach) continue;
+                float closing = Vec3::Dot(a.dvel - b.vel, dir);
+                if (closing <= 0) continue;
+                // Passed on the side the agent is already on of it; one dead ahead, on the right.
+                float way = side > kDeadAhead ? -1.0f : 1.0f;
+                a.steer += right * (way * speed * (1 - ahead / range) * std::min(1.0f, closing / s));
+            }
         }
         float s2 = a.steer.SqrLength();
         if (s2 > speed * speed && s2 > 0) a.steer = a.steer * (speed / std::sqrt(s2));

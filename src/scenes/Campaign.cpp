@@ -1,6 +1,7 @@
 // scenes/Campaign.cpp — the campaign map: sixteen enemy settlements along a road that winds north in
 // four rows, the dungeon's entrance in the western hills and the hunting ground in the eastern woods,
 // a camera dragged across the map, and the panels of a settlement, the deck, the dungeon and the hunt.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -318,6 +319,26 @@ public:
     }
 };
 
+// An upright phone sees little more than two columns of the map: the camera opens over the next
+// settlement to invade (the first one not yet taken), so a player never has to hunt for it off screen.
+// Landscape sees the whole row and opens as the scene places it.
+class OpenOverNextSettlement : public Component {
+public:
+    Ref<GameObject> home;  // where the camera comes back to
+
+    void Start() override {
+        if (!PortraitScreen()) return;
+        int next = 1;
+        while (next < CampaignManager::kSettlements && SaveStore::GetInt(SettlementConqueredKey(next)) != 0)
+            ++next;
+        Vec3 at = gameObject().position();
+        at.x = std::clamp(SettlementPosition(next).x, kPanMinX, kPanMaxX);
+        at.z = std::clamp(SettlementPosition(next).z - kCameraBack, kPanMinZ, kPanMaxZ);
+        gameObject().SetPosition(at);
+        if (GameObject* point = home.get()) point->SetPosition(at);
+    }
+};
+
 }  // namespace
 
 void BuildCampaignScene(Scene& scene) {
@@ -348,6 +369,7 @@ void BuildCampaignScene(Scene& scene) {
     GameObject& home = scene.Create("CameraPoint");
     home.localPosition = cameraObject.localPosition;
     drag.cameraPoint = Ref<GameObject>(home);
+    cameraObject.Add<OpenOverNextSettlement>().home = Ref<GameObject>(home);
 
     auto& manager = scene.Create("CampaignManager").Add<CampaignManager>();
     manager.invasionCost.assign(std::begin(kInvasionCost), std::end(kInvasionCost));

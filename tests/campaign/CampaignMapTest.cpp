@@ -254,6 +254,21 @@ TEST_F(CampaignMapTest, TheMapFollowsTheFingerWithinItsLimits) {
     EXPECT_EQ(camera.position().x, before.x);
 }
 
+TEST_F(CampaignMapTest, UprightTheMapOpensOverTheNextSettlementToInvade) {
+    // Held upright, the screen sees about two of a row's four settlements; the one to take next is
+    // among them however far the conquest has gone.
+    Screen::SetSize(1080, 1920);
+    for (int taken : {0, 2, 6}) {
+        SCOPED_TRACE(taken);
+        for (int n = 1; n <= 13; ++n) SaveStore::SetInt(SettlementConqueredKey(n), n <= taken ? 1 : 0);
+        LoadMap();
+        std::string next = "Settlement" + std::to_string(taken + 1);
+        EXPECT_TRUE(Physics::TapPoint(Find(next)).has_value()) << next << " is off screen";
+        TapBuilding(next);
+        EXPECT_EQ(map().settlementIndex, taken + 1);
+    }
+}
+
 TEST_F(CampaignMapTest, TheWayBackToTheCityMarksTheBattleTutorialDone) {
     LoadMap();
     SaveStore::SetInt(Keys::FightSceneTutorialProgress, 3);
