@@ -54,9 +54,10 @@ Vec3 SettlementPosition(int n) {
 constexpr Vec3 kDungeonPosition{-40, 0, 21};
 constexpr Vec3 kHuntPosition{40, 0, 21};
 
-// The camera: high above the southern edge, tilted down so a landscape screen sees most of the map;
-// a drag reaches every settlement, the dungeon and the hunting ground on an upright phone too.
-constexpr float kCameraHeight = 42, kCameraPitch = 56, kCameraBack = 26;
+// The camera: high above the southern edge and tilted steeply down, so a landscape screen holds all
+// four rows with their labels clear of the hint line and the buttons; a drag reaches every
+// settlement, the dungeon and the hunting ground on an upright phone too.
+constexpr float kCameraHeight = 54, kCameraPitch = 62, kCameraBack = 15;
 constexpr float kPanMinX = -34, kPanMaxX = 34;
 constexpr float kPanMinZ = -kCameraBack - 4, kPanMaxZ = 3 * kRowSpacing - kCameraBack + 4;
 
