@@ -26,7 +26,7 @@
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
 
-struct UnitSpec {
+struct UnitStats {
     std::string kind = UnitKinds::Infantry;
     float maxHealth = 40;
     float damage = 10;
@@ -70,63 +70,63 @@ protected:
         return m;
     }
 
-    // What every unit template below has: legs that walk at the spec's speed and stop at its distance,
+    // What every unit template below has: legs that walk at the unit's speed and stop at its distance,
     // an animator, and (added after the unit's own behaviour) its health.
-    static void AddLegs(GameObject& o, const UnitSpec& spec) {
+    static void AddLegs(GameObject& o, const UnitStats& stats) {
         NavAgent& legs = o.Add<NavAgent>();
-        legs.speed = spec.speed;
-        legs.stoppingDistance = spec.stopping;
+        legs.speed = stats.speed;
+        legs.stoppingDistance = stats.stopping;
         o.Add<Animator>();
     }
-    static Healthscript& AddHealth(GameObject& o, const UnitSpec& spec) {
+    static Healthscript& AddHealth(GameObject& o, const UnitStats& stats) {
         Healthscript& health = o.Add<Healthscript>();
-        health.unitType = spec.kind;
-        health.maxHealth = spec.maxHealth;
+        health.unitType = stats.kind;
+        health.maxHealth = stats.maxHealth;
         return health;
     }
 
     // A soldier of the player (PlayerInfantry; "archer" and "mage" of this behaviour shoot `bullet`).
-    Template PlayerTemplate(UnitSpec spec, Template bullet = {}) {
-        return Template("Player " + spec.kind, [spec, bullet](GameObject& o) {
+    Template PlayerTemplate(UnitStats stats, Template bullet = {}) {
+        return Template("Player " + stats.kind, [stats, bullet](GameObject& o) {
             o.tag = Tags::Player;
-            AddLegs(o, spec);
+            AddLegs(o, stats);
             PlayerInfantry& unit = o.Add<PlayerInfantry>();
-            unit.unitType = spec.kind;
-            unit.damage = spec.damage;
-            unit.meleeAttackRate = spec.rate;
-            unit.meleeAttackRange = spec.reach;
-            unit.range = spec.range;
+            unit.unitType = stats.kind;
+            unit.damage = stats.damage;
+            unit.meleeAttackRate = stats.rate;
+            unit.meleeAttackRange = stats.reach;
+            unit.range = stats.range;
             unit.bulletPrefab = bullet;
-            Healthscript& health = AddHealth(o, spec);
+            Healthscript& health = AddHealth(o, stats);
             health.playerInfantry = &unit;
             unit.healthscript = &health;
         });
     }
-    Template ArcherTemplate(UnitSpec spec, Template bullet) {
-        return Template("Archer " + spec.kind, [spec, bullet](GameObject& o) {
+    Template ArcherTemplate(UnitStats stats, Template bullet) {
+        return Template("Archer " + stats.kind, [stats, bullet](GameObject& o) {
             o.tag = Tags::Player;
-            AddLegs(o, spec);
+            AddLegs(o, stats);
             ArcherScript& unit = o.Add<ArcherScript>();
-            unit.unitType = spec.kind;
-            unit.damage = spec.damage;
-            unit.attackRate = spec.rate;
-            unit.attackRange = spec.reach;
-            unit.range = spec.range;
+            unit.unitType = stats.kind;
+            unit.damage = stats.damage;
+            unit.attackRate = stats.rate;
+            unit.attackRange = stats.reach;
+            unit.range = stats.range;
             unit.bulletPrefab = bullet;
-            Healthscript& health = AddHealth(o, spec);
+            Healthscript& health = AddHealth(o, stats);
             health.archerScript = &unit;
             unit.healthscript = &health;
         });
     }
-    Template EnemyTemplate(UnitSpec spec) {
-        return Template("Enemy " + spec.kind, [spec](GameObject& o) {
+    Template EnemyTemplate(UnitStats stats) {
+        return Template("Enemy " + stats.kind, [stats](GameObject& o) {
             o.tag = Tags::Enemy;
-            AddLegs(o, spec);
+            AddLegs(o, stats);
             EnemyInfantry& unit = o.Add<EnemyInfantry>();
-            unit.unitType = spec.kind;
-            unit.meleeAttackRate = spec.rate;
+            unit.unitType = stats.kind;
+            unit.meleeAttackRate = stats.rate;
             unit.expValue = 4;
-            Healthscript& health = AddHealth(o, spec);
+            Healthscript& health = AddHealth(o, stats);
             health.enemyInfantry = &unit;
         });
     }

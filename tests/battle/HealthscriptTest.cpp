@@ -29,9 +29,9 @@ TEST_F(HealthscriptTest, BlacksmithLevelsScaleHealthAndDamageByATenthALevel) {
             SCOPED_TRACE(std::string(c.kind) + " level " + std::to_string(level));
             SaveStore::SetInt(c.healthKey, level);
             SaveStore::SetInt(c.damageKey, level);
-            UnitSpec spec{.kind = c.kind, .maxHealth = 40, .damage = 10};
-            GameObject& unit = c.archerBehaviour ? Make(ArcherTemplate(spec, BulletTemplate()), {0, 0, 0})
-                                                 : Make(PlayerTemplate(spec), {0, 0, 0});
+            UnitStats stats{.kind = c.kind, .maxHealth = 40, .damage = 10};
+            GameObject& unit = c.archerBehaviour ? Make(ArcherTemplate(stats, BulletTemplate()), {0, 0, 0})
+                                                 : Make(PlayerTemplate(stats), {0, 0, 0});
             Frame();
             const Healthscript& health = *unit.Get<Healthscript>();
             float factor = level == 0 ? 1.f : 1.5f;
@@ -54,7 +54,7 @@ TEST_F(HealthscriptTest, BlacksmithLevelsScaleHealthAndDamageByATenthALevel) {
 
 TEST_F(HealthscriptTest, TheHeroFollowsHeroLevelWithItsOwnDefaults) {
     // Absent key: health reads it as 0 (60 hp), damage as 6 (6 × 2.5 + 6 = 21).
-    UnitSpec king{.kind = UnitKinds::King, .maxHealth = 500, .damage = 99};
+    UnitStats king{.kind = UnitKinds::King, .maxHealth = 500, .damage = 99};
     GameObject& absent = Make(PlayerTemplate(king), {0, 0, 0});
     Frame();
     EXPECT_FLOAT_EQ(absent.Get<Healthscript>()->currentHealth, 60);
