@@ -241,29 +241,11 @@ void InvasionEnemySpawner::ChoseEnemy() {
 // ---- the camera ----------------------------------------------------------------------------------------
 
 void InvasionCamera::Update() {
-    Camera* camera = Camera::main();
-    if (!camera) return;
-    GameObject& self = gameObject();
-    if (Input::GetPointerDown()) {
-        dragging_ = !Input::pointerOverUi();
-        Vec2 p = Input::pointerPosition();
-        hit_position = {p.x, p.y, 0};
-        camera_position = self.position();
-    }
-    if (!dragging_ || !Input::GetPointer()) {
-        if (!Input::GetPointer()) dragging_ = false;
-        return;
-    }
-    Vec2 p = Input::pointerPosition();
-    current_position = {p.x, p.y, 0};
-    float depth = camera_position.y;
-    // Measured from where the drag began, so the pull does not feed back into itself.
-    self.SetPosition(camera_position);
-    Vec3 hit = camera->ScreenToWorldPoint({hit_position.x, hit_position.y, depth});
-    Vec3 now = camera->ScreenToWorldPoint({current_position.x, current_position.y, depth});
-    Vec3 target = camera_position;
-    target.x = std::clamp(camera_position.x - (now.x - hit.x), minX, maxX);
-    self.SetPosition(target);
+    Vec3 moved;
+    if (!DragGround(gameObject(), dragging_, hit_position, camera_position, current_position, moved)) return;
+    Vec3 target = camera_position;  // the field is dragged sideways only
+    target.x = std::clamp(camera_position.x - moved.x, minX, maxX);
+    gameObject().SetPosition(target);
 }
 
 void InvasionCamera::SetFightingSceneCameraConstraints() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -88,4 +89,28 @@ Mat4 Camera::ProjectionMatrix() const {
         return Mat4::Orthographic(-w, w, -h, h, nearClip, farClip);
     }
     return Mat4::Perspective(fieldOfView, aspect(), nearClip, farClip);
+}
+
+bool DragGround(GameObject& rig, bool& dragging, Vec3& pressPoint, Vec3& rigAtPress, Vec3& pointNow,
+                Vec3& moved) {
+    Camera* camera = Camera::main();
+    if (!camera) return false;
+    if (Input::GetPointerDown()) {
+        // A press on a control (a panel, the way back) is not a drag of the ground.
+        dragging = !Input::pointerOverUi();
+        Vec2 p = Input::pointerPosition();
+        pressPoint = {p.x, p.y, 0};
+        rigAtPress = rig.position();
+    }
+    if (!dragging || !Input::GetPointer()) {
+        if (!Input::GetPointer()) dragging = false;
+        return false;
+    }
+    Vec2 p = Input::pointerPosition();
+    pointNow = {p.x, p.y, 0};
+    float depth = rigAtPress.y;
+    rig.SetPosition(rigAtPress);
+    moved = camera->ScreenToWorldPoint({pointNow.x, pointNow.y, depth}) -
+            camera->ScreenToWorldPoint({pressPoint.x, pressPoint.y, depth});
+    return true;
 }

@@ -42,3 +42,11 @@ public:
     Mat4 ProjectionMatrix() const;
     Mat4 ViewProjectionMatrix() const { return ProjectionMatrix() * ViewMatrix(); }
 };
+
+// A finger dragging the ground under a camera rig (the main camera, or an object carrying it). On a
+// press that is not on a control it notes the screen point and where the rig stands; while the finger
+// is held it answers, in `moved`, how far the ground under the finger has gone since, measured at the
+// rig's height as if the rig still stood where the drag began (so the pull does not feed back into
+// itself) and leaves the rig there for the caller to place. False when nothing is dragged this frame.
+bool DragGround(GameObject& rig, bool& dragging, Vec3& pressPoint, Vec3& rigAtPress, Vec3& pointNow,
+                Vec3& moved);
