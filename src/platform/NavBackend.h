@@ -70,8 +70,11 @@ public:
     virtual bool Sample(Vec3 point, float maxDistance, Vec3* hit) = 0;
 };
 
-// Recast/Detour: the desktop and headless engine (NavDetour.cpp, left out of the browser build).
+// Recast/Detour: the desktop and headless engine (NavDetour.cpp, left out of the browser build). Its
+// crowd shares each step's work with a few threads where the machine has the cores; the second
+// keeps it all on the calling thread (the same steps, to the bit).
 std::unique_ptr<NavBackend> MakeDetourNavBackend();
+std::unique_ptr<NavBackend> MakeOneThreadDetourNavBackend();
 // The browser build's engine: our own grid engine (NavGrid.cpp), built everywhere.
 std::unique_ptr<NavBackend> MakeBrowserNavBackend();
 std::unique_ptr<NavBackend> MakeGridNavBackend();

@@ -1,16 +1,12 @@
 // The Recast/Detour engine: Recast voxelises the scene's surfaces into one walkable polygon mesh (with
 // the obstacles' footprints cut out and the edges pulled in by an agent's radius), Detour plans paths
-// on it and DetourCrowd moves the agents along them, steering around each other.
+// on it and our crowd (NavCrowd.cpp) moves the agents along them, steering around each other.
 //
-// Paths are planned at once with our own query (the crowd's own planner spreads long paths over many
-// frames, 100 search steps a frame for the whole crowd, which leaves a wave of a few hundred units
-// standing for seconds) and handed to the crowd as finished corridors. A held agent keeps its
-// corridor with a top speed of 0, because the crowd throws the corridor of an agent without a target
-// away on its next step.
+// Paths are planned at once and handed to the crowd as finished corridors; a held agent keeps its
+// corridor and stands.
 #if !defined(__EMSCRIPTEN__)
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -23,13 +19,10 @@
 
 #include "platform/Log.h"
 #include "platform/NavBackend.h"
+#include "platform/NavCrowd.h"
 
 namespace {
 
-// The crowd sizes its neighbour grid by this (cells three times as wide). Bigger agents (a ram) work
-// all the same; the grid is only a lookup, and unit-sized cells make a dense crowd's lookups cheaper.
-constexpr float kCrowdMaxRadius = 1.0f;
-constexpr int kFirstCapacity = 128;  // agents; the crowd doubles when full
 constexpr int kQueryNodes = 4096;    // search nodes of one path query: a field of a few thousand polygons
 constexpr int kMaxPath = 256;        // polygons in one path (the crowd's corridors hold as many)
 constexpr int kMaxCorners = 256;     // corners when measuring a path
@@ -39,18 +32,17 @@ constexpr int kMaxCellsPerSide = 1600;
 constexpr unsigned short kWalkFlag = 1;
 
 // Agents look this many radii around them for neighbours to avoid (2.5 m for a unit: the crowd
-// takes the 6 nearest anyway, and in a melee those are all closer), and shortcut their corridor over
-// this many radii of open ground.
+// takes the 6 nearest anyway, and in a melee those are all closer).
 constexpr float kNeighbourRange = 5;
-constexpr float kShortcutRange = 30;
 constexpr float kSeparationWeight = 2;
-constexpr unsigned char kMovingFlags =
-    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO;
 // Within this many metres of its path's end an agent stops sampling for avoidance and walks straight
 // in. The avoidance counts the mesh's edges as walls and brakes for them, so an agent sent to a point
 // at an edge (the ground in front of a gate) would crawl the last metres forever; separation and the
 // crowd's overlap resolution still keep it off its neighbours.
 constexpr float kFinalApproach = 2.0f;
+// Threads besides the game's own that share a crowd step where the machine has the cores: a phone's
+// big cores, less the game's and the renderer's.
+constexpr int kCrowdThreads = 3;
 
 void Put(float* out, Vec3 v) {
     out[0] = v.x;
@@ -74,6 +66,7 @@ struct Owned {
 
 class DetourBackend final : public NavBackend {
 public:
+    explicit DetourBackend(int crowdThreads) : crowdThreads_(crowdThreads) {}
     ~DetourBackend() override { Clear(); }
 
     bool Build(const NavGeometry& geometry) override {
@@ -82,9 +75,8 @@ public:
         if (!BuildMesh(geometry)) return false;
         query_ = dtAllocNavMeshQuery();
         if (!query_ || dtStatusFailed(query_->init(mesh_, kQueryNodes))) return Fail("path query");
-        crowd_ = MakeCrowd(kFirstCapacity);
+        crowd_ = MakeCrowd();
         if (!crowd_) return Fail("crowd");
-        capacity_ = kFirstCapacity;
         return true;
     }
 
@@ -98,9 +90,7 @@ public:
         dtPolyRef ref = 0;
         query_->findNearestPoly(pos, ext, &filter_, &ref, nearest);
         if (!ref) return -1;
-        dtCrowdAgentParams cp = CrowdParams(params, false);
-        int idx = crowd_->addAgent(nearest, &cp);
-        if (idx < 0 && Grow()) idx = crowd_->addAgent(nearest, &cp);
+        int idx = crowd_->Add(nearest, ref, CrowdParams(params, false));
         if (idx < 0) return -1;
         int handle;
         if (!free_.empty()) {
@@ -118,7 +108,7 @@ public:
 
     void RemoveAgent(int handle) override {
         if (!Valid(handle)) return;
-        crowd_->removeAgent(slots_[handle].idx);
+        crowd_->Remove(slots_[handle].idx);
         slots_[handle].idx = -1;
         free_.push_back(handle);
     }
@@ -127,8 +117,7 @@ public:
         if (!Valid(handle)) return;
         Slot& s = slots_[handle];
         s.params = params;
-        dtCrowdAgentParams cp = CrowdParams(params, s.moving);
-        crowd_->updateAgentParameters(s.idx, &cp);
+        crowd_->agent(s.idx).params = CrowdParams(params, s.moving);
     }
 
     bool Teleport(int handle, Vec3 position) override {
@@ -140,12 +129,12 @@ public:
         dtPolyRef ref = 0;
         query_->findNearestPoly(pos, ext, &filter_, &ref, nearest);
         if (!ref) return false;
-        // The crowd has no teleport: the agent leaves and comes back (into the same slot, the first free).
-        crowd_->removeAgent(s.idx);
-        dtCrowdAgentParams cp = CrowdParams(s.params, false);
-        s.idx = crowd_->addAgent(nearest, &cp);
+        // The agent leaves the crowd and comes back (into the same slot, the first free).
+        crowd_->Remove(s.idx);
+        s.idx = crowd_->Add(nearest, ref, CrowdParams(s.params, false));
         s.moving = false;
-        Changed(s);
+        s.cornersFresh = false;
+        s.corners.clear();
         return s.idx >= 0;
     }
 
@@ -161,7 +150,7 @@ public:
 
     bool Plan(int handle, Vec3 target, Vec3* projected, Vec3* end) override {
         if (!Valid(handle)) return false;
-        dtCrowdAgent* ag = crowd_->getEditableAgent(slots_[handle].idx);
+        NavCrowd::Agent* ag = &crowd_->agent(slots_[handle].idx);
         float nearest[3];
         dtPolyRef goalRef = NearestGoal(target, nearest);
         if (!goalRef) return false;
@@ -175,10 +164,10 @@ public:
         if (partial && dtStatusFailed(query_->closestPointOnPoly(path_[n - 1], nearest, last, nullptr)))
             return false;
         ag->corridor.setCorridor(last, path_, n);
-        Changed(slots_[handle]);
+        Changed(slots_[handle], *ag);
         ag->boundary.reset();
         ag->partial = partial;
-        Target(ag);
+        ag->hasTarget = true;
         *projected = Get(nearest);
         *end = Get(last);
         return true;
@@ -186,14 +175,14 @@ public:
 
     bool Adjust(int handle, Vec3 target, Vec3* end) override {
         if (!Valid(handle)) return false;
-        dtCrowdAgent* ag = crowd_->getEditableAgent(slots_[handle].idx);
+        NavCrowd::Agent* ag = &crowd_->agent(slots_[handle].idx);
         float nearest[3];
         dtPolyRef goalRef = NearestGoal(target, nearest);
         if (!goalRef || ag->partial) return false;
         // Slide the path's end over the ground; if something is in the way it stops short.
         float before[3];
         dtVcopy(before, ag->corridor.getTarget());
-        Changed(slots_[handle]);
+        Changed(slots_[handle], *ag);
         if (!ag->corridor.moveTargetPosition(nearest, query_, &filter_)) return false;
         if (dtVdist2DSqr(ag->corridor.getTarget(), nearest) > 1e-4f) {
             // Blocked: put the old end back so that a refused adjustment changes nothing; the caller
@@ -201,26 +190,21 @@ public:
             ag->corridor.moveTargetPosition(before, query_, &filter_);
             return false;
         }
-        Target(ag);
+        ag->hasTarget = true;
         *end = Get(ag->corridor.getTarget());
         return true;
     }
 
-    bool Pending(int handle) const override {
-        if (!Valid(handle)) return false;
-        const dtCrowdAgent* ag = crowd_->getAgent(slots_[handle].idx);
-        return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-               ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-               ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
-    }
+    // Paths are planned at once and the crowd never replans on its own.
+    bool Pending(int) const override { return false; }
 
     void Hold(int handle) override {
         if (!Valid(handle)) return;
         Slot& s = slots_[handle];
         s.moving = false;
-        dtCrowdAgentParams cp = CrowdParams(s.params, false);
-        crowd_->updateAgentParameters(s.idx, &cp);
-        dtCrowdAgent* ag = crowd_->getEditableAgent(s.idx);
+        NavCrowd::Agent* ag = &crowd_->agent(s.idx);
+        ag->params = CrowdParams(s.params, false);
+        ag->moving = false;
         dtVset(ag->vel, 0, 0, 0);
         dtVset(ag->nvel, 0, 0, 0);
         dtVset(ag->dvel, 0, 0, 0);
@@ -231,46 +215,45 @@ public:
         if (!Valid(handle)) return;
         Slot& s = slots_[handle];
         s.moving = true;
-        dtCrowdAgentParams cp = CrowdParams(s.params, true);
-        crowd_->updateAgentParameters(s.idx, &cp);
-        dtCrowdAgent* ag = crowd_->getEditableAgent(s.idx);
-        if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED ||
-            ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY)
-            Target(ag);
+        NavCrowd::Agent* ag = &crowd_->agent(s.idx);
+        ag->params = CrowdParams(s.params, true);
+        ag->moving = true;
+        ag->hasTarget = true;  // the corridor as it stands
     }
 
     void SnapToEnd(int handle) override {
         if (!Valid(handle)) return;
-        dtCrowdAgent* ag = crowd_->getEditableAgent(slots_[handle].idx);
+        NavCrowd::Agent* ag = &crowd_->agent(slots_[handle].idx);
         float end[3];
         dtVcopy(end, ag->corridor.getTarget());
         ag->corridor.movePosition(end, query_, &filter_);
         dtVcopy(ag->npos, ag->corridor.getPos());
-        Changed(slots_[handle]);
+        Changed(slots_[handle], *ag);
     }
 
     void Step(float dt) override {
         if (!crowd_) return;
         for (const Slot& s : slots_) {
             if (s.idx < 0 || !s.moving) continue;
-            dtCrowdAgent* ag = crowd_->getEditableAgent(s.idx);
-            bool last = dtVdist2DSqr(ag->npos, ag->corridor.getTarget()) < kFinalApproach * kFinalApproach;
-            ag->params.updateFlags = last ? kMovingFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE : kMovingFlags;
+            NavCrowd::Agent& ag = crowd_->agent(s.idx);
+            ag.avoiding = dtVdist2DSqr(ag.npos, ag.corridor.getTarget()) >= kFinalApproach * kFinalApproach;
         }
-        crowd_->update(dt, nullptr);
+        crowd_->Update(dt);
         for (Slot& s : slots_)
-            if (s.idx >= 0)
-                s.cornersFresh = crowd_->getAgent(s.idx)->targetState == DT_CROWDAGENT_TARGET_VALID;
+            if (s.idx >= 0) {
+                const NavCrowd::Agent& ag = crowd_->agent(s.idx);
+                s.cornersFresh = ag.hasTarget && ag.cornersValid;
+            }
     }
 
     Vec3 Position(int handle) const override {
-        return Valid(handle) ? Get(crowd_->getAgent(slots_[handle].idx)->npos) : Vec3{};
+        return Valid(handle) ? Get(crowd_->agent(slots_[handle].idx).npos) : Vec3{};
     }
     Vec3 Velocity(int handle) const override {
-        return Valid(handle) ? Get(crowd_->getAgent(slots_[handle].idx)->vel) : Vec3{};
+        return Valid(handle) ? Get(crowd_->agent(slots_[handle].idx).vel) : Vec3{};
     }
     Vec3 Heading(int handle) const override {
-        return Valid(handle) ? Get(crowd_->getAgent(slots_[handle].idx)->dvel) : Vec3{};
+        return Valid(handle) ? Get(crowd_->agent(slots_[handle].idx).dvel) : Vec3{};
     }
 
     // The crowd keeps the next few corners of every agent's path up to date each step. When they
@@ -280,7 +263,7 @@ public:
     float Remaining(int handle) override {
         if (!Valid(handle)) return 0;
         Slot& s = slots_[handle];
-        dtCrowdAgent* ag = crowd_->getEditableAgent(s.idx);
+        NavCrowd::Agent* ag = &crowd_->agent(s.idx);
         if (s.cornersFresh && ag->ncorners > 0) {
             float near = 0;
             const float* from = ag->npos;
@@ -336,56 +319,34 @@ private:
     }
 
     void Clear() {
-        if (crowd_) dtFreeCrowd(crowd_);
+        crowd_.reset();
         if (query_) dtFreeNavMeshQuery(query_);
         if (mesh_) dtFreeNavMesh(mesh_);
-        crowd_ = nullptr;
         query_ = nullptr;
         mesh_ = nullptr;
         slots_.clear();
         free_.clear();
-        capacity_ = 0;
     }
 
-    static void Changed(Slot& s) {
+    // The agent's corridor changed: its corners and its measured path no longer hold.
+    static void Changed(Slot& s, NavCrowd::Agent& ag) {
         s.cornersFresh = false;
         s.corners.clear();
+        ag.cornersValid = false;
     }
 
-    // The corridor as it stands becomes the crowd's move target.
-    static void Target(dtCrowdAgent* ag) {
-        ag->targetRef = ag->corridor.getLastPoly();
-        dtVcopy(ag->targetPos, ag->corridor.getTarget());
-        ag->targetPathqRef = DT_PATHQ_INVALID;
-        ag->targetReplan = false;
-        ag->targetReplanTime = 0;
-        ag->targetState = DT_CROWDAGENT_TARGET_VALID;
-    }
-
-    static dtCrowdAgentParams CrowdParams(const NavAgentParams& p, bool moving) {
-        dtCrowdAgentParams cp{};
+    static NavCrowd::Params CrowdParams(const NavAgentParams& p, bool moving) {
+        NavCrowd::Params cp;
         cp.radius = p.radius;
         cp.height = p.height;
         cp.maxAcceleration = p.acceleration;
         cp.maxSpeed = moving ? p.speed : 0;
         cp.collisionQueryRange = p.radius * kNeighbourRange;
-        cp.pathOptimizationRange = p.radius * kShortcutRange;
         cp.separationWeight = kSeparationWeight;
-        // A held agent neither steers nor avoids: it stands, and only the crowd's overlap
-        // resolution can push it.
-        cp.updateFlags = moving ? kMovingFlags : 0;
-        cp.obstacleAvoidanceType = 0;
-        cp.queryFilterType = 0;
-        cp.userData = nullptr;
         return cp;
     }
 
-    dtCrowd* MakeCrowd(int capacity) {
-        dtCrowd* crowd = dtAllocCrowd();
-        if (!crowd || !crowd->init(capacity, kCrowdMaxRadius, mesh_)) {
-            if (crowd) dtFreeCrowd(crowd);
-            return nullptr;
-        }
+    std::unique_ptr<NavCrowd> MakeCrowd() {
         // Velocity sampling: 5 directions × 2 rings around the wanted velocity, not refined (11
         // samples). Units at a few metres a second pass each other cleanly with it; each refinement
         // would add as many samples again, and sampling is the biggest cost of a crowd step.
@@ -400,40 +361,9 @@ private:
         avoid.adaptiveDivs = 5;
         avoid.adaptiveRings = 2;
         avoid.adaptiveDepth = 1;
-        crowd->setObstacleAvoidanceParams(0, &avoid);
+        auto crowd = std::make_unique<NavCrowd>();
+        if (!crowd->Init(mesh_, avoid, crowdThreads_)) return nullptr;
         return crowd;
-    }
-
-    // A full crowd moves to one twice its size, every agent keeping its place, path and speed.
-    bool Grow() {
-        int capacity = capacity_ * 2;
-        dtCrowd* next = MakeCrowd(capacity);
-        if (!next) return false;
-        for (Slot& s : slots_) {
-            if (s.idx < 0) continue;
-            const dtCrowdAgent* old = crowd_->getAgent(s.idx);
-            int idx = next->addAgent(old->npos, &old->params);
-            if (idx < 0) continue;  // cannot happen: the new crowd has room for all
-            dtCrowdAgent* ag = next->getEditableAgent(idx);
-            if (ag->corridor.getFirstPoly() == old->corridor.getFirstPoly()) {
-                ag->corridor.setCorridor(old->corridor.getTarget(), old->corridor.getPath(),
-                                         old->corridor.getPathCount());
-                ag->partial = old->partial;
-                if (old->targetState == DT_CROWDAGENT_TARGET_VALID) Target(ag);
-            } else if (old->targetRef) {
-                next->requestMoveTarget(idx, old->targetRef, old->targetPos);
-            }
-            dtVcopy(ag->vel, old->vel);
-            dtVcopy(ag->dvel, old->dvel);
-            dtVcopy(ag->nvel, old->nvel);
-            ag->desiredSpeed = old->desiredSpeed;
-            s.idx = idx;
-            s.cornersFresh = false;
-        }
-        dtFreeCrowd(crowd_);
-        crowd_ = next;
-        capacity_ = capacity;
-        return true;
     }
 
     bool BuildMesh(const NavGeometry& g) {
@@ -574,8 +504,8 @@ private:
 
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
-    dtCrowd* crowd_ = nullptr;
-    int capacity_ = 0;
+    std::unique_ptr<NavCrowd> crowd_;
+    int crowdThreads_;
     dtQueryFilter filter_;
     std::vector<Slot> slots_;
     std::vector<int> free_;
@@ -587,6 +517,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NavBackend> MakeDetourNavBackend() { return std::make_unique<DetourBackend>(); }
+std::unique_ptr<NavBackend> MakeDetourNavBackend() {
+    return std::make_unique<DetourBackend>(Workers::Spare(kCrowdThreads));
+}
+std::unique_ptr<NavBackend> MakeOneThreadDetourNavBackend() { return std::make_unique<DetourBackend>(0); }
 
 #endif  // !__EMSCRIPTEN__

@@ -527,6 +527,60 @@ TEST(NavEnginesTest, BothEnginesTakeEveryAgentToTheSameEndInAboutTheSameTime) {
     }
 }
 
+// Two armies of 150 walk through each other and mill about where they meet: every position, every
+// frame, is the same to the bit whether the crowd's work is shared over threads or not.
+std::vector<Vec3> CrossArmies(Nav::BackendFactory make, int frames) {
+    Engine engine(make);
+    Headless app;
+    Scene& scene = app.runtime().activeScene();
+    scene.Create("ground").Add<NavSurface>().size = {80, 50};
+    auto& hut = scene.Create("hut");
+    hut.Add<NavObstacle>().size = {4, 2, 4};
+    std::vector<NavAgent*> agents;
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 150; ++k) {
+            float dir = side == 0 ? -1.0f : 1.0f;
+            auto& o = scene.Create("soldier");
+            o.localPosition = {dir * (25.0f + (k % 10) * 1.2f), 0, -9.0f + (k / 10) * 1.2f};
+            auto& a = o.Add<NavAgent>();
+            a.stoppingDistance = 1;
+            a.speed = 3 + (k % 3) * 0.5f;
+            agents.push_back(&a);
+        }
+    app.Frame();
+    for (size_t i = 0; i < agents.size(); ++i) {
+        Vec3 from = agents[i]->gameObject().position();
+        // Half of each army makes for the middle and stays there, half for the other side.
+        Vec3 to = i % 2 ? Vec3{-from.x, 0, from.z} : Vec3{from.x * 0.1f, 0, from.z * 0.5f};
+        EXPECT_TRUE(agents[i]->SetDestination(to));
+    }
+    std::vector<Vec3> track;
+    for (int frame = 0; frame < frames; ++frame) {
+        app.Frame();
+        if (frame % 30 == 0)
+            for (NavAgent* a : agents) {
+                if (frame == 600) a->Stop();
+                track.push_back(Pos(*a));
+            }
+    }
+    return track;
+}
+
+TEST(NavEnginesTest, TheCrowdStepsAlikeOnOneThreadAndOnSeveral) {
+    Logs::SetEcho(false);
+    std::vector<Vec3> one = CrossArmies(&MakeOneThreadDetourNavBackend, 900);
+    std::vector<Vec3> shared = CrossArmies(&MakeDetourNavBackend, 900);
+    ASSERT_EQ(one.size(), shared.size());
+    float moved = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+        ASSERT_EQ(one[i].x, shared[i].x) << "sample " << i;
+        ASSERT_EQ(one[i].y, shared[i].y) << "sample " << i;
+        ASSERT_EQ(one[i].z, shared[i].z) << "sample " << i;
+        moved = std::max(moved, Flat(one[i], one[i % 300]));
+    }
+    EXPECT_GT(moved, 20) << "the armies walked";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NavTest, ::testing::Values(&MakeDetourNavBackend, &MakeGridNavBackend),
                          [](const auto& info) { return info.index == 0 ? "Detour" : "Grid"; });
 

@@ -1,0 +1,398 @@
+#if !defined(__EMSCRIPTEN__)
+
+#include "platform/NavCrowd.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kQueryNodes = 2048;  // the crowd's own query: moves over the surface and local searches
+constexpr int kMaxSegments = 8;    // wall segments an agent avoids (its boundary keeps as many)
+// An agent looks for walls again once it has moved this share of its look-around range.
+constexpr float kBoundaryRefresh = 0.25f;
+// One agent a step, the one waiting longest, has its corridor shortened over the polygons ahead
+// once it has walked this long since its last time.
+constexpr float kTopologyInterval = 0.5f;
+constexpr float kCollisionResolveFactor = 0.7f;
+constexpr int kCollisionPasses = 4;
+// Neighbour cells: an agent's look-around range (five radii of a unit) spans a few of them, and a
+// dense melee then measures a few dozen centres per agent.
+constexpr float kGridCell = 1.25f;
+constexpr int kMaxGridSide = 512;  // a crowd spread wider gets coarser cells instead
+// Agents per share of a step's work: a few dozen microseconds of it, so that a crowd of a few
+// hundred splits evenly over the threads and a small one stays on one.
+constexpr int kChunk = 32;
+
+// Steering toward the first corner, bent toward the second so that the agent rounds the corner.
+void SmoothSteer(const NavCrowd::Agent& ag, float* dir) {
+    if (!ag.ncorners) {
+        dtVset(dir, 0, 0, 0);
+        return;
+    }
+    const float* p0 = &ag.cornerVerts[0];
+    const float* p1 = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
+    float dir0[3], dir1[3];
+    dtVsub(dir0, p0, ag.npos);
+    dtVsub(dir1, p1, ag.npos);
+    dir0[1] = 0;
+    dir1[1] = 0;
+    float len0 = dtVlen(dir0);
+    float len1 = dtVlen(dir1);
+    if (len1 > 0.001f) dtVscale(dir1, dir1, 1.0f / len1);
+    dir[0] = dir0[0] - dir1[0] * len0 * 0.5f;
+    dir[1] = 0;
+    dir[2] = dir0[2] - dir1[2] * len0 * 0.5f;
+    dtVnormalize(dir);
+}
+
+// How far the agent is from its path's end, up to range (range when the end is not among its corners).
+float DistanceToGoal(const NavCrowd::Agent& ag, float range) {
+    if (!ag.ncorners) return range;
+    if (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)
+        return std::min(dtVdist2D(ag.npos, &ag.cornerVerts[(ag.ncorners - 1) * 3]), range);
+    return range;
+}
+
+// The velocity moves toward the chosen one by at most the agent's acceleration, then the agent moves.
+void Integrate(NavCrowd::Agent& ag, float dt) {
+    const float maxDelta = ag.params.maxAcceleration * dt;
+    float dv[3];
+    dtVsub(dv, ag.nvel, ag.vel);
+    float ds = dtVlen(dv);
+    if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+    dtVadd(ag.vel, ag.vel, dv);
+    if (dtVlen(ag.vel) > 0.0001f)
+        dtVmad(ag.npos, ag.npos, ag.vel, dt);
+    else
+        dtVset(ag.vel, 0, 0, 0);
+}
+
+// Keeps the nearest kMaxNeighbours, nearest first (a newcomer goes after those it equals).
+int AddNeighbour(int idx, float dist, NavCrowd::Neighbour* neis, int nneis) {
+    constexpr int kMax = NavCrowd::kMaxNeighbours;
+    if (nneis == kMax && dist >= neis[kMax - 1].dist) return nneis;
+    int at = nneis < kMax ? nneis : kMax - 1;
+    while (at > 0 && dist < neis[at - 1].dist) {
+        neis[at] = neis[at - 1];
+        --at;
+    }
+    neis[at] = {idx, dist};
+    return nneis < kMax ? nneis + 1 : kMax;
+}
+
+}  // namespace
+
+NavCrowd::NavCrowd() = default;
+
+NavCrowd::~NavCrowd() {
+    workers_.reset();
+    for (dtObstacleAvoidanceQuery* a : avoiders_) dtFreeObstacleAvoidanceQuery(a);
+    for (dtNavMeshQuery* q : queries_) dtFreeNavMeshQuery(q);
+}
+
+bool NavCrowd::Init(const dtNavMesh* mesh, const dtObstacleAvoidanceParams& avoidance, int threads) {
+    // Each thread searches the mesh and samples velocities with its own: both keep working state.
+    for (int t = 0; t <= threads; ++t) {
+        dtNavMeshQuery* q = dtAllocNavMeshQuery();
+        if (q) queries_.push_back(q);
+        if (!q || dtStatusFailed(q->init(mesh, kQueryNodes))) return false;
+        dtObstacleAvoidanceQuery* a = dtAllocObstacleAvoidanceQuery();
+        if (a) avoiders_.push_back(a);
+        if (!a || !a->init(kMaxNeighbours, kMaxSegments)) return false;
+    }
+    avoidParams_ = avoidance;
+    workers_ = std::make_unique<Workers>(threads);
+    return true;
+}
+
+int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
+    int idx = 0;
+    while (idx < static_cast<int>(agents_.size()) && agents_[idx]->active) ++idx;
+    if (idx == static_cast<int>(agents_.size())) {
+        auto ag = std::make_unique<Agent>();
+        if (!ag->corridor.init(kMaxPath)) return -1;
+        agents_.push_back(std::move(ag));
+    }
+    Agent& ag = *agents_[idx];
+    ag.active = true;
+    ag.moving = false;
+    ag.avoiding = false;
+    ag.hasTarget = false;
+    ag.partial = false;
+    ag.params = params;
+    ag.corridor.reset(ref, pos);
+    ag.boundary.reset();
+    dtVcopy(ag.npos, pos);
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+    ag.desiredSpeed = 0;
+    ag.topologyOptTime = 0;
+    ag.nneis = 0;
+    ag.ncorners = 0;
+    ag.cornersValid = false;
+    active_.insert(std::lower_bound(active_.begin(), active_.end(), idx), idx);
+    return idx;
+}
+
+void NavCrowd::Remove(int idx) {
+    if (idx < 0 || idx >= static_cast<int>(agents_.size()) || !agents_[idx]->active) return;
+    agents_[idx]->active = false;
+    active_.erase(std::lower_bound(active_.begin(), active_.end(), idx));
+}
+
+void NavCrowd::BuildGrid() {
+    float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
+    for (int i : active_) {
+        const float* p = agents_[i]->npos;
+        minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
+        minZ = std::min(minZ, p[2]), maxZ = std::max(maxZ, p[2]);
+    }
+    float cell = kGridCell;
+    float span = std::max(maxX - minX, maxZ - minZ);
+    if (span / cell >= kMaxGridSide) cell = span / (kMaxGridSide - 1);
+    gridCell_ = cell;
+    gridMinX_ = minX;
+    gridMinZ_ = minZ;
+    gridW_ = static_cast<int>((maxX - minX) / cell) + 1;
+    gridH_ = static_cast<int>((maxZ - minZ) / cell) + 1;
+    gridStart_.assign(static_cast<size_t>(gridW_) * gridH_ + 1, 0);
+    itemCell_.resize(active_.size());
+    for (size_t k = 0; k < active_.size(); ++k) {
+        const float* p = agents_[active_[k]]->npos;
+        int cx = std::min(gridW_ - 1, static_cast<int>((p[0] - minX) / cell));
+        int cz = std::min(gridH_ - 1, static_cast<int>((p[2] - minZ) / cell));
+        itemCell_[k] = cz * gridW_ + cx;
+        ++gridStart_[itemCell_[k] + 1];
+    }
+    for (size_t c = 1; c < gridStart_.size(); ++c) gridStart_[c] += gridStart_[c - 1];
+    gridItems_.resize(active_.size());
+    // Filled in agent order, so a cell lists its agents by index.
+    std::vector<int>& fill = gridFill_;
+    fill.assign(gridStart_.begin(), gridStart_.end() - 1);
+    for (size_t k = 0; k < active_.size(); ++k) {
+        const Agent& ag = *agents_[active_[k]];
+        gridItems_[fill[itemCell_[k]]++] = {ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height, active_[k]};
+    }
+}
+
+void NavCrowd::FindNeighbours(Agent& ag, int self) const {
+    const float range = ag.params.collisionQueryRange;
+    const float rangeSqr = range * range;
+    const float* p = ag.npos;
+    // Truncation is the floor here: what it rounds up, below the grid, is clamped to its first cell.
+    auto cellOf = [&](float v, float min, int size) {
+        return std::clamp(static_cast<int>((v - min) / gridCell_), 0, size - 1);
+    };
+    const int x0 = cellOf(p[0] - range, gridMinX_, gridW_), x1 = cellOf(p[0] + range, gridMinX_, gridW_);
+    const int z0 = cellOf(p[2] - range, gridMinZ_, gridH_), z1 = cellOf(p[2] + range, gridMinZ_, gridH_);
+    int n = 0;
+    for (int cz = z0; cz <= z1; ++cz) {
+        const int row = cz * gridW_;
+        for (int k = gridStart_[row + x0], end = gridStart_[row + x1 + 1]; k < end; ++k) {
+            const Item& it = gridItems_[k];
+            if (it.idx == self) continue;
+            float dx = p[0] - it.x, dz = p[2] - it.z;
+            float distSqr = dx * dx + dz * dz;
+            if (distSqr > rangeSqr) continue;
+            if (std::fabs(p[1] - it.y) >= (ag.params.height + it.height) / 2.0f) continue;
+            n = AddNeighbour(it.idx, distSqr, ag.neis, n);
+        }
+    }
+    ag.nneis = n;
+}
+
+void NavCrowd::Update(float dt) {
+    if (active_.empty()) return;
+    // The pool's threads wake while the grid is sorted, rather than at the first shared pass.
+    if (static_cast<int>(active_.size()) > kChunk) workers_->Wake();
+
+    // Shorten one corridor over the polygons ahead: the agent that has waited longest.
+    Agent* longest = nullptr;
+    for (int i : active_) {
+        Agent& ag = *agents_[i];
+        if (!ag.hasTarget || !ag.moving) continue;
+        ag.topologyOptTime += dt;
+        if (ag.topologyOptTime >= kTopologyInterval && (!longest || ag.topologyOptTime > longest->topologyOptTime))
+            longest = &ag;
+    }
+    if (longest) {
+        longest->corridor.optimizePathTopology(queries_[0], &filter_);
+        longest->topologyOptTime = 0;
+        longest->cornersValid = false;
+    }
+
+    BuildGrid();
+    const int count = static_cast<int>(active_.size());
+
+    // Walls, neighbours and the corners to steer by; then where each means to go: along its path,
+    // slowing over its last two radii, and away from neighbours closer than its look-around range.
+    // Each agent reads only others' positions, which nothing here moves.
+    workers_->For(count, kChunk, [&](int thread, int begin, int end) {
+        dtNavMeshQuery* query = queries_[thread];
+        for (int k = begin; k < end; ++k) {
+            const int i = active_[k];
+            Agent& ag = *agents_[i];
+            if (ag.moving) {
+                const float refresh = ag.params.collisionQueryRange * kBoundaryRefresh;
+                if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > refresh * refresh)
+                    ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange, query,
+                                       &filter_);
+            }
+            FindNeighbours(ag, i);
+            if (!ag.hasTarget) continue;
+            // A standing agent's corners change only when it was pushed.
+            if (ag.moving || !ag.cornersValid || !dtVequal(ag.npos, ag.cornersFrom)) {
+                ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, kMaxCorners,
+                                                      query, &filter_);
+                dtVcopy(ag.cornersFrom, ag.npos);
+                ag.cornersValid = true;
+            }
+            Steer(ag);
+        }
+    });
+
+    // The velocity each picks: a sampled one that keeps clear of neighbours (as they move and mean
+    // to move) and walls, or straight what it wants.
+    workers_->For(count, kChunk, [&](int thread, int begin, int end) {
+        dtObstacleAvoidanceQuery* avoid = avoiders_[thread];
+        for (int k = begin; k < end; ++k) {
+            Agent& ag = *agents_[active_[k]];
+            if (!ag.moving || !ag.avoiding) {
+                dtVcopy(ag.nvel, ag.dvel);
+                continue;
+            }
+            avoid->reset();
+            for (int j = 0; j < ag.nneis; ++j) {
+                const Agent& nei = *agents_[ag.neis[j].idx];
+                avoid->addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+            }
+            for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
+                const float* s = ag.boundary.getSegment(j);
+                if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
+                avoid->addSegment(s, s + 3);
+            }
+            avoid->sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel, ag.nvel,
+                                          &avoidParams_, nullptr);
+        }
+    });
+
+    // Everyone moves by the velocity it picked; then overlaps are pushed apart, each agent by its
+    // share, over a few passes. A pass measures from where all stood after the last one, so it works
+    // from one copy of the positions and writes the next.
+    flat_[0].resize(agents_.size());
+    flat_[1].resize(agents_.size());
+    workers_->For(count, kChunk, [&](int, int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const int i = active_[k];
+            Agent& ag = *agents_[i];
+            Integrate(ag, dt);
+            flat_[0][i] = {ag.npos[0], ag.npos[2], ag.params.radius};
+        }
+    });
+    int from = 0;
+    for (int pass = 0; pass < kCollisionPasses; ++pass, from ^= 1) {
+        workers_->For(count, kChunk, [&](int, int begin, int end) {
+            for (int k = begin; k < end; ++k) Separate(active_[k], flat_[from], flat_[from ^ 1]);
+        });
+    }
+
+    // Onto the mesh: each agent slides over the ground to where it moved, its corridor following.
+    workers_->For(count, kChunk, [&](int thread, int begin, int end) {
+        dtNavMeshQuery* query = queries_[thread];
+        for (int k = begin; k < end; ++k) {
+            const int i = active_[k];
+            Agent& ag = *agents_[i];
+            ag.npos[0] = flat_[from][i].x;
+            ag.npos[2] = flat_[from][i].z;
+            if (ag.moving || !dtVequal(ag.npos, ag.corridor.getPos())) {
+                ag.corridor.movePosition(ag.npos, query, &filter_);
+                dtVcopy(ag.npos, ag.corridor.getPos());
+            }
+            if (!ag.hasTarget) {
+                ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+                ag.partial = false;
+            }
+        }
+    });
+}
+
+void NavCrowd::Steer(Agent& ag) const {
+    float dvel[3] = {0, 0, 0};
+    if (!ag.moving) {
+        ag.desiredSpeed = 0;
+        dtVcopy(ag.dvel, dvel);
+        return;
+    }
+    SmoothSteer(ag, dvel);
+    const float slowDownRadius = ag.params.radius * 2;
+    const float speedScale = DistanceToGoal(ag, slowDownRadius) / slowDownRadius;
+    ag.desiredSpeed = ag.params.maxSpeed;
+    dtVscale(dvel, dvel, ag.desiredSpeed * speedScale);
+
+    const float separationDist = ag.params.collisionQueryRange;
+    const float invSeparationDist = 1.0f / separationDist;
+    float w = 0;
+    float disp[3] = {0, 0, 0};
+    for (int j = 0; j < ag.nneis; ++j) {
+        const Agent& nei = *agents_[ag.neis[j].idx];
+        float diff[3];
+        dtVsub(diff, ag.npos, nei.npos);
+        diff[1] = 0;
+        const float distSqr = dtVlenSqr(diff);
+        if (distSqr < 0.00001f || distSqr > separationDist * separationDist) continue;
+        const float dist = std::sqrt(distSqr);
+        const float weight = ag.params.separationWeight * (1.0f - dtSqr(dist * invSeparationDist));
+        dtVmad(disp, disp, diff, weight / dist);
+        w += 1.0f;
+    }
+    if (w > 0.0001f) {
+        dtVmad(dvel, dvel, disp, 1.0f / w);
+        const float speedSqr = dtVlenSqr(dvel);
+        const float desiredSqr = dtSqr(ag.desiredSpeed);
+        if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
+    }
+    dtVcopy(ag.dvel, dvel);
+}
+
+void NavCrowd::Separate(int self, const std::vector<Flat>& from, std::vector<Flat>& to) const {
+    const Agent& ag = *agents_[self];
+    const Flat& me = from[self];
+    float dx = 0, dz = 0;
+    float w = 0;
+    for (int j = 0; j < ag.nneis; ++j) {
+        const int other = ag.neis[j].idx;
+        const Flat& nei = from[other];
+        float diffX = me.x - nei.x, diffZ = me.z - nei.z;
+        float dist = diffX * diffX + diffZ * diffZ;
+        const float reach = me.radius + nei.radius;
+        if (dist > reach * reach) continue;
+        dist = std::sqrt(dist);
+        float pen = reach - dist;
+        if (dist < 0.0001f) {
+            // On top of each other: part sideways to the way each means to go.
+            if (self > other)
+                diffX = -ag.dvel[2], diffZ = ag.dvel[0];
+            else
+                diffX = ag.dvel[2], diffZ = -ag.dvel[0];
+            pen = 0.01f;
+        } else {
+            pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolveFactor;
+        }
+        dx += diffX * pen;
+        dz += diffZ * pen;
+        w += 1.0f;
+    }
+    if (w > 0.0001f) {
+        const float iw = 1.0f / w;
+        dx *= iw;
+        dz *= iw;
+    }
+    to[self] = {me.x + dx, me.z + dz, me.radius};
+}
+
+#endif  // !__EMSCRIPTEN__

@@ -1,0 +1,125 @@
+#pragma once
+// The desktop engine's crowd: moves agents along path corridors over a Detour mesh, steering around
+// each other and the mesh's edges. It steps like DetourCrowd (corners, anticipated turns, separation,
+// sampled avoidance velocities, the same acceleration limit and the same four passes of overlap
+// resolution), with what a battle needs done differently:
+//  * neighbours come from a grid of agent centres rebuilt each step, so every agent gets its true
+//    nearest few however dense the melee (DetourCrowd's lookup keeps the first 32 it meets, which in
+//    a packed crowd are not the nearest, and checks each against all it kept);
+//  * an agent that holds still does no steering work: no wall segments, no corner search unless it
+//    was pushed, no move over the mesh unless it was pushed;
+//  * the mesh never changes under a crowd (a new mesh gets a new crowd), so paths are not re-checked;
+//  * paths are handed in planned; the crowd never plans on its own;
+//  * the work on each agent is shared out over a few threads where the machine has the cores; every
+//    agent's step reads only what the others' steps in the same pass leave alone, so the outcome is
+//    the same on any number of threads.
+// Only for the engine in NavDetour.cpp; not part of the browser build.
+#if !defined(__EMSCRIPTEN__)
+
+#include <DetourLocalBoundary.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourObstacleAvoidance.h>
+#include <DetourPathCorridor.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/Workers.h"
+
+class NavCrowd {
+public:
+    static constexpr int kMaxNeighbours = 6;  // nearest agents each one steers and is pushed by
+    static constexpr int kMaxCorners = 4;     // path corners kept for steering
+    static constexpr int kMaxPath = 256;      // polygons in a corridor
+
+    struct Params {
+        float radius = 0.5f;
+        float height = 2;
+        float maxSpeed = 0;  // 0: the agent holds still (only others' pushes move it)
+        float maxAcceleration = 8;
+        float collisionQueryRange = 2.5f;  // how far it looks for neighbours and walls
+        float separationWeight = 2;
+    };
+
+    struct Neighbour {
+        int idx;
+        float dist;  // squared, for ordering
+    };
+
+    struct Agent {
+        bool active = false;
+        bool moving = false;     // steers along its corridor (false: holds still)
+        bool avoiding = false;   // samples avoidance velocities this step (set by the owner)
+        bool hasTarget = false;  // the corridor is a path to follow (false: stand where it is)
+        bool partial = false;    // the corridor ends short of where it was sent
+        Params params;
+        dtPathCorridor corridor;
+        dtLocalBoundary boundary;
+        float npos[3] = {0, 0, 0};
+        float vel[3] = {0, 0, 0};
+        float dvel[3] = {0, 0, 0};  // desired velocity: where it means to go
+        float nvel[3] = {0, 0, 0};  // the velocity chosen this step
+        float desiredSpeed = 0;
+        float topologyOptTime = 0;
+        int nneis = 0;
+        Neighbour neis[kMaxNeighbours];
+        int ncorners = 0;
+        float cornerVerts[kMaxCorners * 3];
+        unsigned char cornerFlags[kMaxCorners];
+        dtPolyRef cornerPolys[kMaxCorners];
+        // The corners hold for the corridor as it is and the position they were found from.
+        bool cornersValid = false;
+        float cornersFrom[3] = {0, 0, 0};
+    };
+
+    NavCrowd();
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    // False when the mesh's queries cannot be set up. threads: how many besides the caller share the
+    // steps' work (the outcome does not depend on it).
+    bool Init(const dtNavMesh* mesh, const dtObstacleAvoidanceParams& avoidance, int threads);
+
+    // Places an agent on polygon ref at pos (already on the mesh), standing, with no path. Takes the
+    // lowest free index.
+    int Add(const float* pos, dtPolyRef ref, const Params& params);
+    void Remove(int idx);
+    Agent& agent(int idx) { return *agents_[idx]; }
+    const Agent& agent(int idx) const { return *agents_[idx]; }
+
+    void Update(float dt);
+
+private:
+    void BuildGrid();
+    void FindNeighbours(Agent& ag, int self) const;
+    void Steer(Agent& ag) const;
+    // An agent's place on the ground and its radius, by agent index, for the overlap passes.
+    struct Flat {
+        float x, z, radius;
+    };
+    void Separate(int self, const std::vector<Flat>& from, std::vector<Flat>& to) const;
+
+    std::vector<std::unique_ptr<Agent>> agents_;
+    std::vector<int> active_;  // indices of active agents, ascending
+    std::vector<dtNavMeshQuery*> queries_;             // one per thread, the caller's first
+    std::vector<dtObstacleAvoidanceQuery*> avoiders_;  // likewise
+    std::unique_ptr<Workers> workers_;
+    std::vector<Flat> flat_[2];
+    dtObstacleAvoidanceParams avoidParams_{};
+    dtQueryFilter filter_;
+
+    // Agents' centres sorted into square cells: cell c holds gridItems_[gridStart_[c] .. gridStart_[c+1]).
+    struct Item {
+        float x, y, z, height;
+        int idx;
+    };
+    float gridMinX_ = 0, gridMinZ_ = 0, gridCell_ = 1;
+    int gridW_ = 0, gridH_ = 0;
+    std::vector<int> gridStart_;
+    std::vector<Item> gridItems_;
+    std::vector<int> itemCell_;
+    std::vector<int> gridFill_;
+};
+
+#endif  // !__EMSCRIPTEN__
