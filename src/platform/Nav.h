@@ -127,9 +127,9 @@ public:
     // agent is off the mesh, the straight-line distance to the destination (never more than the path).
     float remainingDistance() const;
     bool hasPath() const;  // a path to the destination exists (also after arrival)
-    // The destination is set but its path is not ready yet. The desktop engine plans at once, so
-    // this is false when SetDestination returns; it can be true for a frame when the crowd replans
-    // by itself, and an engine that plans over several frames reports it while it does.
+    // The destination is set but its path is not ready yet. The desktop engine plans at once and
+    // never replans on its own, so this is false when SetDestination returns; an engine that plans
+    // over several frames reports it while it does.
     bool pathPending() const;
     // Arrived: remaining distance ≤ stopping distance. The agent stands still (velocity 0) until it
     // gets a new destination, or is pushed more than Nav::kResumeSlack beyond it, when it walks back.

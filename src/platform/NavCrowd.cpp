@@ -121,6 +121,7 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
     ag.active = true;
     ag.moving = false;
     ag.avoiding = false;
+    ag.sampled = false;
     ag.hasTarget = false;
     ag.partial = false;
     ag.params = params;
@@ -257,15 +258,26 @@ void NavCrowd::Update(float dt) {
     });
 
     // The velocity each picks: a sampled one that keeps clear of neighbours (as they move and mean
-    // to move) and walls, or straight what it wants.
+    // to move) and walls, or straight what it wants. Sampling is most of a step's work, so an agent
+    // samples every other step and holds its pick in between (a sixtieth of a second at 60 frames a
+    // second, under its acceleration's limit); half the crowd samples on each step, and an agent that
+    // has just started to avoid samples at once.
+    ++steps_;
     workers_->For(count, kChunk, [&](int thread, int begin, int end) {
         dtObstacleAvoidanceQuery* avoid = avoiders_[thread];
         for (int k = begin; k < end; ++k) {
-            Agent& ag = *agents_[active_[k]];
+            const int i = active_[k];
+            Agent& ag = *agents_[i];
             if (!ag.moving || !ag.avoiding) {
                 dtVcopy(ag.nvel, ag.dvel);
+                ag.sampled = false;
                 continue;
             }
+            if (ag.sampled && (steps_ + static_cast<uint32_t>(i)) % 2 != 0) {
+                ag.sampled = false;
+                continue;
+            }
+            ag.sampled = true;
             avoid->reset();
             for (int j = 0; j < ag.nneis; ++j) {
                 const Agent& nei = *agents_[ag.neis[j].idx];

@@ -10,6 +10,7 @@
 //    was pushed, no move over the mesh unless it was pushed;
 //  * the mesh never changes under a crowd (a new mesh gets a new crowd), so paths are not re-checked;
 //  * paths are handed in planned; the crowd never plans on its own;
+//  * a walking agent samples its avoidance velocity every other step, half the crowd on each;
 //  * the work on each agent is shared out over a few threads where the machine has the cores; every
 //    agent's step reads only what the others' steps in the same pass leave alone, so the outcome is
 //    the same on any number of threads.
@@ -21,6 +22,7 @@
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,7 +51,8 @@ public:
     struct Agent {
         bool active = false;
         bool moving = false;     // steers along its corridor (false: holds still)
-        bool avoiding = false;   // samples avoidance velocities this step (set by the owner)
+        bool avoiding = false;   // steers clear of others by sampled velocities (set by the owner)
+        bool sampled = false;    // nvel was sampled on the last step
         bool hasTarget = false;  // the corridor is a path to follow (false: stand where it is)
         bool partial = false;    // the corridor ends short of where it was sent
         Params params;
@@ -102,6 +105,7 @@ private:
 
     std::vector<std::unique_ptr<Agent>> agents_;
     std::vector<int> active_;  // indices of active agents, ascending
+    uint32_t steps_ = 0;
     std::vector<dtNavMeshQuery*> queries_;             // one per thread, the caller's first
     std::vector<dtObstacleAvoidanceQuery*> avoiders_;  // likewise
     std::unique_ptr<Workers> workers_;

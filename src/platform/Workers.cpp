@@ -18,11 +18,11 @@ inline void Relax() {
 #endif
 }
 
-// A claim on the run in hand: the run's number in the high half, the next unclaimed item in the low.
-constexpr uint64_t Claim(uint64_t run, uint32_t item) { return run << 32 | item; }
+// A share's cursor: its next unclaimed item in the high half, the end of the share in the low.
+constexpr uint64_t Cursor(uint32_t next, uint32_t end) { return uint64_t{next} << 32 | end; }
 }  // namespace
 
-Workers::Workers(int threads) : cursors_(std::make_unique<Cursor[]>(threads + 1)) {
+Workers::Workers(int threads) : cursors_(std::make_unique<Share[]>(threads + 1)) {
     for (int t = 1; t <= threads; ++t) pool_.emplace_back([this, t] { Loop(t); });
 }
 
@@ -42,28 +42,27 @@ int Workers::Spare(int max) {
 
 // Each thread has its own share of the items, a contiguous stretch, and takes chunks of it first: the
 // same items go to the same thread run after run, and their data stays in that core's cache. Then it
-// helps with the others' shares. A thread that comes late, when the run is over or a later one has
-// begun, finds its claims refused and takes nothing.
-void Workers::Work(int thread, uint64_t run) {
-    const Job job = job_.load(std::memory_order_relaxed);
-    void* const context = context_.load(std::memory_order_relaxed);
-    const uint32_t count = count_.load(std::memory_order_relaxed);
-    const uint32_t chunk = chunk_.load(std::memory_order_relaxed);
+// helps with the others' shares.
+//
+// A thread knows nothing of a run until it has claimed some of its items: the claim (an exchange on a
+// share's cursor) is what tells it that the run is still on, and the run's job is read after it. A
+// run's job cannot change while one of its items is claimed and not done, since Run waits for them
+// all; a cursor read from a run that is over fails to claim anything, or claims the same items of the
+// run now in hand, which is just as good.
+void Workers::Work(int thread) {
     const int shares = static_cast<int>(pool_.size()) + 1;
     for (int k = 0; k < shares; ++k) {
-        const int share = (thread + k) % shares;
-        const uint32_t end = static_cast<uint32_t>(uint64_t{count} * (share + 1) / shares);
-        std::atomic<uint64_t>& next = cursors_[share].next;
-        uint64_t claim = next.load(std::memory_order_acquire);
+        std::atomic<uint64_t>& cursor = cursors_[(thread + k) % shares].next;
+        uint64_t seen = cursor.load(std::memory_order_acquire);
         for (;;) {
-            if (claim >> 32 != run || static_cast<uint32_t>(claim) >= end) break;
-            const uint32_t begin = static_cast<uint32_t>(claim);
-            const uint32_t to = std::min(begin + chunk, end);
-            if (!next.compare_exchange_weak(claim, Claim(run, to), std::memory_order_acq_rel)) continue;
-            // Claimed: the run is still this one, so what was read of it above is its own.
-            job(context, thread, static_cast<int>(begin), static_cast<int>(to));
+            const uint32_t begin = static_cast<uint32_t>(seen >> 32), end = static_cast<uint32_t>(seen);
+            if (begin >= end) break;
+            const uint32_t to = std::min(begin + chunk_.load(std::memory_order_relaxed), end);
+            if (!cursor.compare_exchange_weak(seen, Cursor(to, end), std::memory_order_acq_rel)) continue;
+            job_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), thread,
+                                                 static_cast<int>(begin), static_cast<int>(to));
             done_.fetch_add(to - begin, std::memory_order_release);
-            claim = next.load(std::memory_order_acquire);
+            seen = cursor.load(std::memory_order_acquire);
         }
     }
 }
@@ -75,23 +74,23 @@ void Workers::Run(int count, int chunk, Job job, void* context) {
         job(context, 0, 0, count);
         return;
     }
-    // The last run is over (Run waited for it), so nothing reads this one's state until it is out.
-    const uint64_t run = ++runs_;
+    // The last run is over (Run waited for it), so no thread reads its job any more.
     job_.store(job, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
-    count_.store(static_cast<uint32_t>(count), std::memory_order_relaxed);
     chunk_.store(static_cast<uint32_t>(chunk), std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     const int shares = static_cast<int>(pool_.size()) + 1;
-    for (int s = 0; s < shares; ++s)
-        cursors_[s].next.store(Claim(run, static_cast<uint32_t>(uint64_t(count) * s / shares)),
-                               std::memory_order_release);
-    generation_.store(run, std::memory_order_seq_cst);
+    for (int s = 0; s < shares; ++s) {
+        const auto begin = static_cast<uint32_t>(uint64_t(count) * s / shares);
+        const auto end = static_cast<uint32_t>(uint64_t(count) * (s + 1) / shares);
+        cursors_[s].next.store(Cursor(begin, end), std::memory_order_release);
+    }
+    generation_.fetch_add(1, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         wake_.notify_all();
     }
-    Work(0, run);
+    Work(0);
     // Items claimed by other threads: wait for them, not for threads that have not woken yet.
     while (done_.load(std::memory_order_acquire) != static_cast<uint32_t>(count)) Relax();
 }
@@ -124,7 +123,7 @@ void Workers::Loop(int thread) {
             continue;  // a run has begun, or one is coming: look for it
         }
         seen = run;
-        Work(thread, run);
+        Work(thread);
     }
 }
 

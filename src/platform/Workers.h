@@ -45,23 +45,21 @@ public:
 
 private:
     void Loop(int thread);
-    void Work(int thread, uint64_t run);
+    void Work(int thread);
 
     std::vector<std::thread> pool_;
-    // The run in hand. Written by Run only once the last run is over; a thread reads it and then
-    // claims items against the run's number in next_, so a read from a run that is gone comes to
-    // nothing.
+    // The run in hand. Written by Run only once the last run is over; read by a thread once it has
+    // claimed some of the run's items.
     std::atomic<Job> job_{nullptr};
     std::atomic<void*> context_{nullptr};
-    std::atomic<uint32_t> count_{0}, chunk_{1};
-    uint64_t runs_ = 0;                     // runs begun (the caller's own count)
-    std::atomic<uint64_t> generation_{0};  // the run in hand's number
-    // Per thread's share: the run's number and the share's next unclaimed item.
-    struct alignas(64) Cursor {
+    std::atomic<uint32_t> chunk_{1};
+    std::atomic<uint64_t> generation_{0};  // runs begun: what spinning threads look out for
+    // Per thread's share of the run: its next unclaimed item and its end.
+    struct alignas(64) Share {
         std::atomic<uint64_t> next{0};
     };
-    std::unique_ptr<Cursor[]> cursors_;
-    std::atomic<uint32_t> done_{0};        // items of the run finished
+    std::unique_ptr<Share[]> cursors_;
+    std::atomic<uint32_t> done_{0};  // items of the run finished
     // Sleeping threads wait here for a run or a wake.
     std::mutex mutex_;
     std::condition_variable wake_;
