@@ -58,17 +58,19 @@ float DistanceToGoal(const NavCrowd::Agent& ag, float range) {
 }
 
 // The velocity moves toward the chosen one by at most the agent's acceleration, then the agent moves.
-void Integrate(NavCrowd::Agent& ag, float dt) {
+void Integrate(const NavCrowd::Agent& ag, float dt, NavCrowd::Moved& out) {
     const float maxDelta = ag.params.maxAcceleration * dt;
     float dv[3];
     dtVsub(dv, ag.nvel, ag.vel);
     float ds = dtVlen(dv);
     if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
-    dtVadd(ag.vel, ag.vel, dv);
-    if (dtVlen(ag.vel) > 0.0001f)
-        dtVmad(ag.npos, ag.npos, ag.vel, dt);
-    else
-        dtVset(ag.vel, 0, 0, 0);
+    dtVadd(out.vel, ag.vel, dv);
+    if (dtVlen(out.vel) > 0.0001f) {
+        dtVmad(out.pos, ag.npos, out.vel, dt);
+    } else {
+        dtVset(out.vel, 0, 0, 0);
+        dtVcopy(out.pos, ag.npos);
+    }
 }
 
 // Keeps the nearest kMaxNeighbours, nearest first (a newcomer goes after those it equals).
@@ -261,8 +263,12 @@ void NavCrowd::Update(float dt) {
     // to move) and walls, or straight what it wants. Sampling is most of a step's work, so an agent
     // samples every other step and holds its pick in between (a sixtieth of a second at 60 frames a
     // second, under its acceleration's limit); half the crowd samples on each step, and an agent that
-    // has just started to avoid samples at once.
+    // has just started to avoid samples at once. Then it moves by it: into a copy, since others are
+    // still reading where it stands and how fast it goes.
     ++steps_;
+    moved_.resize(agents_.size());
+    flat_[0].resize(agents_.size());
+    flat_[1].resize(agents_.size());
     workers_->For(count, kChunk, [&](int thread, int begin, int end) {
         dtObstacleAvoidanceQuery* avoid = avoiders_[thread];
         for (int k = begin; k < end; ++k) {
@@ -271,66 +277,62 @@ void NavCrowd::Update(float dt) {
             if (!ag.moving || !ag.avoiding) {
                 dtVcopy(ag.nvel, ag.dvel);
                 ag.sampled = false;
-                continue;
-            }
-            if (ag.sampled && (steps_ + static_cast<uint32_t>(i)) % 2 != 0) {
+            } else if (ag.sampled && (steps_ + static_cast<uint32_t>(i)) % 2 != 0) {
                 ag.sampled = false;
-                continue;
+            } else {
+                ag.sampled = true;
+                Avoid(ag, *avoid);
             }
-            ag.sampled = true;
-            avoid->reset();
-            for (int j = 0; j < ag.nneis; ++j) {
-                const Agent& nei = *agents_[ag.neis[j].idx];
-                avoid->addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
-            }
-            for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
-                const float* s = ag.boundary.getSegment(j);
-                if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
-                avoid->addSegment(s, s + 3);
-            }
-            avoid->sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel, ag.nvel,
-                                          &avoidParams_, nullptr);
+            Integrate(ag, dt, moved_[i]);
+            flat_[0][i] = {moved_[i].pos[0], moved_[i].pos[2], ag.params.radius};
         }
     });
 
-    // Everyone moves by the velocity it picked; then overlaps are pushed apart, each agent by its
-    // share, over a few passes. A pass measures from where all stood after the last one, so it works
-    // from one copy of the positions and writes the next.
-    flat_[0].resize(agents_.size());
-    flat_[1].resize(agents_.size());
-    workers_->For(count, kChunk, [&](int, int begin, int end) {
-        for (int k = begin; k < end; ++k) {
-            const int i = active_[k];
-            Agent& ag = *agents_[i];
-            Integrate(ag, dt);
-            flat_[0][i] = {ag.npos[0], ag.npos[2], ag.params.radius};
-        }
-    });
+    // Overlaps are pushed apart, each agent by its share, over a few passes. A pass measures from
+    // where all stood after the last one, so it works from one copy of the positions and writes the
+    // next. After the last, each agent takes its new place and slides over the ground to it, its
+    // corridor following.
     int from = 0;
     for (int pass = 0; pass < kCollisionPasses; ++pass, from ^= 1) {
-        workers_->For(count, kChunk, [&](int, int begin, int end) {
-            for (int k = begin; k < end; ++k) Separate(active_[k], flat_[from], flat_[from ^ 1]);
+        const bool last = pass == kCollisionPasses - 1;
+        workers_->For(count, kChunk, [&](int thread, int begin, int end) {
+            for (int k = begin; k < end; ++k) {
+                const int i = active_[k];
+                Separate(i, flat_[from], flat_[from ^ 1]);
+                if (last) Settle(*agents_[i], moved_[i], flat_[from ^ 1][i], queries_[thread]);
+            }
         });
     }
+}
 
-    // Onto the mesh: each agent slides over the ground to where it moved, its corridor following.
-    workers_->For(count, kChunk, [&](int thread, int begin, int end) {
-        dtNavMeshQuery* query = queries_[thread];
-        for (int k = begin; k < end; ++k) {
-            const int i = active_[k];
-            Agent& ag = *agents_[i];
-            ag.npos[0] = flat_[from][i].x;
-            ag.npos[2] = flat_[from][i].z;
-            if (ag.moving || !dtVequal(ag.npos, ag.corridor.getPos())) {
-                ag.corridor.movePosition(ag.npos, query, &filter_);
-                dtVcopy(ag.npos, ag.corridor.getPos());
-            }
-            if (!ag.hasTarget) {
-                ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
-                ag.partial = false;
-            }
-        }
-    });
+void NavCrowd::Avoid(Agent& ag, dtObstacleAvoidanceQuery& avoid) const {
+    avoid.reset();
+    for (int j = 0; j < ag.nneis; ++j) {
+        const Agent& nei = *agents_[ag.neis[j].idx];
+        avoid.addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+    }
+    for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
+        const float* s = ag.boundary.getSegment(j);
+        if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
+        avoid.addSegment(s, s + 3);
+    }
+    avoid.sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel, ag.nvel,
+                                 &avoidParams_, nullptr);
+}
+
+void NavCrowd::Settle(Agent& ag, const Moved& moved, const Flat& at, dtNavMeshQuery* query) const {
+    dtVcopy(ag.vel, moved.vel);
+    ag.npos[0] = at.x;
+    ag.npos[1] = moved.pos[1];
+    ag.npos[2] = at.z;
+    if (ag.moving || !dtVequal(ag.npos, ag.corridor.getPos())) {
+        ag.corridor.movePosition(ag.npos, query, &filter_);
+        dtVcopy(ag.npos, ag.corridor.getPos());
+    }
+    if (!ag.hasTarget) {
+        ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+        ag.partial = false;
+    }
 }
 
 void NavCrowd::Steer(Agent& ag) const {

@@ -43,6 +43,12 @@ public:
         float separationWeight = 2;
     };
 
+    // Where an agent goes this step and how fast, before overlaps are pushed apart.
+    struct Moved {
+        float pos[3];
+        float vel[3];
+    };
+
     struct Neighbour {
         int idx;
         float dist;  // squared, for ordering
@@ -102,6 +108,8 @@ private:
         float x, z, radius;
     };
     void Separate(int self, const std::vector<Flat>& from, std::vector<Flat>& to) const;
+    void Avoid(Agent& ag, dtObstacleAvoidanceQuery& avoid) const;
+    void Settle(Agent& ag, const Moved& moved, const Flat& at, dtNavMeshQuery* query) const;
 
     std::vector<std::unique_ptr<Agent>> agents_;
     std::vector<int> active_;  // indices of active agents, ascending
@@ -110,6 +118,7 @@ private:
     std::vector<dtObstacleAvoidanceQuery*> avoiders_;  // likewise
     std::unique_ptr<Workers> workers_;
     std::vector<Flat> flat_[2];
+    std::vector<Moved> moved_;
     dtObstacleAvoidanceParams avoidParams_{};
     dtQueryFilter filter_;
 

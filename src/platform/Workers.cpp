@@ -57,7 +57,9 @@ void Workers::Work(int thread) {
         for (;;) {
             const uint32_t begin = static_cast<uint32_t>(seen >> 32), end = static_cast<uint32_t>(seen);
             if (begin >= end) break;
-            const uint32_t to = std::min(begin + chunk_.load(std::memory_order_relaxed), end);
+            // Half of what is left of the share at a time, never less than a chunk: few claims when
+            // nobody needs to help, and small pieces left to share out at the end.
+            const uint32_t to = std::min(begin + std::max(chunk_.load(std::memory_order_relaxed), (end - begin) / 2), end);
             if (!cursor.compare_exchange_weak(seen, Cursor(to, end), std::memory_order_acq_rel)) continue;
             job_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), thread,
                                                  static_cast<int>(begin), static_cast<int>(to));
