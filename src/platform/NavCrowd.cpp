@@ -303,6 +303,8 @@ void NavCrowd::Update(float dt) {
             }
         });
     }
+    // The rest of the frame is the game's: the pool's threads leave its cores alone until the next step.
+    workers_->Rest();
 }
 
 void NavCrowd::Avoid(Agent& ag, dtObstacleAvoidanceQuery& avoid) const {

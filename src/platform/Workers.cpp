@@ -77,6 +77,7 @@ void Workers::Run(int count, int chunk, Job job, void* context) {
         return;
     }
     // The last run is over (Run waited for it), so no thread reads its job any more.
+    resting_.store(false, std::memory_order_relaxed);
     job_.store(job, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
     chunk_.store(static_cast<uint32_t>(chunk), std::memory_order_relaxed);
@@ -97,7 +98,10 @@ void Workers::Run(int count, int chunk, Job job, void* context) {
     while (done_.load(std::memory_order_acquire) != static_cast<uint32_t>(count)) Relax();
 }
 
+void Workers::Rest() { resting_.store(true, std::memory_order_relaxed); }
+
 void Workers::Wake() {
+    resting_.store(false, std::memory_order_relaxed);
     if (pool_.empty() || sleepers_.load(std::memory_order_seq_cst) == 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
     wakes_.fetch_add(1, std::memory_order_relaxed);
@@ -110,7 +114,7 @@ void Workers::Loop(int thread) {
         auto until = std::chrono::steady_clock::now() + kSpin;
         uint64_t run;
         while ((run = generation_.load(std::memory_order_acquire)) == seen &&
-               std::chrono::steady_clock::now() < until)
+               !resting_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until)
             Relax();
         if (run == seen) {
             std::unique_lock<std::mutex> lock(mutex_);

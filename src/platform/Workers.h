@@ -33,6 +33,8 @@ public:
     void Run(int count, int chunk, Job job, void* context);
     // Gets sleeping pool threads looking for work: a run is coming.
     void Wake();
+    // No run is coming for a while: the pool's threads sleep at once instead of spinning on.
+    void Rest();
 
     // Runs f(thread, begin, end) over [0, count).
     template <class F>
@@ -65,6 +67,7 @@ private:
     std::condition_variable wake_;
     std::atomic<int> sleepers_{0};
     std::atomic<uint64_t> wakes_{0};
+    std::atomic<bool> resting_{false};
     bool stop_ = false;  // under mutex_
 };
 

@@ -10,8 +10,8 @@
 namespace {
 
 // Every item of every run is done exactly once, and by the time Run returns; runs of every size
-// follow each other straight away (the pool still spinning), after a pause (the pool asleep), and
-// after a wake that no run followed.
+// follow each other straight away (the pool still spinning), after a pause (the pool asleep), after
+// a wake that no run followed, and after the pool was sent to rest.
 TEST(WorkersTest, EveryItemOfEveryRunIsDoneOnceBeforeRunReturns) {
     Workers workers(3);
     ASSERT_EQ(workers.threads(), 3);
@@ -22,6 +22,7 @@ TEST(WorkersTest, EveryItemOfEveryRunIsDoneOnceBeforeRunReturns) {
         const int count = sizes[round % 7];
         for (auto& h : hits) h.store(0, std::memory_order_relaxed);
         if (round % 50 == 49) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (round % 7 == 3) workers.Rest();
         if (round % 60 == 59) {
             workers.Wake();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
