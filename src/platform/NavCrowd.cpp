@@ -24,8 +24,11 @@ constexpr int kCollisionPasses = 4;
 constexpr float kGridCell = 1.25f;
 constexpr int kMaxGridSide = 512;  // a crowd spread wider gets coarser cells instead
 // Agents per share of a step's work: a few dozen microseconds of it, so that a crowd of a few
-// hundred splits evenly over the threads and a small one stays on one.
+// hundred splits evenly over the threads.
 constexpr int kChunk = 32;
+// A smaller crowd steps on the calling thread alone: handing its passes out and gathering them in
+// again (some tens of microseconds a step) would cost more than the threads save.
+constexpr int kSharedFrom = 256;
 
 // Steering toward the first corner, bent toward the second so that the agent rounds the corner.
 void SmoothSteer(const NavCrowd::Agent& ag, float* dir) {
@@ -212,7 +215,9 @@ void NavCrowd::FindNeighbours(Agent& ag, int self) const {
 void NavCrowd::Update(float dt) {
     if (active_.empty()) return;
     // The pool's threads wake while the grid is sorted, rather than at the first shared pass.
-    if (static_cast<int>(active_.size()) > kChunk) workers_->Wake();
+    const int count = static_cast<int>(active_.size());
+    const int chunk = count >= kSharedFrom ? kChunk : count;
+    if (chunk < count) workers_->Wake();
 
     // Shorten one corridor over the polygons ahead: the agent that has waited longest.
     Agent* longest = nullptr;
@@ -230,12 +235,11 @@ void NavCrowd::Update(float dt) {
     }
 
     BuildGrid();
-    const int count = static_cast<int>(active_.size());
 
     // Walls, neighbours and the corners to steer by; then where each means to go: along its path,
     // slowing over its last two radii, and away from neighbours closer than its look-around range.
     // Each agent reads only others' positions, which nothing here moves.
-    workers_->For(count, kChunk, [&](int thread, int begin, int end) {
+    workers_->For(count, chunk, [&](int thread, int begin, int end) {
         dtNavMeshQuery* query = queries_[thread];
         for (int k = begin; k < end; ++k) {
             const int i = active_[k];
@@ -269,7 +273,7 @@ void NavCrowd::Update(float dt) {
     moved_.resize(agents_.size());
     flat_[0].resize(agents_.size());
     flat_[1].resize(agents_.size());
-    workers_->For(count, kChunk, [&](int thread, int begin, int end) {
+    workers_->For(count, chunk, [&](int thread, int begin, int end) {
         dtObstacleAvoidanceQuery* avoid = avoiders_[thread];
         for (int k = begin; k < end; ++k) {
             const int i = active_[k];
@@ -295,7 +299,7 @@ void NavCrowd::Update(float dt) {
     int from = 0;
     for (int pass = 0; pass < kCollisionPasses; ++pass, from ^= 1) {
         const bool last = pass == kCollisionPasses - 1;
-        workers_->For(count, kChunk, [&](int thread, int begin, int end) {
+        workers_->For(count, chunk, [&](int thread, int begin, int end) {
             for (int k = begin; k < end; ++k) {
                 const int i = active_[k];
                 Separate(i, flat_[from], flat_[from ^ 1]);
