@@ -214,9 +214,9 @@ void NavCrowd::FindNeighbours(Agent& ag, int self) const {
 
 void NavCrowd::Update(float dt) {
     if (active_.empty()) return;
-    // The pool's threads wake while the grid is sorted, rather than at the first shared pass.
     const int count = static_cast<int>(active_.size());
     const int chunk = count >= kSharedFrom ? kChunk : count;
+    // The pool's threads wake while the grid is sorted, rather than at the first shared pass.
     if (chunk < count) workers_->Wake();
 
     // Shorten one corridor over the polygons ahead: the agent that has waited longest.
