@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kQueryNodes = 2048;  // the crowd's own query: moves over the surface and local searches
+constexpr int kCrowdQueryNodes = 2048;  // the crowd's own query: moves over the surface and local searches
 constexpr int kMaxSegments = 8;    // wall segments an agent avoids (its boundary keeps as many)
 // An agent looks for walls again once it has moved this share of its look-around range.
 constexpr float kBoundaryRefresh = 0.25f;
@@ -104,7 +104,7 @@ bool NavCrowd::Init(const dtNavMesh* mesh, const dtObstacleAvoidanceParams& avoi
     for (int t = 0; t <= threads; ++t) {
         dtNavMeshQuery* q = dtAllocNavMeshQuery();
         if (q) queries_.push_back(q);
-        if (!q || dtStatusFailed(q->init(mesh, kQueryNodes))) return false;
+        if (!q || dtStatusFailed(q->init(mesh, kCrowdQueryNodes))) return false;
         dtObstacleAvoidanceQuery* a = dtAllocObstacleAvoidanceQuery();
         if (a) avoiders_.push_back(a);
         if (!a || !a->init(kMaxNeighbours, kMaxSegments)) return false;
