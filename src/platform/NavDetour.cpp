@@ -117,7 +117,8 @@ public:
         if (!Valid(handle)) return;
         Slot& s = slots_[handle];
         s.params = params;
-        crowd_->agent(s.idx).params = CrowdParams(params, s.moving);
+        NavCrowd::Agent& ag = crowd_->agent(s.idx);
+        ag.params = CrowdParams(params, ag.moving);
     }
 
     bool Teleport(int handle, Vec3 position) override {
@@ -132,8 +133,6 @@ public:
         // The agent leaves the crowd and comes back (into the same slot, the first free).
         crowd_->Remove(s.idx);
         s.idx = crowd_->Add(nearest, ref, CrowdParams(s.params, false));
-        s.moving = false;
-        s.cornersFresh = false;
         s.corners.clear();
         return s.idx >= 0;
     }
@@ -201,7 +200,6 @@ public:
     void Hold(int handle) override {
         if (!Valid(handle)) return;
         Slot& s = slots_[handle];
-        s.moving = false;
         NavCrowd::Agent* ag = &crowd_->agent(s.idx);
         ag->params = CrowdParams(s.params, false);
         ag->moving = false;
@@ -214,7 +212,6 @@ public:
     void Go(int handle) override {
         if (!Valid(handle)) return;
         Slot& s = slots_[handle];
-        s.moving = true;
         NavCrowd::Agent* ag = &crowd_->agent(s.idx);
         ag->params = CrowdParams(s.params, true);
         ag->moving = true;
@@ -234,16 +231,12 @@ public:
     void Step(float dt) override {
         if (!crowd_) return;
         for (const Slot& s : slots_) {
-            if (s.idx < 0 || !s.moving) continue;
+            if (s.idx < 0) continue;
             NavCrowd::Agent& ag = crowd_->agent(s.idx);
-            ag.avoiding = dtVdist2DSqr(ag.npos, ag.corridor.getTarget()) >= kFinalApproach * kFinalApproach;
+            if (ag.moving)
+                ag.avoiding = dtVdist2DSqr(ag.npos, ag.corridor.getTarget()) >= kFinalApproach * kFinalApproach;
         }
         crowd_->Update(dt);
-        for (Slot& s : slots_)
-            if (s.idx >= 0) {
-                const NavCrowd::Agent& ag = crowd_->agent(s.idx);
-                s.cornersFresh = ag.hasTarget && ag.cornersValid;
-            }
     }
 
     Vec3 Position(int handle) const override {
@@ -264,7 +257,8 @@ public:
         if (!Valid(handle)) return 0;
         Slot& s = slots_[handle];
         NavCrowd::Agent* ag = &crowd_->agent(s.idx);
-        if (s.cornersFresh && ag->ncorners > 0) {
+        // The crowd's own few corners hold for the corridor as it stands (no path change since).
+        if (ag->hasTarget && ag->cornersValid && ag->ncorners > 0) {
             float near = 0;
             const float* from = ag->npos;
             for (int i = 0; i < ag->ncorners; ++i) {
@@ -300,10 +294,7 @@ public:
 private:
     struct Slot {
         int idx = -1;  // index in the crowd; -1: a free slot
-        bool moving = false;
         NavAgentParams params;
-        // The crowd's own few corners are from this step (no path change since).
-        bool cornersFresh = false;
         // The whole path's corners as last measured, and the path length from each to the end.
         std::vector<Vec3> corners;
         std::vector<float> tail;
@@ -330,7 +321,6 @@ private:
 
     // The agent's corridor changed: its corners and its measured path no longer hold.
     static void Changed(Slot& s, NavCrowd::Agent& ag) {
-        s.cornersFresh = false;
         s.corners.clear();
         ag.cornersValid = false;
     }
