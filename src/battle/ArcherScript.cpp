@@ -20,7 +20,7 @@ void ArcherScript::Start() {
         damage = damage + damage * (static_cast<float>(damageLevel) * 0.1f);
     }
     rallyPoint = FindWithTag(Tags::RallyPoint);
-    Repeat(0.5, [this] { ScanForTarget(); });
+    TargetSearch::ScanEvery(*this, 0.5, [this] { ScanForTarget(); });
     agent = self.Get<NavAgent>();
     if (NavAgent* legs = agent.get(); legs && rallyPoint) legs->SetDestination(rallyPoint->position());
     dead = false;

@@ -31,7 +31,7 @@ void EnemyInfantry::Start() {
     damage = damage * static_cast<float>(StrengthPercent()) / 100;
     m_Collider = self.Get<Collider>();
     audioSource = self.Get<AudioSource>();
-    Repeat(0.5, [this] { ScanForTarget(); });
+    TargetSearch::ScanEvery(*this, 0.5, [this] { ScanForTarget(); });
     dead = false;
 }
 

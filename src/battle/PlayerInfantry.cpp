@@ -35,7 +35,7 @@ void PlayerInfantry::Start() {
     ApplyDamageBonus();
     rallyPoint = FindWithTag(Tags::RallyPoint);
     if (NavAgent* legs = agent.get(); legs && rallyPoint) legs->SetDestination(rallyPoint->position());
-    Repeat(kScanInterval, [this] { ScanForTarget(); });
+    TargetSearch::ScanEvery(*this, kScanInterval, [this] { ScanForTarget(); });
     dead = false;
     m_MyAudioSource = self.Get<AudioSource>();
     if (DungeonManager* dungeon = DungeonManager::instance.get()) dungeon->AddAlly(1);

@@ -1,6 +1,7 @@
 #include "battle/TargetSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -19,6 +20,8 @@ constexpr int kMaxCells = 128;  // two words of a Mask
 // Cell edges and positions are both rounded floats; a ring is skipped only when everything found so
 // far is nearer than its edge by more than this.
 constexpr float kEdgeSlack = 1e-3f;
+// The ticks a scan interval is cut into (every 0.1 s at 0.5 s): the frames that do the scanning.
+constexpr uint64_t kScanPhases = 5;
 
 struct Entry {
     Vec3 position;
@@ -254,5 +257,25 @@ const Stats& stats() { return counters; }
 void ResetStats() { counters = {}; }
 void SetTiming(bool on) { timing = on; }
 void Invalidate() { grids.clear(); }
+
+void ScanEvery(Component& unit, double interval, std::function<void()> scan) {
+    // The interval is cut into kScanPhases ticks of game time, the same for every unit, and each unit
+    // scans on one of them: at most kScanPhases frames in an interval do all the scanning between
+    // them, and each refills the grids once for its share of the army. The spot's bits, mixed, pick
+    // the phase: the same spot gives the same phase on every run, and the soldiers of a squad,
+    // standing apart, spread over them.
+    Vec3 at = unit.gameObject().position();
+    uint64_t bits = uint64_t{std::bit_cast<uint32_t>(at.x)} << 32 | std::bit_cast<uint32_t>(at.z);
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdULL;
+    bits ^= bits >> 33;
+    bits *= 0xc4ceb9fe1a85ec53ULL;
+    bits ^= bits >> 33;
+    const double offset = static_cast<double>(bits % kScanPhases) * interval / kScanPhases;
+    const double now = Time::time();
+    const double due = (std::floor((now - offset) / interval) + 1) * interval + offset;  // in (now, now + interval]
+    unit.Invoke(0, scan);
+    unit.Repeat(interval, std::move(scan), due - now);
+}
 
 }  // namespace TargetSearch

@@ -14,6 +14,7 @@
 // changes; an object that loses its tag, is hidden or removed drops out at once (a dying unit is
 // retagged "DeadEnemy" and is never found again, even in the same frame).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct Found {
 
 // The nearest live, active object tagged `tag` from `from`; empty when there is none.
 Found Nearest(const std::string& tag, Vec3 from);
+
+// A unit's scan schedule: `scan` at once (this frame's routines phase), then every `interval` s. A
+// squad or a wave is made in one frame; scanning in step, all of it would search and re-plan in the
+// same frame every interval. So the later scans fall on one of five ticks of game time that cut every
+// interval alike, the unit's own, picked from where it stands: a unit's first two scans lie at most
+// `interval` apart, the later ones exactly that.
+void ScanEvery(Component& unit, double interval, std::function<void()> scan);
 
 // How searches are answered. PlainWalk asks the runtime's tag search and walks it for every search
 // (the benchmark's yardstick and the tests' reference); Grid is the game's.

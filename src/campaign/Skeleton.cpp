@@ -14,7 +14,7 @@ void Skeleton::Start() {
     m_Collider = self.Get<Collider>();
     agent = self.Get<NavAgent>();
     if (!anim) anim = self.Get<Animator>();
-    Repeat(0.5, [this] { UpdateTarget(); });
+    TargetSearch::ScanEvery(*this, 0.5, [this] { UpdateTarget(); });
     dead = false;
     DungeonManager* manager = DungeonManager::instance.get();
     if (manager) manager->AddEnemy(1);

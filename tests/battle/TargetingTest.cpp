@@ -1,6 +1,7 @@
 // Finding and reaching targets: the nearest wins, ties keep the first found, the reach marker of the
 // nearest holds beyond range, ranged soldiers stop short, projectiles hit the point above the target.
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "battle/BattleFixture.h"
@@ -199,6 +200,40 @@ TEST_F(TargetingTest, TheGridAnswersExactlyAsThePlainWalkDoes) {
         EXPECT_EQ(TargetSearch::Nearest(Tags::Enemy, fresh).object, &made);
     }
     EXPECT_FALSE(TargetSearch::Nearest("Nobody", {0, 0, 0}));
+}
+
+// Records the game time of every scan.
+class ScanLog : public Component {
+public:
+    std::vector<double> at;
+    void Start() override {
+        TargetSearch::ScanEvery(*this, 0.5, [this] { at.push_back(Time::time()); });
+    }
+};
+
+TEST_F(TargetingTest, ASquadMadeInOneFrameScansAtOnceThenSpreadOverAFewFramesOfEachInterval) {
+    Step(0.37);  // the squad comes at no particular moment
+    std::vector<ScanLog*> squad;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& o = scene().Create("Soldier");
+        o.localPosition = {static_cast<float>(i % 8) * 1.5f, 0, static_cast<float>(i / 8) * 1.5f};
+        squad.push_back(&o.Add<ScanLog>());
+    }
+    const double made = Time::time();
+    Frame();
+    Step(3);
+    std::map<double, int> scansAt;  // after the first round: game time → scans
+    for (ScanLog* unit : squad) {
+        ASSERT_GE(unit->at.size(), 6u);
+        EXPECT_NEAR(unit->at[0], made + Time::deltaTime(), 1e-9);  // at once, in the frame it starts
+        EXPECT_LE(unit->at[1] - unit->at[0], 0.5 + 1e-6);
+        for (size_t k = 2; k < unit->at.size(); ++k) EXPECT_NEAR(unit->at[k] - unit->at[k - 1], 0.5, 1e-6);
+        for (size_t k = 1; k < unit->at.size(); ++k)
+            if (unit->at[k] >= made + 1 && unit->at[k] < made + 1.5) ++scansAt[unit->at[k]];
+    }
+    // Five frames of every half second scan; none of them does the scanning of most of the squad.
+    EXPECT_EQ(scansAt.size(), 5u);
+    for (auto& [time, scans] : scansAt) EXPECT_LT(scans, 20) << "at " << time;
 }
 
 }  // namespace
