@@ -427,11 +427,17 @@ void Step() {
     });
 
     // 3. Narrow phase on the candidates; one contact per pair of objects however many colliders meet.
+    //    Only pairs with a trigger count, and a battle has hundreds of solid soldiers to a trigger or
+    //    two: a solid span looks only at the triggers after it (nextTrigger[k], the first at or after k).
+    std::vector<uint32_t> nextTrigger(order.size() + 1);
+    nextTrigger[order.size()] = static_cast<uint32_t>(order.size());
+    for (size_t k = order.size(); k-- > 0;)
+        nextTrigger[k] = order[k].trigger ? static_cast<uint32_t>(k) : nextTrigger[k + 1];
     std::vector<Contact> next;
     for (size_t i = 0; i < order.size(); ++i) {
         const Span& sa = order[i];
-        for (size_t j = i + 1; j < order.size() && order[j].min <= sa.max; ++j) {
-            if (!sa.trigger && !order[j].trigger) continue;
+        for (size_t j = sa.trigger ? i + 1 : nextTrigger[i + 1]; j < order.size() && order[j].min <= sa.max;
+             j = sa.trigger ? j + 1 : nextTrigger[j + 1]) {
             const Entry& a = entries[sa.index];
             const Entry& b = entries[order[j].index];
             if (a.id == b.id || !a.box.Intersects(b.box)) continue;
