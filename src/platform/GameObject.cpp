@@ -15,6 +15,13 @@ uint64_t tagEpoch = 1;
 uint64_t TagEpoch::Current() { return tagEpoch; }
 void TagEpoch::Note() { ++tagEpoch; }
 
+namespace {
+uint64_t orderEpoch = 1;
+}
+
+uint64_t OrderEpoch::Current() { return orderEpoch; }
+void OrderEpoch::Note() { ++orderEpoch; }
+
 // ---- Component --------------------------------------------------------------------------------------
 
 Component::~Component() = default;
@@ -161,6 +168,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     TagEpoch::Note();
+    OrderEpoch::Note();
     std::unique_ptr<GameObject> self;
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -217,6 +225,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
     activeSelf_ = active;
     TagEpoch::Note();
+    OrderEpoch::Note();
     bool was = activeInHierarchy_;
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
     if (was == activeInHierarchy_ || !scene_->live() || !Runtime::Exists()) return;

@@ -27,6 +27,15 @@ uint64_t Current();
 void Note();
 }  // namespace TagEpoch
 
+// Moves whenever objects already in a scene may have changed their place in the runtime's walk, or
+// whether it reaches them: an object moved under another parent or into another scene, shown or
+// hidden, removed, a scene switched in. New objects and components, which join at the end of their
+// lists, leave it alone: what the frame's passes call in order stays in order.
+namespace OrderEpoch {
+uint64_t Current();
+void Note();
+}  // namespace OrderEpoch
+
 class Component : public Object {
 public:
     ~Component() override;

@@ -53,12 +53,14 @@ void Scene::ForEach(const std::function<void(GameObject&)>& visit) const {
 std::unique_ptr<GameObject> Scene::Detach(GameObject& root) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &root; });
     if (it == roots_.end()) return nullptr;
+    OrderEpoch::Note();
     auto owned = std::move(*it);
     roots_.erase(it);
     return owned;
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> root) {
+    OrderEpoch::Note();
     root->parent_ = nullptr;
     root->SetScene(*this);
     roots_.push_back(std::move(root));
@@ -402,11 +404,19 @@ void Runtime::Frame(double unscaledDt) {
     }
     if (!current) components = Snapshot(false);
 
-    for (Component* c : components)
-        if (!c->noUpdate_ && c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
+    // Only components that have started by now can get a LateUpdate this frame, and most have none:
+    // those that may are noted on the way. Unless something moved in the scene order meanwhile, the
+    // late pass calls them from this list rather than walking the scene again.
+    const uint64_t order = OrderEpoch::Current();
+    lateCandidates_.clear();
+    for (Component* c : components) {
+        if (!c->started_) continue;
+        if (!c->noLateUpdate_) lateCandidates_.push_back(c);
+        if (!c->noUpdate_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
             SaveStore::Operation op;
             c->Update();
         }
+    }
 
     for (auto& system : systems_[static_cast<int>(Phase::Navigation)]) system();
     for (auto& system : systems_[static_cast<int>(Phase::Physics)]) system();
@@ -417,8 +427,13 @@ void Runtime::Frame(double unscaledDt) {
         if (!c->IsDestroyed()) c->StepInvokes();
     }
 
-    for (Component* c : Snapshot(false))
-        if (!c->noLateUpdate_ && c->started_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
+    if (OrderEpoch::Current() != order) {
+        lateCandidates_.clear();
+        for (Component* c : Snapshot(false))
+            if (c->started_ && !c->noLateUpdate_) lateCandidates_.push_back(c);
+    }
+    for (Component* c : lateCandidates_)
+        if (!c->IsDestroyed() && c->isActiveAndEnabled()) {
             SaveStore::Operation op;
             c->LateUpdate();
         }
@@ -487,6 +502,7 @@ void Runtime::RemoveObjectHooks(GameObject& object) {
 }
 
 void Runtime::RemoveMarked() {
+    if (!marked_.empty() || !markedComponents_.empty()) OrderEpoch::Note();
     // Removal hooks may remove more; a few rounds settle any sane chain.
     for (int round = 0; round < 32 && (!marked_.empty() || !markedComponents_.empty()); ++round) {
         std::vector<Component*> components;
@@ -532,6 +548,7 @@ void Runtime::RemoveMarked() {
 
 void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
+    OrderEpoch::Note();
     Scene* dying = scene.get();
     for (auto& root : scene->roots())
         if (!root->IsDestroyed()) MarkForRemoval(*root);
@@ -547,6 +564,7 @@ void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
 
 void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
     TagEpoch::Note();
+    OrderEpoch::Note();
     if (active_) UnloadScene(std::move(active_));
     // A scene change is a moment without play (a loading screen or a cut): the journal goes into the
     // main file here, where its fsyncs cost no frame the player sees.

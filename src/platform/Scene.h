@@ -194,6 +194,7 @@ private:
     std::vector<Ref<Component>> pending_;
     std::vector<GameObject*> marked_;  // objects and components waiting for end-of-frame removal
     std::vector<Component*> markedComponents_;
+    std::vector<Component*> lateCandidates_;  // this frame's components that may get a LateUpdate
     std::vector<DelayedRemoval> delayed_;
     std::vector<std::function<void()>> systems_[3];
     bool inFrame_ = false;
