@@ -558,4 +558,33 @@ TEST_F(RuntimeTest, TheWholeFrameRunsInItsOrder) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
 }
 
+TEST_F(RuntimeTest, TheLatePassFollowsWhatTheFrameMovedShowedAndHid) {
+    Scene& scene = app.runtime().activeScene();
+    Actor& x = AddActor(scene, "x");
+    Actor& y = AddActor(scene, "y");
+    Actor& shown = AddActor(scene, "shown");
+    Actor& z = AddActor(scene, "z");
+    app.Frame();
+    shown.gameObject().SetActive(false);
+    app.Frame();
+    Take();
+    // In x's Update: z goes under x (right behind it in scene order), y is hidden, "shown" is shown.
+    x.onUpdate = [&](Actor&) {
+        z.gameObject().SetParent(&x.gameObject());
+        y.gameObject().SetActive(false);
+        shown.gameObject().SetActive(true);
+    };
+    app.Frame();
+    std::vector<std::string> late;
+    for (const std::string& e : Take())
+        if (e.ends_with(".LateUpdate")) late.push_back(e);
+    EXPECT_EQ(late, (std::vector<std::string>{"x.LateUpdate", "z.LateUpdate", "shown.LateUpdate"}));
+    x.onUpdate = nullptr;
+    app.Frame();
+    late.clear();
+    for (const std::string& e : Take())
+        if (e.ends_with(".LateUpdate")) late.push_back(e);
+    EXPECT_EQ(late, (std::vector<std::string>{"x.LateUpdate", "z.LateUpdate", "shown.LateUpdate"}));
+}
+
 }  // namespace
