@@ -385,13 +385,20 @@ void Runtime::Frame(double unscaledDt) {
     for (auto& system : systems_[static_cast<int>(Phase::Input)]) system();
 
     // The last start pass that started nothing ran no hook, so its snapshot is still the scene as
-    // it stands: the update pass goes on with it.
+    // it stands: the update pass goes on with it. A pass whose Starts added no component and moved
+    // nothing in the scene order also leaves the snapshot as it is: the next pass goes over it again
+    // (a Start may have enabled one that was passed over) without walking the scene.
     std::vector<Component*> components;
     bool current = false;
+    uint64_t walkedAt = 0;
     for (int pass = 0; pass < 16; ++pass) {
+        const bool added = !pending_.empty();
         WakePending();
         bool startedAny = false;
-        components = Snapshot(false);
+        if (pass == 0 || added || OrderEpoch::Current() != walkedAt) {
+            walkedAt = OrderEpoch::Current();
+            components = Snapshot(false);
+        }
         for (Component* c : components) {
             if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
