@@ -121,6 +121,7 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
         auto ag = std::make_unique<Agent>();
         if (!ag->corridor.init(kMaxPath)) return -1;
         agents_.push_back(std::move(ag));
+        views_.emplace_back();
     }
     Agent& ag = *agents_[idx];
     ag.active = true;
@@ -141,6 +142,7 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
     ag.nneis = 0;
     ag.ncorners = 0;
     ag.cornersValid = false;
+    views_[idx].stale = true;
     active_.insert(std::lower_bound(active_.begin(), active_.end(), idx), idx);
     return idx;
 }
@@ -154,7 +156,7 @@ void NavCrowd::Remove(int idx) {
 void NavCrowd::BuildGrid() {
     float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
     for (int i : active_) {
-        const float* p = agents_[i]->npos;
+        const float* p = view(i).pos;
         minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
         minZ = std::min(minZ, p[2]), maxZ = std::max(maxZ, p[2]);
     }
@@ -169,7 +171,7 @@ void NavCrowd::BuildGrid() {
     gridStart_.assign(static_cast<size_t>(gridW_) * gridH_ + 1, 0);
     itemCell_.resize(active_.size());
     for (size_t k = 0; k < active_.size(); ++k) {
-        const float* p = agents_[active_[k]]->npos;
+        const float* p = views_[active_[k]].pos;
         int cx = std::min(gridW_ - 1, static_cast<int>((p[0] - minX) / cell));
         int cz = std::min(gridH_ - 1, static_cast<int>((p[2] - minZ) / cell));
         itemCell_[k] = cz * gridW_ + cx;
@@ -181,8 +183,8 @@ void NavCrowd::BuildGrid() {
     std::vector<int>& fill = gridFill_;
     fill.assign(gridStart_.begin(), gridStart_.end() - 1);
     for (size_t k = 0; k < active_.size(); ++k) {
-        const Agent& ag = *agents_[active_[k]];
-        gridItems_[fill[itemCell_[k]]++] = {ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height, active_[k]};
+        const View& v = views_[active_[k]];
+        gridItems_[fill[itemCell_[k]]++] = {v.pos[0], v.pos[1], v.pos[2], v.height, active_[k]};
     }
 }
 
@@ -245,6 +247,8 @@ void NavCrowd::Update(float dt) {
             const int i = active_[k];
             Agent& ag = *agents_[i];
             if (ag.moving) {
+                ag.avoiding = finalApproach_ <= 0 ||
+                              dtVdist2DSqr(ag.npos, ag.corridor.getTarget()) >= finalApproach_ * finalApproach_;
                 const float refresh = ag.params.collisionQueryRange * kBoundaryRefresh;
                 if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > refresh * refresh)
                     ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange, query,
@@ -303,7 +307,10 @@ void NavCrowd::Update(float dt) {
             for (int k = begin; k < end; ++k) {
                 const int i = active_[k];
                 Separate(i, flat_[from], flat_[from ^ 1]);
-                if (last) Settle(*agents_[i], moved_[i], flat_[from ^ 1][i], queries_[thread]);
+                if (last) {
+                    Settle(*agents_[i], moved_[i], flat_[from ^ 1][i], queries_[thread]);
+                    Publish(*agents_[i], views_[i]);
+                }
             }
         });
     }
@@ -339,6 +346,26 @@ void NavCrowd::Settle(Agent& ag, const Moved& moved, const Flat& at, dtNavMeshQu
         ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
         ag.partial = false;
     }
+}
+
+void NavCrowd::Publish(const Agent& ag, View& view) {
+    dtVcopy(view.pos, ag.npos);
+    dtVcopy(view.vel, ag.vel);
+    dtVcopy(view.dvel, ag.dvel);
+    view.height = ag.params.height;
+    view.corners = 0;
+    if (ag.hasTarget && ag.cornersValid && ag.ncorners > 0) {
+        float path = 0;
+        const float* from = ag.npos;
+        for (int i = 0; i < ag.ncorners; ++i) {
+            path += dtVdist(from, &ag.cornerVerts[i * 3]);
+            from = &ag.cornerVerts[i * 3];
+        }
+        view.cornerPath = path;
+        dtVcopy(view.lastCorner, from);
+        view.corners = ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END ? 2 : 1;
+    }
+    view.stale = false;
 }
 
 void NavCrowd::Steer(Agent& ag) const {

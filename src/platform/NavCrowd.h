@@ -57,7 +57,7 @@ public:
     struct Agent {
         bool active = false;
         bool moving = false;     // steers along its corridor (false: holds still)
-        bool avoiding = false;   // steers clear of others by sampled velocities (set by the owner)
+        bool avoiding = false;   // steers clear of others by sampled velocities (see SetFinalApproach)
         bool sampled = false;    // nvel was sampled on the last step
         bool hasTarget = false;  // the corridor is a path to follow (false: stand where it is)
         bool partial = false;    // the corridor ends short of where it was sent
@@ -81,6 +81,21 @@ public:
         float cornersFrom[3] = {0, 0, 0};
     };
 
+    // What the owner reads of an agent between steps, kept in a line of its own that the thread which
+    // settled the agent writes at the end of each step: read by the owner for every agent after every
+    // step, the agent itself would be several lines another core has just written.
+    struct alignas(64) View {
+        float pos[3];
+        float vel[3];
+        float dvel[3];
+        float cornerPath;     // from pos through the kept corners, when they hold
+        float lastCorner[3];  // the last of them
+        float height;
+        uint8_t corners;  // 0: the kept corners do not hold (or there are none); 1: they do; 2: and
+                          // the last of them is the path's end
+        bool stale;       // the crowd's own: the agent was changed by hand since this was written
+    };
+
     NavCrowd();
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
@@ -94,8 +109,20 @@ public:
     // lowest free index.
     int Add(const float* pos, dtPolyRef ref, const Params& params);
     void Remove(int idx);
-    Agent& agent(int idx) { return *agents_[idx]; }
+    // An agent to change by hand, between steps: its view is brought up to date at the next read.
+    Agent& agent(int idx) {
+        views_[idx].stale = true;
+        return *agents_[idx];
+    }
     const Agent& agent(int idx) const { return *agents_[idx]; }
+    const View& view(int idx) const {
+        if (views_[idx].stale) Publish(*agents_[idx], views_[idx]);
+        return views_[idx];
+    }
+
+    // Within this distance of its path's end a walking agent walks straight in rather than steering
+    // clear of others by sampled velocities (0: it always steers clear).
+    void SetFinalApproach(float metres) { finalApproach_ = metres; }
 
     void Update(float dt);
 
@@ -110,8 +137,11 @@ private:
     void Separate(int self, const std::vector<Flat>& from, std::vector<Flat>& to) const;
     void Avoid(Agent& ag, dtObstacleAvoidanceQuery& avoid) const;
     void Settle(Agent& ag, const Moved& moved, const Flat& at, dtNavMeshQuery* query) const;
+    static void Publish(const Agent& ag, View& view);
 
     std::vector<std::unique_ptr<Agent>> agents_;
+    mutable std::vector<View> views_;  // by agent index
+    float finalApproach_ = 0;
     std::vector<int> active_;  // indices of active agents, ascending
     uint32_t steps_ = 0;
     std::vector<dtNavMeshQuery*> queries_;             // one per thread, the caller's first

@@ -229,24 +229,17 @@ public:
     }
 
     void Step(float dt) override {
-        if (!crowd_) return;
-        for (const Slot& s : slots_) {
-            if (s.idx < 0) continue;
-            NavCrowd::Agent& ag = crowd_->agent(s.idx);
-            if (ag.moving)
-                ag.avoiding = dtVdist2DSqr(ag.npos, ag.corridor.getTarget()) >= kFinalApproach * kFinalApproach;
-        }
-        crowd_->Update(dt);
+        if (crowd_) crowd_->Update(dt);
     }
 
     Vec3 Position(int handle) const override {
-        return Valid(handle) ? Get(crowd_->agent(slots_[handle].idx).npos) : Vec3{};
+        return Valid(handle) ? Get(crowd_->view(slots_[handle].idx).pos) : Vec3{};
     }
     Vec3 Velocity(int handle) const override {
-        return Valid(handle) ? Get(crowd_->agent(slots_[handle].idx).vel) : Vec3{};
+        return Valid(handle) ? Get(crowd_->view(slots_[handle].idx).vel) : Vec3{};
     }
     Vec3 Heading(int handle) const override {
-        return Valid(handle) ? Get(crowd_->agent(slots_[handle].idx).dvel) : Vec3{};
+        return Valid(handle) ? Get(crowd_->view(slots_[handle].idx).dvel) : Vec3{};
     }
 
     // The crowd keeps the next few corners of every agent's path up to date each step. When they
@@ -256,20 +249,15 @@ public:
     float Remaining(int handle) override {
         if (!Valid(handle)) return 0;
         Slot& s = slots_[handle];
-        NavCrowd::Agent* ag = &crowd_->agent(s.idx);
         // The crowd's own few corners hold for the corridor as it stands (no path change since).
-        if (ag->hasTarget && ag->cornersValid && ag->ncorners > 0) {
-            float near = 0;
-            const float* from = ag->npos;
-            for (int i = 0; i < ag->ncorners; ++i) {
-                near += dtVdist(from, &ag->cornerVerts[i * 3]);
-                from = &ag->cornerVerts[i * 3];
-            }
-            if (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) return near;
-            Vec3 last = Get(from);
+        const NavCrowd::View& view = crowd_->view(s.idx);
+        if (view.corners > 0) {
+            if (view.corners == 2) return view.cornerPath;
+            Vec3 last = Get(view.lastCorner);
             for (size_t k = 0; k < s.corners.size(); ++k)
-                if ((s.corners[k] - last).SqrLength() < 1e-8f) return near + s.tail[k];
+                if ((s.corners[k] - last).SqrLength() < 1e-8f) return view.cornerPath + s.tail[k];
         }
+        NavCrowd::Agent* ag = &crowd_->agent(s.idx);
         int n = ag->corridor.findCorners(corners_, cornerFlags_, cornerPolys_, kMaxCorners, query_, &filter_);
         s.corners.resize(n);
         s.tail.resize(n);
@@ -353,6 +341,7 @@ private:
         avoid.adaptiveDepth = 1;
         auto crowd = std::make_unique<NavCrowd>();
         if (!crowd->Init(mesh_, avoid, crowdThreads_)) return nullptr;
+        crowd->SetFinalApproach(kFinalApproach);
         return crowd;
     }
 
