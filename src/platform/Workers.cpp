@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 // How long a pool thread keeps looking for the next run before it sleeps: the runs of one crowd step
 // follow each other within microseconds, frames are milliseconds apart.
@@ -36,7 +40,13 @@ Workers::~Workers() {
 }
 
 int Workers::Spare(int max) {
+    // The cores this process may run on, which a launcher or `taskset` may have narrowed: a pool
+    // spinning on cores the game does not have would only take turns with it.
     int cores = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+#endif
     return std::clamp(cores - 1, 0, max);
 }
 

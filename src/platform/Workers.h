@@ -42,7 +42,8 @@ public:
         Run(count, chunk, [](void* c, int t, int b, int e) { (*static_cast<F*>(c))(t, b, e); }, &f);
     }
 
-    // Threads a machine can spare for the calling one's loops: its cores less one, at most max.
+    // Threads a machine can spare for the calling one's loops: the cores the process may use less one,
+    // at most max.
     static int Spare(int max);
 
 private:

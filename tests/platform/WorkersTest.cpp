@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -60,5 +65,25 @@ TEST(WorkersTest, APoolIsTakenDownWhileAsleepOrStillSpinning) {
         if (k % 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+#if defined(__linux__)
+TEST(WorkersTest, TheSpareThreadsAreCountedOnTheCoresTheProcessMayUse) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    std::vector<int> allowed;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &before)) allowed.push_back(c);
+    // One core: nothing to spare; two: one; never more than asked for.
+    for (size_t n = 1; n <= std::min<size_t>(allowed.size(), 3); ++n) {
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (size_t k = 0; k < n; ++k) CPU_SET(allowed[k], &narrowed);
+        ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+        EXPECT_EQ(Workers::Spare(8), static_cast<int>(n) - 1);
+        EXPECT_EQ(Workers::Spare(1), std::min(1, static_cast<int>(n) - 1));
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+}
+#endif
 
 }  // namespace
