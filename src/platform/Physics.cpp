@@ -100,13 +100,14 @@ struct Shape {
 
 Shape ShapeOf(const Collider& c) {
     Shape s;
-    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    if (c.kind() == Collider::Kind::Sphere) {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
         s.kind = Shape::kSphere;
-        s.c = sphere->worldCenter();
-        s.r = sphere->worldRadius();
-    } else if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        s.c = sphere.worldCenter();
+        s.r = sphere.worldRadius();
+    } else if (c.kind() == Collider::Kind::Box) {
         s.kind = Shape::kBox;
-        s.box = WorldBox(*box);
+        s.box = WorldBox(static_cast<const BoxCollider&>(c));
     }
     return s;
 }
@@ -205,6 +206,7 @@ struct Entry {
 // --- colliders ------------------------------------------------------------------------------------------
 
 Collider::Collider() { Registry().push_back(this); }
+Collider::Collider(Kind kind) : Collider() { kind_ = kind; }
 Collider::~Collider() { std::erase(Registry(), this); }
 
 const std::vector<Collider*>& Collider::All() { return Registry(); }
@@ -391,14 +393,27 @@ void SetDetectCollisions(GameObject& object, bool detect) {
 // --- contacts -------------------------------------------------------------------------------------------
 
 void Step() {
-    // 1. Who takes part this frame, with their world shapes.
+    // 1. Who takes part this frame, with their world shapes. Only pairs with a trigger count: the
+    //    triggers first, then the solid colliders whose boxes reach into the box around all of them
+    //    (a battle's hundreds of soldiers against a gate's one volume).
     std::vector<Entry> entries;
     entries.reserve(Registry().size());
     for (Collider* c : Registry()) {
-        if (!c->detectCollisions || !c->IsPresent()) continue;
+        if (!c->isTrigger || !c->detectCollisions || !c->IsPresent()) continue;
         GameObject& o = c->gameObject();
         Shape shape = ShapeOf(*c);
-        entries.push_back({c, &o, IdOf(o), BoundsOf(shape, *c), shape, c->isTrigger});
+        entries.push_back({c, &o, IdOf(o), BoundsOf(shape, *c), shape, true});
+    }
+    if (!entries.empty()) {
+        Bounds reach = entries[0].box;
+        for (const Entry& e : entries) reach = {Vec3::Min(reach.min, e.box.min), Vec3::Max(reach.max, e.box.max)};
+        for (Collider* c : Registry()) {
+            if (c->isTrigger || !c->detectCollisions || !c->IsPresent()) continue;
+            GameObject& o = c->gameObject();
+            Shape shape = ShapeOf(*c);
+            Bounds box = BoundsOf(shape, *c);
+            if (box.Intersects(reach)) entries.push_back({c, &o, IdOf(o), box, shape, false});
+        }
     }
 
     // 2. Broad phase: sort and sweep along the axis where the colliders are most spread out, so a battle

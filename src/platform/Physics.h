@@ -19,6 +19,7 @@
 // exit; its partners hear of it when the removal completes at the end of that frame. Hooks may move,
 // hide or remove objects freely; the changes count from the next pass. The two sides of one contact
 // are told in no promised order.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -68,10 +69,21 @@ public:
 
     // Every collider object alive in memory, in order of creation (present or not).
     static const std::vector<Collider*>& All();
+
+    // Which of the shapes below it is (the contact pass asks it of every collider every frame).
+    enum class Kind : uint8_t { Other, Sphere, Box };
+    Kind kind() const { return kind_; }
+
+protected:
+    explicit Collider(Kind kind);
+
+private:
+    Kind kind_ = Kind::Other;
 };
 
 class SphereCollider : public Collider {
 public:
+    SphereCollider() : Collider(Kind::Sphere) {}
     float radius = 0.5f;  // scaled by the object's largest scale axis
 
     float worldRadius() const;
@@ -82,6 +94,7 @@ public:
 
 class BoxCollider : public Collider {
 public:
+    BoxCollider() : Collider(Kind::Box) {}
     Vec3 size{1, 1, 1};  // full edge lengths, scaled by the object's scale and turned by its rotation
 
     Vec3 worldHalfExtents() const;
