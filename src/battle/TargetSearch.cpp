@@ -1,9 +1,9 @@
 #include "battle/TargetSearch.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/Scene.h"
@@ -265,7 +265,10 @@ void ScanEvery(Component& unit, double interval, std::function<void()> scan) {
     // the phase: the same spot gives the same phase on every run, and the soldiers of a squad,
     // standing apart, spread over them.
     Vec3 at = unit.gameObject().position();
-    uint64_t bits = uint64_t{std::bit_cast<uint32_t>(at.x)} << 32 | std::bit_cast<uint32_t>(at.z);
+    uint32_t x, z;
+    std::memcpy(&x, &at.x, sizeof x);
+    std::memcpy(&z, &at.z, sizeof z);
+    uint64_t bits = uint64_t{x} << 32 | z;
     bits ^= bits >> 33;
     bits *= 0xff51afd7ed558ccdULL;
     bits ^= bits >> 33;
