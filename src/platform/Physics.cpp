@@ -398,22 +398,20 @@ void Step() {
     //    (a battle's hundreds of soldiers against a gate's one volume).
     std::vector<Entry> entries;
     entries.reserve(Registry().size());
-    for (Collider* c : Registry()) {
-        if (!c->isTrigger || !c->detectCollisions || !c->IsPresent()) continue;
-        GameObject& o = c->gameObject();
-        Shape shape = ShapeOf(*c);
-        entries.push_back({c, &o, IdOf(o), BoundsOf(shape, *c), shape, true});
-    }
-    if (!entries.empty()) {
-        Bounds reach = entries[0].box;
-        for (const Entry& e : entries) reach = {Vec3::Min(reach.min, e.box.min), Vec3::Max(reach.max, e.box.max)};
+    auto gather = [&](bool triggers, const Bounds* reach) {
         for (Collider* c : Registry()) {
-            if (c->isTrigger || !c->detectCollisions || !c->IsPresent()) continue;
+            if (c->isTrigger != triggers || !c->detectCollisions || !c->IsPresent()) continue;
             GameObject& o = c->gameObject();
             Shape shape = ShapeOf(*c);
             Bounds box = BoundsOf(shape, *c);
-            if (box.Intersects(reach)) entries.push_back({c, &o, IdOf(o), box, shape, false});
+            if (!reach || box.Intersects(*reach)) entries.push_back({c, &o, IdOf(o), box, shape, triggers});
         }
+    };
+    gather(true, nullptr);
+    if (!entries.empty()) {
+        Bounds reach = entries[0].box;
+        for (const Entry& e : entries) reach = {Vec3::Min(reach.min, e.box.min), Vec3::Max(reach.max, e.box.max)};
+        gather(false, &reach);
     }
 
     // 2. Broad phase: sort and sweep along the axis where the colliders are most spread out, so a battle
@@ -442,17 +440,11 @@ void Step() {
     });
 
     // 3. Narrow phase on the candidates; one contact per pair of objects however many colliders meet.
-    //    Only pairs with a trigger count, and a battle has hundreds of solid soldiers to a trigger or
-    //    two: a solid span looks only at the triggers after it (nextTrigger[k], the first at or after k).
-    std::vector<uint32_t> nextTrigger(order.size() + 1);
-    nextTrigger[order.size()] = static_cast<uint32_t>(order.size());
-    for (size_t k = order.size(); k-- > 0;)
-        nextTrigger[k] = order[k].trigger ? static_cast<uint32_t>(k) : nextTrigger[k + 1];
     std::vector<Contact> next;
     for (size_t i = 0; i < order.size(); ++i) {
         const Span& sa = order[i];
-        for (size_t j = sa.trigger ? i + 1 : nextTrigger[i + 1]; j < order.size() && order[j].min <= sa.max;
-             j = sa.trigger ? j + 1 : nextTrigger[j + 1]) {
+        for (size_t j = i + 1; j < order.size() && order[j].min <= sa.max; ++j) {
+            if (!sa.trigger && !order[j].trigger) continue;
             const Entry& a = entries[sa.index];
             const Entry& b = entries[order[j].index];
             if (a.id == b.id || !a.box.Intersects(b.box)) continue;
