@@ -425,33 +425,52 @@ private:
     }
 
     // The walkable point nearest p: p itself on a walkable cell, else the nearest point of the nearest
-    // walkable cell within reach horizontally and up or down.
+    // walkable cell within reach horizontally and up or down (of equally near ones, the first in rows
+    // of z, then x). Rings of cells are searched outward from p's, and the search stops at the first
+    // ring whose cells all lie further than the best so far: every unit's plan asks this of a reach of
+    // metres, and on open ground p's own cell answers it.
     bool Nearest(Vec3 p, float reach, float up, Vec3* out) const {
         if (!built_ || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
         int px = CellX(p.x), pz = CellZ(p.z);
         int r = static_cast<int>(std::ceil(reach / cs_)) + 1;
         float best = 1e30f;
+        size_t bestCell = 0;
         bool found = false;
         int x0 = std::max(0, px - r), x1 = std::min(w_ - 1, px + r);
         int z0 = std::max(0, pz - r), z1 = std::min(h_ - 1, pz + r);
         if (x0 > x1 || z0 > z1) return false;
         const float e = cs_ * 1e-3f;
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                if (!walk_[Index(x, z)]) continue;
-                float y = height_[Index(x, z)];
-                if (std::fabs(y - p.y) > up) continue;
-                float cx = std::clamp(p.x, ox_ + x * cs_ + e, ox_ + (x + 1) * cs_ - e);
-                float cz = std::clamp(p.z, oz_ + z * cs_ + e, oz_ + (z + 1) * cs_ - e);
-                float dx = cx - p.x, dz = cz - p.z;
-                if (std::fabs(dx) > reach || std::fabs(dz) > reach) continue;
-                float d = dx * dx + dz * dz + (y - p.y) * (y - p.y);
-                if (d < best) {
-                    best = d;
-                    *out = {cx, y, cz};
-                    found = true;
-                }
+        auto consider = [&](int x, int z) {
+            const size_t i = Index(x, z);
+            if (!walk_[i]) return;
+            float y = height_[i];
+            if (std::fabs(y - p.y) > up) return;
+            float cx = std::clamp(p.x, ox_ + x * cs_ + e, ox_ + (x + 1) * cs_ - e);
+            float cz = std::clamp(p.z, oz_ + z * cs_ + e, oz_ + (z + 1) * cs_ - e);
+            float dx = cx - p.x, dz = cz - p.z;
+            if (std::fabs(dx) > reach || std::fabs(dz) > reach) return;
+            float d = dx * dx + dz * dz + (y - p.y) * (y - p.y);
+            if (d < best || (d == best && i < bestCell)) {
+                best = d;
+                bestCell = i;
+                *out = {cx, y, cz};
+                found = true;
             }
+        };
+        for (int k = 0; k <= r; ++k) {
+            // Cells k rings out lie at least k - 1 cells from p across.
+            const float across = static_cast<float>(k - 1) * cs_;
+            if (found && k > 0 && across * across > best) break;
+            const int lx = std::max(x0, px - k), hx = std::min(x1, px + k);
+            for (int z : {pz - k, pz + k}) {
+                if (z >= z0 && z <= z1)
+                    for (int x = lx; x <= hx; ++x) consider(x, z);
+                if (k == 0) break;
+            }
+            for (int x : {px - k, px + k})
+                if (x >= x0 && x <= x1)
+                    for (int z = std::max(z0, pz - k + 1); z <= std::min(z1, pz + k - 1); ++z) consider(x, z);
+        }
         return found;
     }
 
@@ -492,6 +511,13 @@ private:
     bool FindPath(Vec3 a, Vec3 b, std::vector<Vec3>* corners, Vec3* last, bool* partial) {
         int sx = CellX(a.x), sz = CellZ(a.z), gx = CellX(b.x), gz = CellZ(b.z);
         if (!Walk(sx, sz) || !Walk(gx, gz)) return false;
+        // In sight: the string-pulled path would be the straight line whatever the search found.
+        if (Visible(a, b)) {
+            corners->assign(1, b);
+            *last = b;
+            *partial = false;
+            return true;
+        }
         int start = static_cast<int>(Index(sx, sz)), goal = static_cast<int>(Index(gx, gz));
         if (++search_ == 0) {
             std::fill(stamp_.begin(), stamp_.end(), 0);

@@ -1,0 +1,91 @@
+#pragma once
+// The bench's gate defence: the real "FightScene" (field, wall, gate targets, wall archers, towers, the
+// hero) at "Level" 12 with N units on the field, half the player's and half the enemy's, drawn at random
+// from every template the deployment bar and the wave spawner hold. Every 0.5 s of game time each side
+// is topped up to N/2 with fresh units at its end of the field, between frames and untimed; the gate
+// cannot fall and the wave cannot be won, so the fight never thins out or ends. Shared by the native
+// bench and the browser build's (bench/web/), so both time the same fight.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/headless/Headless.h"
+#include "battle/AllySpawner.h"
+#include "battle/FightManager.h"
+#include "battle/Spawner.h"
+#include "core/Vocabulary.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SaveStore.h"
+#include "platform/Time.h"
+#include "scenes/AllScenes.h"
+
+namespace bench {
+
+class Fight {
+public:
+    explicit Fight(int units) : perSide_(units / 2) {
+        Logs::SetEcho(false);
+        SaveStore::OpenInMemory();
+        SaveStore::SetInt(Keys::Level, 12);
+        SaveStore::SetInt("wallLevel", 8);
+        SaveStore::SetInt("archerLevel", 8);
+        SaveStore::SetInt("towerLevel", 1);
+        Random::Seed(11);
+        RegisterAllScenes(app_.runtime());
+        app_.runtime().LoadScene(Scenes::FightScene);
+        app_.Frame();
+        FightManager& manager = *FightManager::instance;
+        manager.StartFight();
+        app_.Frame();
+        AllySpawner& ally = *manager.allySpawner;
+        for (auto* kinds : {&ally.infantryPrefab, &ally.spearmanPrefab, &ally.archerPrefab, &ally.magePrefab,
+                            &ally.cavaleryPrefab})
+            for (const Template& t : *kinds) friendly_.push_back(t);
+        Spawner& spawner = *manager.spawner;
+        for (size_t i = 0; i < 6 && i < spawner.spawns.size(); ++i) enemy_.push_back(spawner.spawns[i]);
+        for (auto& p : ally.friendlySpawnPoint) friendlyAt_.push_back(p->position());
+        for (auto& p : spawner.spawnpoints) enemyAt_.push_back(p->position());
+    }
+    ~Fight() { SaveStore::Close(); }
+
+    // One frame, timed; the top-up before it is not.
+    double Frame() {
+        FightManager& manager = *FightManager::instance;
+        // The fight must go on: the gate holds and the wave is never over.
+        manager.gateHealth = 1e9f;
+        manager.currentEnemies = 1 << 30;
+        if (app_.runtime().activeSceneName() == Scenes::FightScene && Time::time() >= nextTopUp_) {
+            TopUp(players_, friendly_, friendlyAt_, Tags::Player);
+            TopUp(enemies_, enemy_, enemyAt_, Tags::Enemy);
+            nextTopUp_ = Time::time() + 0.5;
+        }
+        Audio::ClearPlayed();
+        Logs::Take();
+        auto start = std::chrono::steady_clock::now();
+        app_.Frame();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    void TopUp(std::vector<Ref<GameObject>>& side, const std::vector<Template>& kinds,
+               const std::vector<Vec3>& at, const std::string& tag) {
+        std::erase_if(side, [&](const Ref<GameObject>& u) { return !u || u->tag != tag; });
+        while (static_cast<int>(side.size()) < perSide_) {
+            const Template& t = kinds[static_cast<size_t>(Random::Range(0, static_cast<int>(kinds.size())))];
+            Vec3 base = at[static_cast<size_t>(Random::Range(0, static_cast<int>(at.size())))];
+            Vec3 spot = base + Vec3{Random::Range(-12.f, 12.f), 0, Random::Range(-4.f, 4.f)};
+            side.emplace_back(&t.Instantiate(spot));
+        }
+    }
+
+    Headless app_;
+    int perSide_;
+    std::vector<Template> friendly_, enemy_;
+    std::vector<Vec3> friendlyAt_, enemyAt_;
+    std::vector<Ref<GameObject>> players_, enemies_;
+    double nextTopUp_ = 0;
+};
+
+}  // namespace bench
