@@ -678,9 +678,10 @@ private:
         a.nneis = 0;
         float range = a.params.radius * kNeighbourRange;
         float d2s[kMaxNeighbours];
-        ForNeighbours(a.pos, range, [&](int j) {
+        ForNeighbours(a.pos, range, [&](const Nearby& n) {
+            const int j = n.idx;
             if (j == i) return;
-            float d2 = Flat2(a.pos, agents_[j].pos);
+            float d2 = (a.pos.x - n.x) * (a.pos.x - n.x) + (a.pos.z - n.z) * (a.pos.z - n.z);
             if (d2 >= range * range) return;
             int k = a.nneis;
             if (k == kMaxNeighbours) {
@@ -759,15 +760,24 @@ private:
         a.pos = p;
     }
 
+    // Every live agent's place on the ground, sorted by neighbour cell: cell c holds
+    // nearby_[cellStart_[c] .. cellStart_[c + 1]), its agents by index from the highest down. Read in
+    // runs of whole rows, without touching the agents themselves.
     void FillNeighbours() {
-        head_.assign(static_cast<size_t>(nw_) * nh_, -1);
-        link_.assign(agents_.size(), -1);
+        cellStart_.assign(static_cast<size_t>(nw_) * nh_ + 1, 0);
+        cellOf_.resize(agents_.size());
+        int live = 0;
         for (size_t i = 0; i < agents_.size(); ++i) {
             if (!agents_[i].live) continue;
-            int c = NeighbourCell(agents_[i].pos);
-            link_[i] = head_[c];
-            head_[c] = static_cast<int>(i);
+            cellOf_[i] = NeighbourCell(agents_[i].pos);
+            ++cellStart_[cellOf_[i] + 1];
+            ++live;
         }
+        for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+        nearby_.resize(live);
+        fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+        for (size_t i = agents_.size(); i-- > 0;)
+            if (agents_[i].live) nearby_[fill_[cellOf_[i]]++] = {agents_[i].pos.x, agents_[i].pos.z, static_cast<int>(i)};
     }
     int NeighbourCell(Vec3 p) const {
         int x = std::clamp(static_cast<int>(std::floor((p.x - ox_) / kNeighbourCell)), 0, nw_ - 1);
@@ -781,8 +791,7 @@ private:
         int z0 = std::clamp(static_cast<int>(std::floor((p.z - range - oz_) / kNeighbourCell)), 0, nh_ - 1);
         int z1 = std::clamp(static_cast<int>(std::floor((p.z + range - oz_) / kNeighbourCell)), 0, nh_ - 1);
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                for (int i = head_[z * nw_ + x]; i != -1; i = link_[i]) f(i);
+            for (int k = cellStart_[z * nw_ + x0], end = cellStart_[z * nw_ + x1 + 1]; k < end; ++k) f(nearby_[k]);
     }
 
     bool built_ = false;
@@ -799,7 +808,12 @@ private:
     std::vector<Agent> agents_;
     std::vector<int> free_;
     int nw_ = 1, nh_ = 1;
-    std::vector<int> head_, link_;
+    struct Nearby {
+        float x, z;
+        int idx;
+    };
+    std::vector<Nearby> nearby_;
+    std::vector<int> cellStart_, cellOf_, fill_;
 };
 
 }  // namespace
