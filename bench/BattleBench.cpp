@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     std::printf("\nunits | frame median / p99, the browser's navigation engine | sim s per s\n");
     for (int n : {200, 500})
         if (auto b = results.find({n, 0, 1}); b != results.end())
-            std::printf("%5d | %.2f / %.2f ms | %.1f\n", n, b->second.medianMs, b->second.p99Ms, b->second.simPerWall);
+            std::printf("%5d | %.2f / %.2f ms | %.1f\n", n, b->second.medianMs, b->second.p99Ms,
+                        b->second.simPerWall);
     return 0;
 }

@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
             wall += ms;
         }
         std::sort(frames.begin(), frames.end());
-        auto at = [&](double q) { return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))]; };
+        auto at = [&](double q) {
+            return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))];
+        };
         std::printf("%5d | %.2f / %.2f ms | %.1f\n", units, at(0.5), at(0.99),
                     static_cast<double>(frames.size()) / 60 / (wall / 1000));
         std::fflush(stdout);

@@ -777,7 +777,8 @@ private:
         nearby_.resize(live);
         fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
         for (size_t i = agents_.size(); i-- > 0;)
-            if (agents_[i].live) nearby_[fill_[cellOf_[i]]++] = {agents_[i].pos.x, agents_[i].pos.z, static_cast<int>(i)};
+            if (agents_[i].live)
+                nearby_[fill_[cellOf_[i]]++] = {agents_[i].pos.x, agents_[i].pos.z, static_cast<int>(i)};
     }
     int NeighbourCell(Vec3 p) const {
         int x = std::clamp(static_cast<int>(std::floor((p.x - ox_) / kNeighbourCell)), 0, nw_ - 1);
@@ -791,7 +792,8 @@ private:
         int z0 = std::clamp(static_cast<int>(std::floor((p.z - range - oz_) / kNeighbourCell)), 0, nh_ - 1);
         int z1 = std::clamp(static_cast<int>(std::floor((p.z + range - oz_) / kNeighbourCell)), 0, nh_ - 1);
         for (int z = z0; z <= z1; ++z)
-            for (int k = cellStart_[z * nw_ + x0], end = cellStart_[z * nw_ + x1 + 1]; k < end; ++k) f(nearby_[k]);
+            for (int k = cellStart_[z * nw_ + x0], end = cellStart_[z * nw_ + x1 + 1]; k < end; ++k)
+                f(nearby_[k]);
     }
 
     bool built_ = false;
