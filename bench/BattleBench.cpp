@@ -9,7 +9,6 @@
 // The 200- and 500-unit fights are fought once more on the browser build's navigation engine.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <tuple>
@@ -21,10 +20,11 @@
 
 namespace {
 
-constexpr double kWarmUp = 3, kMeasured = 20;
+using bench::kMeasured;
+using bench::kWarmUp;
 
-struct Figures {
-    double medianMs = 0, p99Ms = 0, simPerWall = 0, searchMsPerFrame = 0;
+struct Figures : bench::FrameFigures {
+    double searchMsPerFrame = 0;
 };
 std::map<std::tuple<int, int, int>, Figures> results;  // (units, search, engine) → figures
 
@@ -38,19 +38,13 @@ void BM_GateDefence(benchmark::State& state) {
     for (int i = 0; i < static_cast<int>(kWarmUp * 60); ++i) fight.Frame();
     TargetSearch::ResetStats();
     std::vector<double> frames;
-    double wall = 0;
     for (auto _ : state) {
         double ms = fight.Frame();
         frames.push_back(ms);
-        wall += ms;
         state.SetIterationTime(ms / 1000);
     }
-    double searchMs = TargetSearch::stats().seconds * 1000 / static_cast<double>(frames.size());
-    std::sort(frames.begin(), frames.end());
-    auto at = [&](double q) {
-        return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))];
-    };
-    Figures f{at(0.5), at(0.99), static_cast<double>(frames.size()) / 60 / (wall / 1000), searchMs};
+    const Figures f{bench::Summarise(frames),
+                    TargetSearch::stats().seconds * 1000 / static_cast<double>(frames.size())};
     results[{units, static_cast<int>(state.range(1)), static_cast<int>(state.range(2))}] = f;
     state.counters["median_ms"] = f.medianMs;
     state.counters["p99_ms"] = f.p99Ms;

@@ -5,6 +5,7 @@
 // is topped up to N/2 with fresh units at its end of the field, between frames and untimed; the gate
 // cannot fall and the wave cannot be won, so the fight never thins out or ends. Shared by the native
 // bench and the browser build's (bench/web/), so both time the same fight.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -22,6 +23,23 @@
 #include "scenes/AllScenes.h"
 
 namespace bench {
+
+// Seconds of game time fought before the timing starts, and timed.
+constexpr double kWarmUp = 3, kMeasured = 20;
+
+// What both benches report of a fight's frame times (milliseconds, in the order they came).
+struct FrameFigures {
+    double medianMs = 0, p99Ms = 0, simPerWall = 0;  // simulated seconds per wall second, 60 frames a second
+};
+inline FrameFigures Summarise(std::vector<double> frames) {
+    double wall = 0;
+    for (double ms : frames) wall += ms;
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double q) {
+        return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))];
+    };
+    return {at(0.5), at(0.99), static_cast<double>(frames.size()) / 60 / (wall / 1000)};
+}
 
 class Fight {
 public:

@@ -2,7 +2,6 @@
 // game compiled to WebAssembly, the browser's navigation engine, one thread), its frames timed inside
 // the module. Prints, per N, the frame's median and 99th percentile and simulated seconds per wall
 // second. Arguments: the unit counts to fight (default 50 200 500), after an untimed warm-up fight.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -10,7 +9,7 @@
 #include "../GateDefenceFight.h"
 
 int main(int argc, char** argv) {
-    constexpr double kWarmUp = 3, kMeasured = 20;
+    using bench::kMeasured, bench::kWarmUp;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {50, 200, 500};
@@ -25,18 +24,9 @@ int main(int argc, char** argv) {
         bench::Fight fight(units);
         for (int i = 0; i < static_cast<int>(kWarmUp * 60); ++i) fight.Frame();
         std::vector<double> frames;
-        double wall = 0;
-        for (int i = 0; i < static_cast<int>(kMeasured * 60); ++i) {
-            double ms = fight.Frame();
-            frames.push_back(ms);
-            wall += ms;
-        }
-        std::sort(frames.begin(), frames.end());
-        auto at = [&](double q) {
-            return frames[std::min(frames.size() - 1, static_cast<size_t>(q * frames.size()))];
-        };
-        std::printf("%5d | %.2f / %.2f ms | %.1f\n", units, at(0.5), at(0.99),
-                    static_cast<double>(frames.size()) / 60 / (wall / 1000));
+        for (int i = 0; i < static_cast<int>(kMeasured * 60); ++i) frames.push_back(fight.Frame());
+        const bench::FrameFigures f = bench::Summarise(frames);
+        std::printf("%5d | %.2f / %.2f ms | %.1f\n", units, f.medianMs, f.p99Ms, f.simPerWall);
         std::fflush(stdout);
     }
     return 0;
