@@ -158,6 +158,7 @@ void SaveStore::Flush() { S().store.Flush(); }
 void SaveStore::Checkpoint() { S().store.Flush(); }
 void SaveStore::CheckpointIfDue() { S().store.Flush(); }
 bool SaveStore::WritesFailing() { return S().store.failing(); }
+bool SaveStore::ValuesLost() { return S().store.lost(); }
 size_t SaveStore::UnsavedValues() { return S().store.unsaved(); }
 int SaveStore::JournalPages() { return 0; }
 std::string SaveStore::DefaultPath() { return "merlon"; }
