@@ -28,7 +28,7 @@ void DungeonManager::Start() {
     audioSource = Ref<AudioSource>(gameObject().Get<AudioSource>());
     StartRoutine(StartSound());
     Time::SetTimeScale(1);
-    int w = std::max(SaveStore::GetInt("MaxDungeonWave") - 4, 0);
+    int w = Accounts::Saturate(std::max<int64_t>(int64_t{SaveStore::GetInt("MaxDungeonWave")} - 4, 0));
     currentDungeonWave = difficulty = w;
     SetText(waveText, Cat("Level: ", w));
     StartRoutine(Wave());
@@ -56,7 +56,7 @@ Routine DungeonManager::Wave() {
         }
         co_await Wait(kSpawnGap);
     }
-    currentDungeonWave += 1;
+    currentDungeonWave = Accounts::Saturate(int64_t{currentDungeonWave} + 1);
 }
 
 void DungeonManager::Update() {
