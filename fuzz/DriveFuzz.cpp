@@ -1,9 +1,10 @@
 // The scripted driver's reader, fed any script: every line is answered or refused with one line, the
-// run goes on or stops there, never a crash. Lines run against the real game, so a line that would run
-// more than a second of frames (step, hold, until) has its time cut to keep each input quick; what is
-// read from it is the same.
+// run goes on or stops there, never a crash. Lines run against the real game, so the lines that run
+// frames (step, hold, until) have their time cut (a second each, four in all) to keep each input quick;
+// what is read from it is the same.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -53,16 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::istringstream lines(script);
         std::string line;
         int count = 0;
+        double budget = 4;
         while (std::getline(lines, line) && ++count <= 40) {
             std::string error;
             auto words = Driver::Words(line, &error);
             if (int at = TimeWord(words); at >= 0) {
                 char* end = nullptr;
                 double seconds = std::strtod(words[size_t(at)].c_str(), &end);
-                if (end && *end == 0 && seconds > 1) {
+                if (end && *end == 0 && seconds > 0) {
+                    // At most a second a line and four in all: a battle's frames under the sanitizers
+                    // and the coverage marks take a good part of a second each game second.
+                    double allowed = std::min({seconds, 1.0, budget});
+                    budget -= allowed;
                     std::string cut;
                     for (size_t i = 0; i < words.size(); ++i)
-                        cut += (i ? " " : "") + (int(i) == at ? "1" : words[i]);
+                        cut += (i ? " " : "") + (int(i) == at ? std::to_string(allowed) : words[i]);
                     line = cut;
                 }
             }
