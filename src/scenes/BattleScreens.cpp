@@ -202,6 +202,21 @@ Text& AddCounter(GameObject& panel, const std::string& name, const std::string& 
                    Palette::Light);
 }
 
+Text& AddCommandPoints(GameObject& panel) {
+    return AddCounter(panel, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}},
+                      {{0, 0}, {24, 230}, {300, 150}});
+}
+
+Text& AddTimeLeft(GameObject& panel) {
+    return AddCounter(panel, "Timer", "Time left", {{0.5f, 1}, {0, -24}, {260, 140}},
+                      {{0.5f, 1}, {0, -360}, {260, 140}});
+}
+
+Button& AddPauseButton(GameObject& panel, const std::string& label, std::function<void()> operation) {
+    return AddButton(panel, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}}, label,
+                     std::move(operation));
+}
+
 HealthBox AddHealthBox(GameObject& panel, const std::string& name, const std::string& caption,
                        const std::string& barPrefix, const std::string& valueName) {
     Image& box = AddImage(panel, name, {{0, 1}, {24, -24}, {440, 130}}, Palette::Bar, "panel");

@@ -84,6 +84,12 @@ GameObject& AddSpeedPanel(GameObject& panel, GameSpeed& speed);
 // A small labelled counter box ("Command" over "18"); returns its number.
 Text& AddCounter(GameObject& panel, const std::string& name, const std::string& caption, const Box& landscape,
                  const Box& portrait);
+// The command points, bottom left over the deploy bar's end (upright, above it).
+Text& AddCommandPoints(GameObject& panel);
+// The time left, top middle (upright, under the top row and the speed controls).
+Text& AddTimeLeft(GameObject& panel);
+// The pause control, a fingertip square in the top-right corner.
+Button& AddPauseButton(GameObject& panel, const std::string& label, std::function<void()> operation);
 // A health bar in the top-left corner (the enemy gate's, the monster's): its caption over a red bar
 // ("<barPrefix>Bar" on "<barPrefix>Back") with the figure on it.
 struct HealthBox {

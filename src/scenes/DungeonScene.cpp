@@ -126,10 +126,8 @@ void BuildDungeonScene(Scene& scene) {
                                             {{0, 1}, {24, -24}, {300, 140}}));
     manager.unitCapText = Ref<Text>(AddCounter(play, "UnitCap", "Army", {{0.5f, 1}, {0, -24}, {260, 140}},
                                                {{0.5f, 1}, {0, -190}, {260, 140}}));
-    manager.commandPointsText = Ref<Text>(AddCounter(
-        play, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 230}, {300, 150}}));
-    AddButton(play, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
-              "DungeonManager.PauseGame", Call(m, &DungeonManager::PauseGame));
+    manager.commandPointsText = Ref<Text>(AddCommandPoints(play));
+    AddPauseButton(play, "DungeonManager.PauseGame", Call(m, &DungeonManager::PauseGame));
     AddDeployBar(play, ally);
 
     GameObject& done = AddPanel(canvas, "DungeonFinishedPanel", "Your army has fallen");

@@ -193,13 +193,10 @@ void BuildInvasionScene(Scene& scene) {
     HealthBox gateHealth = AddHealthBox(play, "GateHealth", "Enemy gate", "GateHp", "GateHealthText");
     manager.gateHpBar = Ref<Image>(gateHealth.bar);
     manager.gateHealthText = Ref<Text>(gateHealth.value);
-    manager.timerText = Ref<Text>(AddCounter(play, "Timer", "Time left", {{0.5f, 1}, {0, -24}, {260, 140}},
-                                             {{0.5f, 1}, {0, -360}, {260, 140}}));
-    manager.commandPointText = Ref<Text>(AddCounter(
-        play, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 230}, {300, 150}}));
+    manager.timerText = Ref<Text>(AddTimeLeft(play));
+    manager.commandPointText = Ref<Text>(AddCommandPoints(play));
     manager.speedPanel = Ref<GameObject>(AddSpeedPanel(play, speed));
-    AddButton(play, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
-              "InvasionManager.PauseGame", Call(m, &InvasionManager::PauseGame));
+    AddPauseButton(play, "InvasionManager.PauseGame", Call(m, &InvasionManager::PauseGame));
     AddDeployBar(play, ally);
 
     GameObject& win = AddPanel(canvas, "WinPanel", "Victory! The gate is broken");

@@ -185,13 +185,10 @@ void BuildMonsterHuntScene(Scene& scene) {
     HealthBox monsterHealth = AddHealthBox(play, "MonsterHealth", "Monster", "MonsterHp", "MonsterHpText");
     manager.monsterHpBar = Ref<Image>(monsterHealth.bar);
     manager.monsterHpText = Ref<Text>(monsterHealth.value);
-    manager.timerText = Ref<Text>(AddCounter(play, "Timer", "Time left", {{0.5f, 1}, {0, -24}, {260, 140}},
-                                             {{0.5f, 1}, {0, -360}, {260, 140}}));
-    manager.commandPointsText = Ref<Text>(AddCounter(
-        play, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 230}, {300, 150}}));
+    manager.timerText = Ref<Text>(AddTimeLeft(play));
+    manager.commandPointsText = Ref<Text>(AddCommandPoints(play));
     manager.speedPanel = Ref<GameObject>(AddSpeedPanel(play, speed));
-    AddButton(play, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
-              "MonsterHuntManager.PauseGame", Call(m, &MonsterHuntManager::PauseGame));
+    AddPauseButton(play, "MonsterHuntManager.PauseGame", Call(m, &MonsterHuntManager::PauseGame));
     AddDeployBar(play, ally);
 
     GameObject& win = AddPanel(canvas, "WinPanel", "The beast is slain!");
