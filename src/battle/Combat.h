@@ -20,14 +20,14 @@ TargetSearch::Found NearestWithin(const std::string& tag, Vec3 from, float range
 void ChaseNearest(GameObject& self, const std::string& tag, float range, Ref<GameObject>& target,
                   const Ref<NavAgent>& agent, bool dead);
 
-// Turns the unit toward `foe` by `turnSpeed` of the way a second, about its upright axis.
+// Turns the unit about its upright axis toward `foe`, `turnSpeed` × the frame's time of the way.
 void Face(GameObject& self, const GameObject& foe, float turnSpeed);
 
 // When a melee unit's strike countdown runs down. Either way it runs after the frame's strike check.
 enum class Countdown {
     // Only on frames with a target: a unit that loses its foe keeps what was left for the next one.
     WhileTargeted,
-    // On every frame the unit stands: time without a foe counts, so a new one is struck at once.
+    // On every frame the unit stands: time without a foe counts, so a new foe may be struck at once.
     EveryFrame,
 };
 

@@ -54,7 +54,7 @@ public:
     // The rising reward text shown where it falls ("+" and its coins); may be empty.
     Template coinsText;
 
-    // Where the enemy defends its own ground (the invasion), how far it looks from its rally point.
+    // How far it looks for a foe where the enemy defends its own ground (the invasion).
     static constexpr float kInvasionRange = 15;
 
     void Start() override;
