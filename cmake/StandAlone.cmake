@@ -1,10 +1,6 @@
 # Sources compiled on their own in a batched build: each defines file-local helpers or constants under
 # names another file uses too. Paths are relative to the source root.
 set(MERLON_STAND_ALONE
-  src/campaign/HuntHex.cpp
-  src/campaign/InvasionManager.cpp
-  src/campaign/MonsterHuntManager.cpp
-  src/campaign/Settlement.cpp
   src/city/Advisor.cpp
   src/city/CityBuilder.cpp
   src/city/CityCameraController.cpp
