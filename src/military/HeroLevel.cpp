@@ -8,6 +8,7 @@
 #include "core/Vocabulary.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 
 namespace {
 // The king starts at level 1 and only ever rises: a stored level below that (a store edited by hand)
@@ -15,12 +16,6 @@ namespace {
 int Level() { return std::max(1, SaveStore::GetInt(Keys::HeroLevel)); }
 int Exp() { return SaveStore::GetInt(Keys::HeroLevelExp); }
 
-void SetText(const Ref<Text>& label, std::string value) {
-    if (label) label->text = std::move(value);
-}
-void SetFill(const Ref<Image>& image, float ratio) {
-    if (image) image->fillAmount = ratio;
-}
 float ExpRatio() { return static_cast<float>(Exp()) / static_cast<float>(HeroLevel::RequiredExp(Level())); }
 }  // namespace
 
