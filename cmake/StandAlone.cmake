@@ -33,6 +33,7 @@ set(MERLON_STAND_ALONE
   tests/app/gl/FontTest.cpp
   tests/app/gl/RenderTest.cpp
   tests/app/gl/UiDrawTest.cpp
+  tests/platform/MathTest.cpp
   tests/platform/RuntimeTest.cpp
 )
 list(TRANSFORM MERLON_STAND_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)

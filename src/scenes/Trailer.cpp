@@ -1,0 +1,293 @@
+// scenes/Trailer.cpp — the trailer: a village at the edge of a meadow, its defenders drawing up in
+// front of it, an enemy host coming over the rise, and the villagers fleeing in a cloud of dust. It has
+// no controls and keeps nothing: it is opened by name (merlon --scene Trailer, or --record) and no
+// other scene leads to it.
+//
+// Timetable (game seconds): the defenders appear at 0.5; at 4.5 the camera turns from them to the
+// enemy host, which starts its march; at 8.0 it turns to the village; at 9.2 the villagers run, past
+// the camera's right edge, where each one vanishes into the volume tagged "TutorialPeasantDeleter".
+//
+// Tags, for the driver's `objects`: the defenders "Player", the enemy host "Enemy", the villagers
+// "Peasant".
+#include <string>
+#include <vector>
+
+#include "battle/DestroyTimer.h"
+#include "core/Vocabulary.h"
+#include "military/LookAtCamera.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Look.h"
+#include "platform/Nav.h"
+#include "platform/Physics.h"
+#include "scenes/AllScenes.h"
+#include "scenes/BattleCommon.h"
+#include "trailer/TrailerCamera.h"
+#include "trailer/TrailerEnemy.h"
+#include "trailer/TrailerPeasant.h"
+#include "trailer/TrailerSceneManager.h"
+
+namespace trailer_scene {
+
+constexpr const char* kPeasantTag = "Peasant";
+
+// ---- placements ----------------------------------------------------------------------------------------
+
+// The camera stands low behind the defenders' line, so the line fills the first shot and the host and
+// the village are seen across the meadow from a soldier's height.
+constexpr Vec3 kCameraAt{0, 6, -16};
+// What it looks at: the defenders' line first, then the host on the rise, then the village.
+constexpr Vec3 kDefendersView{0, 1.5f, 6};
+constexpr Vec3 kHostView{-16, 2, 44};
+constexpr Vec3 kVillageView{17, 2, 16};
+
+// The defenders: two ranks of blue infantry across the road, facing the rise.
+constexpr int kDefenderRanks = 2, kDefenderFiles = 7;
+constexpr float kDefenderSpacing = 1.8f;
+constexpr Vec3 kDefendersFront{0, 0, 7};
+
+// The host: a block of red infantry on the rise, marching 30 m down toward the defenders. Slow enough
+// (2.2 m/s) that the block keeps its shape for the whole shot of it.
+constexpr int kHostRanks = 4, kHostFiles = 6;
+constexpr float kHostSpacing = 2.0f;
+constexpr Vec3 kHostCentre{-16, 0, 48};
+constexpr Vec3 kHostMarch{10, 0, -30};  // where each soldier's destination lies from where it stands
+constexpr float kHostSpeed = 2.2f;
+
+// The villagers by their doors, and where they run: off to the camera's right, behind the defenders.
+constexpr Vec3 kPeasantsAt[] = {{14, 0, 14}, {16.5f, 0, 12.5f}, {19, 0, 15}, {15, 0, 18},
+                                {18, 0, 19}, {21, 0, 17},       {13, 0, 21}};
+constexpr Vec3 kPeasantRally{46, 0, -8};
+constexpr float kPeasantSpeed = 5;  // a run, twice a soldier's march
+// The volume that takes them out lies past the right edge of the village shot, short of the rally point.
+constexpr Vec3 kDeleterAt{38, 1, -3};
+constexpr Vec3 kDeleterSize{4, 3, 30};
+
+// A puff of dust lasts 0.7 s: with a new one every 0.25 s a runner trails three of them.
+constexpr float kDustSeconds = 0.7f;
+
+// ---- looks ------------------------------------------------------------------------------------------------
+
+namespace Colors {
+constexpr Color Grass{0.44f, 0.62f, 0.3f, 1}, Rise{0.4f, 0.56f, 0.28f, 1}, Road{0.62f, 0.54f, 0.36f, 1},
+    Plaster{0.92f, 0.86f, 0.74f, 1}, Timber{0.45f, 0.3f, 0.17f, 1}, Thatch{0.78f, 0.62f, 0.3f, 1},
+    Roof{0.66f, 0.24f, 0.17f, 1}, Leaf{0.22f, 0.46f, 0.22f, 1}, DarkLeaf{0.16f, 0.36f, 0.18f, 1},
+    Trunk{0.4f, 0.27f, 0.15f, 1}, Skin{0.92f, 0.75f, 0.6f, 1}, Straw{0.9f, 0.78f, 0.42f, 1},
+    Player{0.2f, 0.38f, 0.85f, 1}, Enemy{0.78f, 0.18f, 0.14f, 1}, Bronze{0.72f, 0.45f, 0.2f, 1},
+    Iron{0.3f, 0.3f, 0.33f, 1}, Dust{0.78f, 0.68f, 0.5f, 0.55f}, Banner{0.95f, 0.8f, 0.25f, 1};
+// The villagers' smocks, so a fleeing crowd is not one colour.
+constexpr Color Smocks[] = {
+    {0.55f, 0.4f, 0.25f, 1}, {0.35f, 0.5f, 0.3f, 1}, {0.6f, 0.55f, 0.4f, 1}, {0.5f, 0.3f, 0.3f, 1}};
+}  // namespace Colors
+
+LookPart Part(Shape shape, Vec3 offset, Vec3 size, Color color, Quat rotation = {}) {
+    return {shape, offset, size, color, rotation};
+}
+
+GameObject& Scenery(GameObject& parent, const std::string& name, Vec3 at, std::vector<LookPart> parts,
+                    float yaw = 0) {
+    GameObject& object = parent.CreateChild(name);
+    object.localPosition = at;
+    object.localRotation = Quat::Euler(0, yaw, 0);
+    Look& look = object.Add<Look>();
+    look.parts = std::move(parts);
+    look.pose = Pose::Still;
+    return object;
+}
+
+std::vector<LookPart> Cottage(Color roof) {
+    return {Part(Shape::Box, {0, 1.3f, 0}, {4.5f, 2.6f, 3.6f}, Colors::Plaster),
+            Part(Shape::Box, {0, 1.3f, 0}, {4.6f, 0.25f, 3.7f}, Colors::Timber),
+            Part(Shape::Cone, {0, 3.5f, 0}, {5.6f, 1.9f, 4.6f}, roof),
+            Part(Shape::Box, {0, 0.8f, -1.82f}, {0.9f, 1.6f, 0.1f}, Colors::Timber),
+            Part(Shape::Box, {1.4f, 1.6f, -1.82f}, {0.6f, 0.6f, 0.08f}, Colors::Iron)};
+}
+
+std::vector<LookPart> Tree(float s) {
+    return {Part(Shape::Cylinder, {0, 1.2f * s, 0}, {0.45f * s, 2.4f * s, 0.45f * s}, Colors::Trunk),
+            Part(Shape::Sphere, {0, 3.2f * s, 0}, {2.6f * s, 2.6f * s, 2.6f * s}, Colors::Leaf),
+            Part(Shape::Sphere, {0.5f * s, 4.1f * s, 0.3f * s}, {1.7f * s, 1.7f * s, 1.7f * s},
+                 Colors::DarkLeaf)};
+}
+
+Look& PeasantLook(GameObject& object, Color smock) {
+    Look& look = object.Add<Look>();
+    look.parts = {Part(Shape::Capsule, {0, 0.75f, 0}, {0.7f, 1.4f, 0.7f}, smock),
+                  Part(Shape::Sphere, {0, 1.65f, 0}, {0.5f, 0.5f, 0.5f}, Colors::Skin),
+                  Part(Shape::Cone, {0, 1.98f, 0}, {0.9f, 0.3f, 0.9f}, Colors::Straw)};
+    look.pose = Pose::Unit;
+    return look;
+}
+
+// ---- the scene
+// ---------------------------------------------------------------------------------------------
+
+void BuildWorld(Scene& scene) {
+    GameObject& ground = scene.Create("Meadow");
+    ground.localPosition = {10, 0, 20};
+    ground.Add<NavSurface>().size = {110, 90};
+    Look& grass = ground.Add<Look>();
+    grass.pose = Pose::Still;
+    grass.parts = {Part(Shape::Box, {0, -0.05f, 0}, {300, 0.1f, 260}, Colors::Grass)};
+
+    GameObject& world = scene.Create("World");
+    // The road from the rise down past the defenders, and the rise the host comes over.
+    Scenery(world, "Road", {-6, 0.01f, 24}, {Part(Shape::Box, {0, 0, 0}, {6, 0.02f, 70}, Colors::Road)}, 12);
+    Scenery(world, "Rise", {-22, -3, 70}, {Part(Shape::Sphere, {}, {90, 10, 40}, Colors::Rise)});
+    // The village: cottages with red and thatched roofs, a well, and orchards round it.
+    const struct {
+        Vec3 at;
+        float yaw;
+        bool thatch;
+    } cottages[] = {{{16, 0, 22}, 10, false},
+                    {{23, 0, 19}, -20, true},
+                    {{11, 0, 26}, 25, true},
+                    {{20, 0, 27}, 0, false},
+                    {{27, 0, 25}, -35, false}};
+    int n = 0;
+    for (const auto& c : cottages)
+        Scenery(world, "Cottage" + std::to_string(n++), c.at,
+                Cottage(c.thatch ? Colors::Thatch : Colors::Roof), c.yaw);
+    Scenery(world, "Well", {17.5f, 0, 16.5f},
+            {Part(Shape::Cylinder, {0, 0.45f, 0}, {1.4f, 0.9f, 1.4f}, Colors::Plaster),
+             Part(Shape::Cone, {0, 2.2f, 0}, {1.8f, 0.7f, 1.8f}, Colors::Roof),
+             Part(Shape::Cylinder, {-0.6f, 1.4f, 0}, {0.12f, 1.6f, 0.12f}, Colors::Timber),
+             Part(Shape::Cylinder, {0.6f, 1.4f, 0}, {0.12f, 1.6f, 0.12f}, Colors::Timber)});
+    const Vec3 trees[] = {{30, 0, 31}, {8, 0, 32},  {33, 0, 14}, {-24, 0, 20}, {-30, 0, 34},
+                          {-14, 0, 8}, {26, 0, 36}, {4, 0, 40},  {-36, 0, 8},  {36, 0, 4}};
+    n = 0;
+    for (Vec3 t : trees)
+        Scenery(world, "Tree" + std::to_string(n), t, Tree(1 + 0.08f * static_cast<float>(n++ % 4)));
+}
+
+void BuildDefenders(Scene& scene, TrailerSceneManager& director) {
+    GameObject& line = scene.Create("Defenders");
+    for (int rank = 0; rank < kDefenderRanks; ++rank)
+        for (int file = 0; file < kDefenderFiles; ++file) {
+            GameObject& soldier = line.CreateChild("Defender");
+            soldier.tag = Tags::Player;
+            float x = (static_cast<float>(file) - (kDefenderFiles - 1) / 2.f) * kDefenderSpacing;
+            soldier.localPosition = kDefendersFront + Vec3{x + 0.5f * static_cast<float>(rank), 0,
+                                                           -kDefenderSpacing * static_cast<float>(rank)};
+            BattleCommon::AddFootSoldierLook(soldier, Colors::Player, Colors::Bronze, 1);
+            soldier.Add<Animator>();
+            soldier.SetActive(false);
+            director.allies.push_back(soldier);
+        }
+    // The standard over the line: a flat banner that turns to face the camera.
+    GameObject& standard = line.CreateChild("Standard");
+    standard.localPosition = kDefendersFront + Vec3{-0.9f, 0, -1.2f};
+    Look& pole = standard.Add<Look>();
+    pole.pose = Pose::Still;
+    pole.parts = {Part(Shape::Cylinder, {0, 2.5f, 0}, {0.12f, 5, 0.12f}, Colors::Timber)};
+    GameObject& banner = standard.CreateChild("Banner");
+    banner.localPosition = {0.8f, 4.2f, 0};
+    Look& cloth = banner.Add<Look>();
+    cloth.pose = Pose::Still;
+    cloth.parts = {Part(Shape::Box, {}, {1.5f, 1.1f, 0.06f}, Colors::Player),
+                   Part(Shape::Box, {0, 0, 0.04f}, {0.5f, 0.5f, 0.02f}, Colors::Banner)};
+    banner.Add<LookAtCamera>();
+    standard.SetActive(false);
+    director.allies.push_back(standard);
+}
+
+void BuildHost(Scene& scene) {
+    GameObject& host = scene.Create("Host");
+    GameObject& ends = scene.Create("HostDestinations");
+    for (int rank = 0; rank < kHostRanks; ++rank)
+        for (int file = 0; file < kHostFiles; ++file) {
+            Vec3 at =
+                kHostCentre + Vec3{(static_cast<float>(file) - (kHostFiles - 1) / 2.f) * kHostSpacing, 0,
+                                   (static_cast<float>(rank) - (kHostRanks - 1) / 2.f) * kHostSpacing};
+            GameObject& end = ends.CreateChild("HostDestination");
+            end.localPosition = at + kHostMarch;
+            GameObject& soldier = host.CreateChild("Raider");
+            soldier.tag = Tags::Enemy;
+            soldier.localPosition = at;
+            soldier.localRotation = Quat::LookRotation(kHostMarch);
+            BattleCommon::AddFootSoldierLook(soldier, Colors::Enemy, Colors::Iron, 1);
+            auto& anim = soldier.Add<Animator>();
+            BattleCommon::AddBody(soldier, 0.45f, kHostSpeed, 0.2f);
+            auto& enemy = soldier.Add<TrailerEnemy>();
+            enemy.destination = end;
+            enemy.anim = anim;
+        }
+}
+
+Template Dust() {
+    return Template("Dust", [](GameObject& o) {
+        Look& look = o.Add<Look>();
+        look.pose = Pose::Still;
+        // A flat puff at ankle height, wider than tall, turned to the camera.
+        look.parts = {Part(Shape::Box, {0, 0.45f, 0}, {1.3f, 0.9f, 0.04f}, Colors::Dust),
+                      Part(Shape::Box, {0.35f, 0.75f, -0.02f}, {0.8f, 0.6f, 0.04f}, Colors::Dust)};
+        o.Add<LookAtCamera>();
+        o.Add<DestroyTimer>().timer = kDustSeconds;
+    });
+}
+
+void BuildVillagers(Scene& scene) {
+    GameObject& rally = scene.Create("PeasantRallyPoint");
+    rally.localPosition = kPeasantRally;
+    GameObject& deleter = scene.Create("PeasantDeleter");
+    deleter.tag = TrailerPeasant::kDeleterTag;
+    deleter.localPosition = kDeleterAt;
+    auto& volume = deleter.Add<BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = kDeleterSize;
+
+    const Template dust = Dust();
+    GameObject& village = scene.Create("Villagers");
+    int n = 0;
+    for (Vec3 at : kPeasantsAt) {
+        GameObject& peasant = village.CreateChild("Peasant");
+        peasant.tag = kPeasantTag;
+        peasant.localPosition = at;
+        peasant.localRotation = Quat::Euler(0, static_cast<float>(n * 70), 0);  // idling every which way
+        PeasantLook(peasant, Colors::Smocks[n % 4]);
+        auto& anim = peasant.Add<Animator>();
+        BattleCommon::AddBody(peasant, 0.4f, kPeasantSpeed + 0.3f * static_cast<float>(n % 3), 0.2f);
+        GameObject& heels = peasant.CreateChild("DustSpawnPosition");
+        heels.localPosition = {0, 0, -0.4f};
+        auto& villager = peasant.Add<TrailerPeasant>();
+        villager.peasantRallyPoint = rally;
+        villager.anim = anim;
+        villager.dustParticle = dust;
+        villager.dustSpawnPosition = heels;
+        ++n;
+    }
+}
+
+void BuildCamera(Scene& scene) {
+    GameObject& views = scene.Create("CameraTargets");
+    auto view = [&](const char* name, Vec3 at) -> GameObject& {
+        GameObject& o = views.CreateChild(name);
+        o.localPosition = at;
+        return o;
+    };
+    GameObject& defenders = view("DefendersView", kDefendersView);
+    GameObject& hostView = view("HostView", kHostView);
+    GameObject& villageView = view("VillageView", kVillageView);
+
+    GameObject& camera = scene.Create("Main Camera");
+    camera.tag = "MainCamera";
+    camera.localPosition = kCameraAt;
+    camera.localRotation =
+        Quat::LookRotation(kDefendersView - kCameraAt);  // on the first target from the start
+    camera.Add<Camera>().farClip = 400;
+    auto& director = camera.Add<TrailerCamera>();
+    director.currentTarget = defenders;
+    director.targets = {hostView, villageView};
+}
+
+}  // namespace trailer_scene
+
+void BuildTrailerScene(Scene& scene) {
+    using namespace trailer_scene;
+    auto& director = scene.Create("TrailerSceneManager").Add<TrailerSceneManager>();
+    BuildWorld(scene);
+    BuildDefenders(scene, director);
+    BuildHost(scene);
+    BuildVillagers(scene);
+    BuildCamera(scene);
+}
