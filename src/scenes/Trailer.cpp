@@ -33,25 +33,29 @@ constexpr const char* kPeasantTag = "Peasant";
 
 // ---- placements ----------------------------------------------------------------------------------------
 
-// The camera stands low behind the defenders' line, so the line fills the first shot and the host and
-// the village are seen across the meadow from a soldier's height.
-constexpr Vec3 kCameraAt{0, 6, -16};
-// What it looks at: the defenders' line first, then the host on the rise, then the village.
-constexpr Vec3 kDefendersView{0, 1.5f, 6};
-constexpr Vec3 kHostView{-16, 2, 44};
-constexpr Vec3 kVillageView{17, 2, 16};
+// The camera stands on a knoll behind the defenders' line, high enough to look down over their
+// shoulders onto the meadow (about 20° down), so the ground fills the picture rather than the sky.
+constexpr Vec3 kCameraAt{0, 9, -13};
+// What it looks at, on the ground: the defenders' line first, then the host on the rise (a turn of
+// about 30° to the left), then the village (about 60° back to the right).
+constexpr Vec3 kDefendersView{0, 0, 10};
+constexpr Vec3 kHostView{-15, 0, 27};
+constexpr Vec3 kVillageView{14, 0, 12};
+// The village's cottages, well, crops and villagers are laid out about (17, 0, 20) and drawn this much
+// nearer the camera, so the last shot is close enough to see the villagers run.
+constexpr Vec3 kVillageShift{-3, 0, -5};
 
 // The defenders: two ranks of blue infantry across the road, facing the rise.
 constexpr int kDefenderRanks = 2, kDefenderFiles = 7;
 constexpr float kDefenderSpacing = 1.8f;
 constexpr Vec3 kDefendersFront{0, 0, 7};
 
-// The host: a block of red infantry on the rise, marching 30 m down toward the defenders. Slow enough
+// The host: a block of red infantry on the rise, marching 21 m down toward the defenders. Slow enough
 // (2.2 m/s) that the block keeps its shape for the whole shot of it.
-constexpr int kHostRanks = 4, kHostFiles = 6;
-constexpr float kHostSpacing = 2.0f;
-constexpr Vec3 kHostCentre{-16, 0, 48};
-constexpr Vec3 kHostMarch{10, 0, -30};  // where each soldier's destination lies from where it stands
+constexpr int kHostRanks = 5, kHostFiles = 7;
+constexpr float kHostSpacing = 1.9f;
+constexpr Vec3 kHostCentre{-17, 0, 34};
+constexpr Vec3 kHostMarch{8, 0, -20};  // where each soldier's destination lies from where it stands
 constexpr float kHostSpeed = 2.2f;
 
 // The villagers by their doors, and where they run: off to the camera's right, behind the defenders.
@@ -74,7 +78,9 @@ constexpr Color Grass{0.44f, 0.62f, 0.3f, 1}, Rise{0.4f, 0.56f, 0.28f, 1}, Road{
     Roof{0.66f, 0.24f, 0.17f, 1}, Leaf{0.22f, 0.46f, 0.22f, 1}, DarkLeaf{0.16f, 0.36f, 0.18f, 1},
     Trunk{0.4f, 0.27f, 0.15f, 1}, Skin{0.92f, 0.75f, 0.6f, 1}, Straw{0.9f, 0.78f, 0.42f, 1},
     Player{0.2f, 0.38f, 0.85f, 1}, Enemy{0.78f, 0.18f, 0.14f, 1}, Bronze{0.72f, 0.45f, 0.2f, 1},
-    Iron{0.3f, 0.3f, 0.33f, 1}, Dust{0.78f, 0.68f, 0.5f, 0.55f}, Banner{0.95f, 0.8f, 0.25f, 1};
+    Iron{0.3f, 0.3f, 0.33f, 1}, Dust{0.8f, 0.7f, 0.52f, 0.6f}, Banner{0.95f, 0.8f, 0.25f, 1},
+    EnemyBanner{0.15f, 0.1f, 0.1f, 1}, FarHill{0.36f, 0.52f, 0.3f, 1}, Mountain{0.64f, 0.7f, 0.8f, 1},
+    Wheat{0.86f, 0.76f, 0.38f, 1}, Cabbage{0.3f, 0.55f, 0.25f, 1};
 // The villagers' smocks, so a fleeing crowd is not one colour.
 constexpr Color Smocks[] = {
     {0.55f, 0.4f, 0.25f, 1}, {0.35f, 0.5f, 0.3f, 1}, {0.6f, 0.55f, 0.4f, 1}, {0.5f, 0.3f, 0.3f, 1}};
@@ -132,7 +138,7 @@ void BuildWorld(Scene& scene) {
 
     GameObject& world = scene.Create("World");
     // The road from the rise down past the defenders, and the rise the host comes over.
-    Scenery(world, "Road", {-6, 0.01f, 24}, {Part(Shape::Box, {0, 0, 0}, {6, 0.02f, 70}, Colors::Road)}, 12);
+    Scenery(world, "Road", {-7, 0.01f, 14}, {Part(Shape::Box, {0, 0, 0}, {6, 0.02f, 80}, Colors::Road)}, -22);
     Scenery(world, "Rise", {-22, -3, 70}, {Part(Shape::Sphere, {}, {90, 10, 40}, Colors::Rise)});
     // The village: cottages with red and thatched roofs, a well, and orchards round it.
     const struct {
@@ -146,18 +152,45 @@ void BuildWorld(Scene& scene) {
                     {{27, 0, 25}, -35, false}};
     int n = 0;
     for (const auto& c : cottages)
-        Scenery(world, "Cottage" + std::to_string(n++), c.at,
+        Scenery(world, "Cottage" + std::to_string(n++), c.at + kVillageShift,
                 Cottage(c.thatch ? Colors::Thatch : Colors::Roof), c.yaw);
-    Scenery(world, "Well", {17.5f, 0, 16.5f},
+    Scenery(world, "Well", Vec3{17.5f, 0, 16.5f} + kVillageShift,
             {Part(Shape::Cylinder, {0, 0.45f, 0}, {1.4f, 0.9f, 1.4f}, Colors::Plaster),
              Part(Shape::Cone, {0, 2.2f, 0}, {1.8f, 0.7f, 1.8f}, Colors::Roof),
              Part(Shape::Cylinder, {-0.6f, 1.4f, 0}, {0.12f, 1.6f, 0.12f}, Colors::Timber),
              Part(Shape::Cylinder, {0.6f, 1.4f, 0}, {0.12f, 1.6f, 0.12f}, Colors::Timber)});
+    // The horizon: wooded hills and far blue mountains, so the sky does not meet a bare meadow.
+    const struct {
+        Vec3 at;
+        Vec3 size;
+        Color color;
+    } distance[] = {
+        {{-60, -6, 120}, {110, 26, 50}, Colors::FarHill},  {{40, -8, 130}, {140, 30, 60}, Colors::FarHill},
+        {{-140, 0, 290}, {120, 42, 70}, Colors::Mountain}, {{-40, 0, 310}, {130, 58, 70}, Colors::Mountain},
+        {{70, 0, 300}, {140, 48, 70}, Colors::Mountain},   {{180, 0, 280}, {110, 38, 70}, Colors::Mountain}};
+    n = 0;
+    for (const auto& d : distance)
+        Scenery(world, "Horizon" + std::to_string(n++), d.at,
+                {Part(d.at.y < 0 ? Shape::Sphere : Shape::Cone, {0, d.at.y < 0 ? 0 : d.size.y / 2, 0}, d.size,
+                      d.color)});
+    // The villagers' strips of crops behind their cottages.
+    const struct {
+        Vec3 at;
+        Color color;
+    } crops[] = {{{12, 0.02f, 34}, Colors::Wheat},
+                 {{21, 0.02f, 35}, Colors::Cabbage},
+                 {{30, 0.02f, 33}, Colors::Wheat}};
+    n = 0;
+    for (const auto& c : crops)
+        Scenery(world, "Crops" + std::to_string(n++), c.at + kVillageShift,
+                {Part(Shape::Box, {}, {7.5f, 0.05f, 9}, c.color)}, -8);
     const Vec3 trees[] = {{30, 0, 31}, {8, 0, 32},  {33, 0, 14}, {-24, 0, 20}, {-30, 0, 34},
                           {-14, 0, 8}, {26, 0, 36}, {4, 0, 40},  {-36, 0, 8},  {36, 0, 4}};
     n = 0;
-    for (Vec3 t : trees)
-        Scenery(world, "Tree" + std::to_string(n), t, Tree(1 + 0.08f * static_cast<float>(n++ % 4)));
+    for (Vec3 t : trees) {
+        Scenery(world, "Tree" + std::to_string(n), t, Tree(1 + 0.08f * static_cast<float>(n % 4)));
+        ++n;
+    }
 }
 
 void BuildDefenders(Scene& scene, TrailerSceneManager& director) {
@@ -211,6 +244,21 @@ void BuildHost(Scene& scene) {
             auto& enemy = soldier.Add<TrailerEnemy>();
             enemy.destination = end;
             enemy.anim = anim;
+            // The host's standard, carried in the middle of its front rank.
+            if (rank == 0 && file == kHostFiles / 2) {
+                GameObject& standard = soldier.CreateChild("HostStandard");
+                standard.localPosition = {-0.7f, 0, 0};
+                Look& pole = standard.Add<Look>();
+                pole.pose = Pose::Still;
+                pole.parts = {Part(Shape::Cylinder, {0, 2.6f, 0}, {0.12f, 5.2f, 0.12f}, Colors::Timber)};
+                GameObject& cloth = standard.CreateChild("HostBanner");
+                cloth.localPosition = {0.75f, 4.3f, 0};
+                Look& banner = cloth.Add<Look>();
+                banner.pose = Pose::Still;
+                banner.parts = {Part(Shape::Box, {}, {1.4f, 1.1f, 0.06f}, Colors::Enemy),
+                                Part(Shape::Box, {0, 0, 0.04f}, {0.45f, 0.45f, 0.02f}, Colors::EnemyBanner)};
+                cloth.Add<LookAtCamera>();
+            }
         }
 }
 
@@ -218,9 +266,13 @@ Template Dust() {
     return Template("Dust", [](GameObject& o) {
         Look& look = o.Add<Look>();
         look.pose = Pose::Still;
-        // A flat puff at ankle height, wider than tall, turned to the camera.
-        look.parts = {Part(Shape::Box, {0, 0.45f, 0}, {1.3f, 0.9f, 0.04f}, Colors::Dust),
-                      Part(Shape::Box, {0.35f, 0.75f, -0.02f}, {0.8f, 0.6f, 0.04f}, Colors::Dust)};
+        // A flat puff at ankle height: three round discs, stood up to face along the object's forward, which
+        // the billboard turns to the camera.
+        const Quat upright = Quat::Euler(90, 0, 0);
+        look.parts = {
+            Part(Shape::Cylinder, {0, 0.6f, 0}, {1.5f, 0.03f, 1.2f}, Colors::Dust, upright),
+            Part(Shape::Cylinder, {0.5f, 0.95f, -0.02f}, {1.0f, 0.03f, 0.9f}, Colors::Dust, upright),
+            Part(Shape::Cylinder, {-0.45f, 0.4f, -0.01f}, {0.9f, 0.03f, 0.7f}, Colors::Dust, upright)};
         o.Add<LookAtCamera>();
         o.Add<DestroyTimer>().timer = kDustSeconds;
     });
@@ -242,7 +294,7 @@ void BuildVillagers(Scene& scene) {
     for (Vec3 at : kPeasantsAt) {
         GameObject& peasant = village.CreateChild("Peasant");
         peasant.tag = kPeasantTag;
-        peasant.localPosition = at;
+        peasant.localPosition = at + kVillageShift;
         peasant.localRotation = Quat::Euler(0, static_cast<float>(n * 70), 0);  // idling every which way
         PeasantLook(peasant, Colors::Smocks[n % 4]);
         auto& anim = peasant.Add<Animator>();
