@@ -21,7 +21,6 @@
 #include "platform/Nav.h"
 #include "platform/Physics.h"
 #include "scenes/AllScenes.h"
-#include "scenes/BattleCommon.h"
 #include "trailer/TrailerCamera.h"
 #include "trailer/TrailerEnemy.h"
 #include "trailer/TrailerPeasant.h"
@@ -78,9 +77,9 @@ constexpr Color Grass{0.44f, 0.62f, 0.3f, 1}, Rise{0.4f, 0.56f, 0.28f, 1}, Road{
     Roof{0.66f, 0.24f, 0.17f, 1}, Leaf{0.22f, 0.46f, 0.22f, 1}, DarkLeaf{0.16f, 0.36f, 0.18f, 1},
     Trunk{0.4f, 0.27f, 0.15f, 1}, Skin{0.92f, 0.75f, 0.6f, 1}, Straw{0.9f, 0.78f, 0.42f, 1},
     Player{0.2f, 0.38f, 0.85f, 1}, Enemy{0.78f, 0.18f, 0.14f, 1}, Bronze{0.72f, 0.45f, 0.2f, 1},
-    Iron{0.3f, 0.3f, 0.33f, 1}, Dust{0.8f, 0.7f, 0.52f, 0.6f}, Banner{0.95f, 0.8f, 0.25f, 1},
-    EnemyBanner{0.15f, 0.1f, 0.1f, 1}, FarHill{0.36f, 0.52f, 0.3f, 1}, Mountain{0.64f, 0.7f, 0.8f, 1},
-    Wheat{0.86f, 0.76f, 0.38f, 1}, Cabbage{0.3f, 0.55f, 0.25f, 1};
+    Iron{0.3f, 0.3f, 0.33f, 1}, Steel{0.8f, 0.82f, 0.86f, 1}, Dust{0.8f, 0.7f, 0.52f, 0.6f},
+    Banner{0.95f, 0.8f, 0.25f, 1}, EnemyBanner{0.15f, 0.1f, 0.1f, 1}, FarHill{0.36f, 0.52f, 0.3f, 1},
+    Mountain{0.64f, 0.7f, 0.8f, 1}, Wheat{0.86f, 0.76f, 0.38f, 1}, Cabbage{0.3f, 0.55f, 0.25f, 1};
 // The villagers' smocks, so a fleeing crowd is not one colour.
 constexpr Color Smocks[] = {
     {0.55f, 0.4f, 0.25f, 1}, {0.35f, 0.5f, 0.3f, 1}, {0.6f, 0.55f, 0.4f, 1}, {0.5f, 0.3f, 0.3f, 1}};
@@ -114,6 +113,28 @@ std::vector<LookPart> Tree(float s) {
             Part(Shape::Sphere, {0, 3.2f * s, 0}, {2.6f * s, 2.6f * s, 2.6f * s}, Colors::Leaf),
             Part(Shape::Sphere, {0.5f * s, 4.1f * s, 0.3f * s}, {1.7f * s, 1.7f * s, 1.7f * s},
                  Colors::DarkLeaf)};
+}
+
+// A foot soldier as the battles draw one: a body in its side's colour, a head, a helmet and a shield in
+// the trim colour, and a sword held forward.
+Look& SoldierLook(GameObject& object, Color side, Color trim) {
+    Look& look = object.Add<Look>();
+    look.parts = {Part(Shape::Capsule, {0, 0.8f, 0}, {0.8f, 1.5f, 0.8f}, side),
+                  Part(Shape::Sphere, {0, 1.8f, 0}, {0.55f, 0.55f, 0.55f}, Colors::Skin),
+                  Part(Shape::Cylinder, {0, 2.05f, 0}, {0.6f, 0.2f, 0.6f}, trim),
+                  Part(Shape::Box, {-0.5f, 0.95f, 0.15f}, {0.12f, 0.8f, 0.7f}, trim),
+                  Part(Shape::Box, {0.5f, 1.3f, 0.5f}, {0.1f, 0.1f, 1.1f}, Colors::Steel)};
+    look.pose = Pose::Unit;
+    return look;
+}
+
+// A walker on the meadow: its agent and the sphere that meets trigger volumes.
+void AddWalker(GameObject& object, float radius, float speed) {
+    auto& agent = object.Add<NavAgent>();
+    agent.speed = speed;
+    agent.radius = radius;
+    agent.stoppingDistance = 0.2f;
+    object.Add<SphereCollider>().radius = radius;
 }
 
 Look& PeasantLook(GameObject& object, Color smock) {
@@ -202,7 +223,7 @@ void BuildDefenders(Scene& scene, TrailerSceneManager& director) {
             float x = (static_cast<float>(file) - (kDefenderFiles - 1) / 2.f) * kDefenderSpacing;
             soldier.localPosition = kDefendersFront + Vec3{x + 0.5f * static_cast<float>(rank), 0,
                                                            -kDefenderSpacing * static_cast<float>(rank)};
-            BattleCommon::AddFootSoldierLook(soldier, Colors::Player, Colors::Bronze, 1);
+            SoldierLook(soldier, Colors::Player, Colors::Bronze);
             soldier.Add<Animator>();
             soldier.SetActive(false);
             director.allies.push_back(soldier);
@@ -238,9 +259,9 @@ void BuildHost(Scene& scene) {
             soldier.tag = Tags::Enemy;
             soldier.localPosition = at;
             soldier.localRotation = Quat::LookRotation(kHostMarch);
-            BattleCommon::AddFootSoldierLook(soldier, Colors::Enemy, Colors::Iron, 1);
+            SoldierLook(soldier, Colors::Enemy, Colors::Iron);
             auto& anim = soldier.Add<Animator>();
-            BattleCommon::AddBody(soldier, 0.45f, kHostSpeed, 0.2f);
+            AddWalker(soldier, 0.45f, kHostSpeed);
             auto& enemy = soldier.Add<TrailerEnemy>();
             enemy.destination = end;
             enemy.anim = anim;
@@ -298,7 +319,7 @@ void BuildVillagers(Scene& scene) {
         peasant.localRotation = Quat::Euler(0, static_cast<float>(n * 70), 0);  // idling every which way
         PeasantLook(peasant, Colors::Smocks[n % 4]);
         auto& anim = peasant.Add<Animator>();
-        BattleCommon::AddBody(peasant, 0.4f, kPeasantSpeed + 0.3f * static_cast<float>(n % 3), 0.2f);
+        AddWalker(peasant, 0.4f, kPeasantSpeed + 0.3f * static_cast<float>(n % 3));
         GameObject& heels = peasant.CreateChild("DustSpawnPosition");
         heels.localPosition = {0, 0, -0.4f};
         auto& villager = peasant.Add<TrailerPeasant>();
