@@ -8,7 +8,8 @@
 // the camera's right edge, where each one vanishes into the volume tagged "TutorialPeasantDeleter".
 //
 // Tags, for the driver's `objects`: the defenders "Player", the enemy host "Enemy", the villagers
-// "Peasant".
+// "Peasant". The camera is the trailer's own (`TrailerCamera`, 42° a second); the two standards and the
+// dust face it (`LookAtCamera`).
 #include <string>
 #include <vector>
 
@@ -21,12 +22,13 @@
 #include "platform/Nav.h"
 #include "platform/Physics.h"
 #include "scenes/AllScenes.h"
+#include "scenes/BattleCommon.h"
 #include "trailer/TrailerCamera.h"
 #include "trailer/TrailerEnemy.h"
 #include "trailer/TrailerPeasant.h"
 #include "trailer/TrailerSceneManager.h"
 
-namespace trailer_scene {
+namespace TrailerScene {
 
 constexpr const char* kPeasantTag = "Peasant";
 
@@ -71,19 +73,19 @@ constexpr float kDustSeconds = 0.7f;
 
 // ---- looks ------------------------------------------------------------------------------------------------
 
-namespace Colors {
+namespace TrailerColors {
 constexpr Color Grass{0.44f, 0.62f, 0.3f, 1}, Rise{0.4f, 0.56f, 0.28f, 1}, Road{0.62f, 0.54f, 0.36f, 1},
     Plaster{0.92f, 0.86f, 0.74f, 1}, Timber{0.45f, 0.3f, 0.17f, 1}, Thatch{0.78f, 0.62f, 0.3f, 1},
     Roof{0.66f, 0.24f, 0.17f, 1}, Leaf{0.22f, 0.46f, 0.22f, 1}, DarkLeaf{0.16f, 0.36f, 0.18f, 1},
     Trunk{0.4f, 0.27f, 0.15f, 1}, Skin{0.92f, 0.75f, 0.6f, 1}, Straw{0.9f, 0.78f, 0.42f, 1},
-    Player{0.2f, 0.38f, 0.85f, 1}, Enemy{0.78f, 0.18f, 0.14f, 1}, Bronze{0.72f, 0.45f, 0.2f, 1},
-    Iron{0.3f, 0.3f, 0.33f, 1}, Steel{0.8f, 0.82f, 0.86f, 1}, Dust{0.8f, 0.7f, 0.52f, 0.6f},
-    Banner{0.95f, 0.8f, 0.25f, 1}, EnemyBanner{0.15f, 0.1f, 0.1f, 1}, FarHill{0.36f, 0.52f, 0.3f, 1},
-    Mountain{0.64f, 0.7f, 0.8f, 1}, Wheat{0.86f, 0.76f, 0.38f, 1}, Cabbage{0.3f, 0.55f, 0.25f, 1};
+    Player{0.2f, 0.38f, 0.85f, 1}, Enemy{0.78f, 0.18f, 0.14f, 1}, Iron{0.3f, 0.3f, 0.33f, 1},
+    Dust{0.8f, 0.7f, 0.52f, 0.6f}, Banner{0.95f, 0.8f, 0.25f, 1}, EnemyBanner{0.15f, 0.1f, 0.1f, 1},
+    FarHill{0.36f, 0.52f, 0.3f, 1}, Mountain{0.64f, 0.7f, 0.8f, 1}, Wheat{0.86f, 0.76f, 0.38f, 1},
+    Cabbage{0.3f, 0.55f, 0.25f, 1};
 // The villagers' smocks, so a fleeing crowd is not one colour.
 constexpr Color Smocks[] = {
     {0.55f, 0.4f, 0.25f, 1}, {0.35f, 0.5f, 0.3f, 1}, {0.6f, 0.55f, 0.4f, 1}, {0.5f, 0.3f, 0.3f, 1}};
-}  // namespace Colors
+}  // namespace TrailerColors
 
 LookPart Part(Shape shape, Vec3 offset, Vec3 size, Color color, Quat rotation = {}) {
     return {shape, offset, size, color, rotation};
@@ -101,31 +103,18 @@ GameObject& Scenery(GameObject& parent, const std::string& name, Vec3 at, std::v
 }
 
 std::vector<LookPart> Cottage(Color roof) {
-    return {Part(Shape::Box, {0, 1.3f, 0}, {4.5f, 2.6f, 3.6f}, Colors::Plaster),
-            Part(Shape::Box, {0, 1.3f, 0}, {4.6f, 0.25f, 3.7f}, Colors::Timber),
+    return {Part(Shape::Box, {0, 1.3f, 0}, {4.5f, 2.6f, 3.6f}, TrailerColors::Plaster),
+            Part(Shape::Box, {0, 1.3f, 0}, {4.6f, 0.25f, 3.7f}, TrailerColors::Timber),
             Part(Shape::Cone, {0, 3.5f, 0}, {5.6f, 1.9f, 4.6f}, roof),
-            Part(Shape::Box, {0, 0.8f, -1.82f}, {0.9f, 1.6f, 0.1f}, Colors::Timber),
-            Part(Shape::Box, {1.4f, 1.6f, -1.82f}, {0.6f, 0.6f, 0.08f}, Colors::Iron)};
+            Part(Shape::Box, {0, 0.8f, -1.82f}, {0.9f, 1.6f, 0.1f}, TrailerColors::Timber),
+            Part(Shape::Box, {1.4f, 1.6f, -1.82f}, {0.6f, 0.6f, 0.08f}, TrailerColors::Iron)};
 }
 
 std::vector<LookPart> Tree(float s) {
-    return {Part(Shape::Cylinder, {0, 1.2f * s, 0}, {0.45f * s, 2.4f * s, 0.45f * s}, Colors::Trunk),
-            Part(Shape::Sphere, {0, 3.2f * s, 0}, {2.6f * s, 2.6f * s, 2.6f * s}, Colors::Leaf),
+    return {Part(Shape::Cylinder, {0, 1.2f * s, 0}, {0.45f * s, 2.4f * s, 0.45f * s}, TrailerColors::Trunk),
+            Part(Shape::Sphere, {0, 3.2f * s, 0}, {2.6f * s, 2.6f * s, 2.6f * s}, TrailerColors::Leaf),
             Part(Shape::Sphere, {0.5f * s, 4.1f * s, 0.3f * s}, {1.7f * s, 1.7f * s, 1.7f * s},
-                 Colors::DarkLeaf)};
-}
-
-// A foot soldier as the battles draw one: a body in its side's colour, a head, a helmet and a shield in
-// the trim colour, and a sword held forward.
-Look& SoldierLook(GameObject& object, Color side, Color trim) {
-    Look& look = object.Add<Look>();
-    look.parts = {Part(Shape::Capsule, {0, 0.8f, 0}, {0.8f, 1.5f, 0.8f}, side),
-                  Part(Shape::Sphere, {0, 1.8f, 0}, {0.55f, 0.55f, 0.55f}, Colors::Skin),
-                  Part(Shape::Cylinder, {0, 2.05f, 0}, {0.6f, 0.2f, 0.6f}, trim),
-                  Part(Shape::Box, {-0.5f, 0.95f, 0.15f}, {0.12f, 0.8f, 0.7f}, trim),
-                  Part(Shape::Box, {0.5f, 1.3f, 0.5f}, {0.1f, 0.1f, 1.1f}, Colors::Steel)};
-    look.pose = Pose::Unit;
-    return look;
+                 TrailerColors::DarkLeaf)};
 }
 
 // A walker on the meadow: its agent and the sphere that meets trigger volumes.
@@ -140,8 +129,8 @@ void AddWalker(GameObject& object, float radius, float speed) {
 Look& PeasantLook(GameObject& object, Color smock) {
     Look& look = object.Add<Look>();
     look.parts = {Part(Shape::Capsule, {0, 0.75f, 0}, {0.7f, 1.4f, 0.7f}, smock),
-                  Part(Shape::Sphere, {0, 1.65f, 0}, {0.5f, 0.5f, 0.5f}, Colors::Skin),
-                  Part(Shape::Cone, {0, 1.98f, 0}, {0.9f, 0.3f, 0.9f}, Colors::Straw)};
+                  Part(Shape::Sphere, {0, 1.65f, 0}, {0.5f, 0.5f, 0.5f}, TrailerColors::Skin),
+                  Part(Shape::Cone, {0, 1.98f, 0}, {0.9f, 0.3f, 0.9f}, TrailerColors::Straw)};
     look.pose = Pose::Unit;
     return look;
 }
@@ -155,12 +144,13 @@ void BuildWorld(Scene& scene) {
     ground.Add<NavSurface>().size = {110, 90};
     Look& grass = ground.Add<Look>();
     grass.pose = Pose::Still;
-    grass.parts = {Part(Shape::Box, {0, -0.05f, 0}, {300, 0.1f, 260}, Colors::Grass)};
+    grass.parts = {Part(Shape::Box, {0, -0.05f, 0}, {300, 0.1f, 260}, TrailerColors::Grass)};
 
     GameObject& world = scene.Create("World");
     // The road from the rise down past the defenders, and the rise the host comes over.
-    Scenery(world, "Road", {-7, 0.01f, 14}, {Part(Shape::Box, {0, 0, 0}, {6, 0.02f, 80}, Colors::Road)}, -22);
-    Scenery(world, "Rise", {-22, -3, 70}, {Part(Shape::Sphere, {}, {90, 10, 40}, Colors::Rise)});
+    Scenery(world, "Road", {-7, 0.01f, 14},
+            {Part(Shape::Box, {0, 0, 0}, {6, 0.02f, 80}, TrailerColors::Road)}, -22);
+    Scenery(world, "Rise", {-22, -3, 70}, {Part(Shape::Sphere, {}, {90, 10, 40}, TrailerColors::Rise)});
     // The village: cottages with red and thatched roofs, a well, and orchards round it.
     const struct {
         Vec3 at;
@@ -174,21 +164,23 @@ void BuildWorld(Scene& scene) {
     int n = 0;
     for (const auto& c : cottages)
         Scenery(world, "Cottage" + std::to_string(n++), c.at + kVillageShift,
-                Cottage(c.thatch ? Colors::Thatch : Colors::Roof), c.yaw);
+                Cottage(c.thatch ? TrailerColors::Thatch : TrailerColors::Roof), c.yaw);
     Scenery(world, "Well", Vec3{17.5f, 0, 16.5f} + kVillageShift,
-            {Part(Shape::Cylinder, {0, 0.45f, 0}, {1.4f, 0.9f, 1.4f}, Colors::Plaster),
-             Part(Shape::Cone, {0, 2.2f, 0}, {1.8f, 0.7f, 1.8f}, Colors::Roof),
-             Part(Shape::Cylinder, {-0.6f, 1.4f, 0}, {0.12f, 1.6f, 0.12f}, Colors::Timber),
-             Part(Shape::Cylinder, {0.6f, 1.4f, 0}, {0.12f, 1.6f, 0.12f}, Colors::Timber)});
+            {Part(Shape::Cylinder, {0, 0.45f, 0}, {1.4f, 0.9f, 1.4f}, TrailerColors::Plaster),
+             Part(Shape::Cone, {0, 2.2f, 0}, {1.8f, 0.7f, 1.8f}, TrailerColors::Roof),
+             Part(Shape::Cylinder, {-0.6f, 1.4f, 0}, {0.12f, 1.6f, 0.12f}, TrailerColors::Timber),
+             Part(Shape::Cylinder, {0.6f, 1.4f, 0}, {0.12f, 1.6f, 0.12f}, TrailerColors::Timber)});
     // The horizon: wooded hills and far blue mountains, so the sky does not meet a bare meadow.
     const struct {
         Vec3 at;
         Vec3 size;
         Color color;
-    } distance[] = {
-        {{-60, -6, 120}, {110, 26, 50}, Colors::FarHill},  {{40, -8, 130}, {140, 30, 60}, Colors::FarHill},
-        {{-140, 0, 290}, {120, 42, 70}, Colors::Mountain}, {{-40, 0, 310}, {130, 58, 70}, Colors::Mountain},
-        {{70, 0, 300}, {140, 48, 70}, Colors::Mountain},   {{180, 0, 280}, {110, 38, 70}, Colors::Mountain}};
+    } distance[] = {{{-60, -6, 120}, {110, 26, 50}, TrailerColors::FarHill},
+                    {{40, -8, 130}, {140, 30, 60}, TrailerColors::FarHill},
+                    {{-140, 0, 290}, {120, 42, 70}, TrailerColors::Mountain},
+                    {{-40, 0, 310}, {130, 58, 70}, TrailerColors::Mountain},
+                    {{70, 0, 300}, {140, 48, 70}, TrailerColors::Mountain},
+                    {{180, 0, 280}, {110, 38, 70}, TrailerColors::Mountain}};
     n = 0;
     for (const auto& d : distance)
         Scenery(world, "Horizon" + std::to_string(n++), d.at,
@@ -198,9 +190,9 @@ void BuildWorld(Scene& scene) {
     const struct {
         Vec3 at;
         Color color;
-    } crops[] = {{{12, 0.02f, 34}, Colors::Wheat},
-                 {{21, 0.02f, 35}, Colors::Cabbage},
-                 {{30, 0.02f, 33}, Colors::Wheat}};
+    } crops[] = {{{12, 0.02f, 34}, TrailerColors::Wheat},
+                 {{21, 0.02f, 35}, TrailerColors::Cabbage},
+                 {{30, 0.02f, 33}, TrailerColors::Wheat}};
     n = 0;
     for (const auto& c : crops)
         Scenery(world, "Crops" + std::to_string(n++), c.at + kVillageShift,
@@ -223,7 +215,8 @@ void BuildDefenders(Scene& scene, TrailerSceneManager& director) {
             float x = (static_cast<float>(file) - (kDefenderFiles - 1) / 2.f) * kDefenderSpacing;
             soldier.localPosition = kDefendersFront + Vec3{x + 0.5f * static_cast<float>(rank), 0,
                                                            -kDefenderSpacing * static_cast<float>(rank)};
-            SoldierLook(soldier, Colors::Player, Colors::Bronze);
+            BattleCommon::AddSoldierLook(soldier, BattleCommon::Kind::Infantry, TrailerColors::Player,
+                                         BattleCommon::TierTrim(1), 1);
             soldier.Add<Animator>();
             soldier.SetActive(false);
             director.allies.push_back(soldier);
@@ -233,13 +226,13 @@ void BuildDefenders(Scene& scene, TrailerSceneManager& director) {
     standard.localPosition = kDefendersFront + Vec3{-0.9f, 0, -1.2f};
     Look& pole = standard.Add<Look>();
     pole.pose = Pose::Still;
-    pole.parts = {Part(Shape::Cylinder, {0, 2.5f, 0}, {0.12f, 5, 0.12f}, Colors::Timber)};
+    pole.parts = {Part(Shape::Cylinder, {0, 2.5f, 0}, {0.12f, 5, 0.12f}, TrailerColors::Timber)};
     GameObject& banner = standard.CreateChild("Banner");
     banner.localPosition = {0.8f, 4.2f, 0};
     Look& cloth = banner.Add<Look>();
     cloth.pose = Pose::Still;
-    cloth.parts = {Part(Shape::Box, {}, {1.5f, 1.1f, 0.06f}, Colors::Player),
-                   Part(Shape::Box, {0, 0, 0.04f}, {0.5f, 0.5f, 0.02f}, Colors::Banner)};
+    cloth.parts = {Part(Shape::Box, {}, {1.5f, 1.1f, 0.06f}, TrailerColors::Player),
+                   Part(Shape::Box, {0, 0, 0.04f}, {0.5f, 0.5f, 0.02f}, TrailerColors::Banner)};
     banner.Add<LookAtCamera>();
     standard.SetActive(false);
     director.allies.push_back(standard);
@@ -259,7 +252,8 @@ void BuildHost(Scene& scene) {
             soldier.tag = Tags::Enemy;
             soldier.localPosition = at;
             soldier.localRotation = Quat::LookRotation(kHostMarch);
-            SoldierLook(soldier, Colors::Enemy, Colors::Iron);
+            BattleCommon::AddSoldierLook(soldier, BattleCommon::Kind::Infantry, TrailerColors::Enemy,
+                                         TrailerColors::Iron, 1);
             auto& anim = soldier.Add<Animator>();
             AddWalker(soldier, 0.45f, kHostSpeed);
             auto& enemy = soldier.Add<TrailerEnemy>();
@@ -271,13 +265,15 @@ void BuildHost(Scene& scene) {
                 standard.localPosition = {-0.7f, 0, 0};
                 Look& pole = standard.Add<Look>();
                 pole.pose = Pose::Still;
-                pole.parts = {Part(Shape::Cylinder, {0, 2.6f, 0}, {0.12f, 5.2f, 0.12f}, Colors::Timber)};
+                pole.parts = {
+                    Part(Shape::Cylinder, {0, 2.6f, 0}, {0.12f, 5.2f, 0.12f}, TrailerColors::Timber)};
                 GameObject& cloth = standard.CreateChild("HostBanner");
                 cloth.localPosition = {0.75f, 4.3f, 0};
                 Look& banner = cloth.Add<Look>();
                 banner.pose = Pose::Still;
-                banner.parts = {Part(Shape::Box, {}, {1.4f, 1.1f, 0.06f}, Colors::Enemy),
-                                Part(Shape::Box, {0, 0, 0.04f}, {0.45f, 0.45f, 0.02f}, Colors::EnemyBanner)};
+                banner.parts = {
+                    Part(Shape::Box, {}, {1.4f, 1.1f, 0.06f}, TrailerColors::Enemy),
+                    Part(Shape::Box, {0, 0, 0.04f}, {0.45f, 0.45f, 0.02f}, TrailerColors::EnemyBanner)};
                 cloth.Add<LookAtCamera>();
             }
         }
@@ -291,9 +287,9 @@ Template Dust() {
         // the billboard turns to the camera.
         const Quat upright = Quat::Euler(90, 0, 0);
         look.parts = {
-            Part(Shape::Cylinder, {0, 0.6f, 0}, {1.5f, 0.03f, 1.2f}, Colors::Dust, upright),
-            Part(Shape::Cylinder, {0.5f, 0.95f, -0.02f}, {1.0f, 0.03f, 0.9f}, Colors::Dust, upright),
-            Part(Shape::Cylinder, {-0.45f, 0.4f, -0.01f}, {0.9f, 0.03f, 0.7f}, Colors::Dust, upright)};
+            Part(Shape::Cylinder, {0, 0.6f, 0}, {1.5f, 0.03f, 1.2f}, TrailerColors::Dust, upright),
+            Part(Shape::Cylinder, {0.5f, 0.95f, -0.02f}, {1.0f, 0.03f, 0.9f}, TrailerColors::Dust, upright),
+            Part(Shape::Cylinder, {-0.45f, 0.4f, -0.01f}, {0.9f, 0.03f, 0.7f}, TrailerColors::Dust, upright)};
         o.Add<LookAtCamera>();
         o.Add<DestroyTimer>().timer = kDustSeconds;
     });
@@ -317,7 +313,7 @@ void BuildVillagers(Scene& scene) {
         peasant.tag = kPeasantTag;
         peasant.localPosition = at + kVillageShift;
         peasant.localRotation = Quat::Euler(0, static_cast<float>(n * 70), 0);  // idling every which way
-        PeasantLook(peasant, Colors::Smocks[n % 4]);
+        PeasantLook(peasant, TrailerColors::Smocks[n % 4]);
         auto& anim = peasant.Add<Animator>();
         AddWalker(peasant, 0.4f, kPeasantSpeed + 0.3f * static_cast<float>(n % 3));
         GameObject& heels = peasant.CreateChild("DustSpawnPosition");
@@ -353,10 +349,10 @@ void BuildCamera(Scene& scene) {
     director.targets = {hostView, villageView};
 }
 
-}  // namespace trailer_scene
+}  // namespace TrailerScene
 
 void BuildTrailerScene(Scene& scene) {
-    using namespace trailer_scene;
+    using namespace TrailerScene;
     auto& director = scene.Create("TrailerSceneManager").Add<TrailerSceneManager>();
     BuildWorld(scene);
     BuildDefenders(scene, director);
