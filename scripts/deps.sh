@@ -24,6 +24,7 @@ if [ "$web" = 1 ]; then
   packages+=(
     emscripten              # the browser build (WebAssembly)
     fonttools               # the browser build's font, cut down to the glyphs the game uses
+    brotli gzip             # the browser build's files, also written compressed for the server to send
     chromium                # the browser tests (driven by playwright-core from npm)
     python3                 # serves the browser build on this machine (./play --web)
   )

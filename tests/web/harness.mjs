@@ -1,7 +1,7 @@
 // What the browser tests share: the build served on a free local port, Debian's Chromium (never a
 // downloaded browser) with a software WebGL2, a phone-sized touch page, and a look into the game.
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -20,20 +20,47 @@ export const chromiumArgs = [
 // An upright phone: 390 × 844 CSS pixels at 3 device pixels each, touch, a mobile viewport.
 export const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
-// Starts scripts/serve-web.py on a free port; resolves to {url, stop()}.
+// Starts scripts/serve-web.py on a free port; resolves to {url, stop(), requests}: requests holds what
+// the server answered, as it saw it ({method, path, status, encoding, bytes}, status line and headers
+// counted in the bytes), in order.
 export function serve(dir = site) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', [path.join(root, 'scripts', 'serve-web.py'), '--host', '127.0.0.1', '--port', '0',
-                                     '--dir', dir, '--quiet'],
+                                     '--dir', dir, '--quiet', '--log-requests'],
                          {stdio: ['ignore', 'pipe', 'inherit']});
-    let out = '';
+    const requests = [];
+    let out = '', url = null;
     server.stdout.on('data', (d) => {
       out += d;
-      const m = out.match(/serving (http:\/\/\S+)/);
-      if (m) resolve({url: m[1], stop: () => new Promise((done) => { server.once('exit', done); server.kill(); })});
+      let nl;
+      while ((nl = out.indexOf('\n')) >= 0) {
+        const line = out.slice(0, nl);
+        out = out.slice(nl + 1);
+        const m = line.match(/^serving (http:\/\/\S+)/);
+        if (m && !url) {
+          url = m[1];
+          resolve({url, requests, stop: () => new Promise((done) => {
+            if (server.exitCode !== null) return done();
+            server.once('exit', done);
+            server.kill();
+          })});
+        } else if (line.startsWith('{')) {
+          requests.push(JSON.parse(line));
+        }
+      }
     });
-    server.once('exit', (code) => reject(new Error(`serve-web.py ended (${code}) before serving`)));
+    server.once('exit', (code) => { if (!url) reject(new Error(`serve-web.py ended (${code}) before serving`)); });
   });
+}
+
+// A built site names the game's files by their content (merlon.<hash>.wasm): the name of the one
+// built from `name` (merlon.wasm) in dir.
+export function builtName(name, dir = site) {
+  const dot = name.lastIndexOf('.');
+  const pattern = new RegExp(`^${name.slice(0, dot).replace(/[-.]/g, '\\$&')}\\.[0-9a-f]{12}\\${name.slice(dot)}$`);
+  const found = readdirSync(dir).filter((f) => pattern.test(f));
+  if (found.length !== 1) throw new Error(`${name} in ${dir}: ${found.length ? found.join(', ') : 'none'} (build the web preset)`);
+  return found[0];
 }
 
 export async function launch() {
