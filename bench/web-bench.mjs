@@ -48,7 +48,7 @@ const times = [];
 for (let i = 0; i < 5; i++) {
   const context = await browser.newContext({...phone, serviceWorkers: 'block'});
   const page = await context.newPage();
-  await page.goto(server.url + 'manifest.webmanifest');  // the origin's storage, before the game runs
+  await page.goto(server.url + 'sw.js');  // a page of the origin, for its storage before the game runs
   await page.evaluate(() => localStorage.setItem('merlon', JSON.stringify(
                           {app: 'merlon', layout: 1, entries: {tutorialProgress: ['int', 20], AdsConsent: ['string', 'Personalized'],
                                                                AdsStatusIsSet: ['string', 'Yes'], AdsEnabled: ['string', 'Yes']}})));

@@ -21,6 +21,7 @@ import os
 import re
 import socketserver
 import sys
+import threading
 import http.server
 import urllib.parse
 
@@ -35,6 +36,7 @@ TYPES = {
 }
 # Preferred first: brotli is a fifth to a quarter smaller than gzip on the game's files.
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+LOG_LOCK = threading.Lock()
 CONTENT_NAMED = re.compile(r"\.[0-9a-f]{12}\.[a-z]+$")
 
 
@@ -158,7 +160,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.status is not None and self.log_requests:
             line = {"method": self.command, "path": urllib.parse.urlsplit(self.path).path, "status": int(self.status),
                     "encoding": getattr(self, "encoding", "identity"), "bytes": getattr(self, "sent", 0)}
-            print(json.dumps(line), flush=True)
+            with LOG_LOCK:  # one whole line at a time from the server's threads
+                sys.stdout.write(json.dumps(line) + "\n")
+                sys.stdout.flush()
         if self.status is not None and not self.quiet:
             sys.stderr.write('%s "%s" %s\n' % (self.address_string(), self.requestline, self.status))
 
