@@ -30,6 +30,35 @@ inline constexpr const char* AdsStatusIsSet = "AdsStatusIsSet";
 // Sound settings of the pause menu, applied by the front end at start.
 inline constexpr const char* SettingsMasterVolume = "settingsMasterVolume";  // float 0..1, absent: 1
 inline constexpr const char* SettingsMuted = "settingsMuted";                // int 0 or 1, absent: 0
+
+// Battles and campaign
+// The keep's defences, written by the keep's research and read by the gate defence: the wall, the wall
+// archers and the towers with their volley. The keep's "wallLevel" is not the castle's "WallLevel".
+inline constexpr const char* WallLevel = "wallLevel";
+inline constexpr const char* ArcherLevel = "archerLevel";
+inline constexpr const char* TowerLevel = "towerLevel";
+// The settlement to invade, written by the campaign map (its panel and the settlement's own control) and
+// read by the invasion; the map reads it back to describe the next battle.
+inline constexpr const char* SettlementInvaded = "SettlementInvaded";
+// The invasion's battle, written by the campaign map before it loads the invasion, which reads them.
+inline constexpr const char* EnemyStrength = "EnemyStrength";
+inline constexpr const char* SettlementWallTier = "SettlementWallTier";
+inline constexpr const char* SettlementEnemyWaves = "SettlementEnemyWaves";
+inline constexpr const char* EnemyGateHealth = "EnemyGateHealth";
+inline constexpr const char* Defender1 = "Defender1";  // the defenders' two kinds ("infantry", ...)
+inline constexpr const char* Defender2 = "Defender2";
+inline constexpr const char* ChosenInvasionRewardResource = "ChosenInvasionRewardResource";  // "wood", ...
+inline constexpr const char* ChosenResourceAmount = "ChosenResourceAmount";
+// Settlement n's conquest, "Settlement" + n + "Conquered": written 1 by the invasion's win (and the
+// map's first start for the three it gives), read by the map.
+inline constexpr const char* SettlementConqueredPrefix = "Settlement";
+inline constexpr const char* SettlementConqueredSuffix = "Conquered";
+// The dungeon's best wave, written by the dungeon at a run's end and read by it and the map's panel.
+inline constexpr const char* MaxDungeonWave = "MaxDungeonWave";
+// The hunt's monster (a row id of campaign/Monsters.h) and its power, written by the hunting ground on
+// the map and read by the hunt, its monster and the map.
+inline constexpr const char* SelectedMonster = "SelectedMonster";
+inline constexpr const char* MonsterPower = "MonsterPower";
 }  // namespace Keys
 
 namespace UnitKinds {
