@@ -105,7 +105,7 @@ void BuildDungeonScene(Scene& scene) {
                {P(Shape::Box, {0, 0.05f, 0}, {8, 0.1f, 4}, VaultColors::Grave),
                 P(Shape::Box, {-3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, VaultColors::Wall),
                 P(Shape::Box, {3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, VaultColors::Wall)});
-    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), kPanMinX, kPanMaxX);
+    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), Dungeon::kPanMinX, Dungeon::kPanMaxX);
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     AddDeck(scene, ally);

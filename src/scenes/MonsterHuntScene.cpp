@@ -159,7 +159,7 @@ void BuildMonsterHuntScene(Scene& scene) {
             AddScenery(world, std::string("Tree").append(std::to_string(tree++)), {side * 22, 0, z},
                        {P(Shape::Cylinder, {0, 1.2f, 0}, {0.7f, 2.4f, 0.7f}, WoodsColors::Bark),
                         P(Shape::Cone, {0, 4, 0}, {3.6f, 5, 3.6f}, Colors::Leaf)});
-    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), kPanMinX, kPanMaxX);
+    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), Hunt::kPanMinX, Hunt::kPanMaxX);
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     DeckSelector& deck = AddDeck(scene, ally);
