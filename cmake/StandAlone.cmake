@@ -1,6 +1,10 @@
 # Sources compiled on their own in a batched build: each defines file-local helpers or constants under
 # names another file uses too. Paths are relative to the source root.
 set(MERLON_STAND_ALONE
+  src/battle/FightManager.cpp
+  src/battle/FightSceneTutorial.cpp
+  src/campaign/CampaignManager.cpp
+  src/campaign/DungeonManager.cpp
   src/campaign/HuntHex.cpp
   src/campaign/InvasionManager.cpp
   src/campaign/MonsterHuntManager.cpp
@@ -9,6 +13,8 @@ set(MERLON_STAND_ALONE
   src/city/CityBuilder.cpp
   src/city/CityCameraController.cpp
   src/city/DailyReward.cpp
+  src/city/TutorialManager.cpp
+  src/military/ArcheryResearch.cpp
   src/military/BarracksResearch.cpp
   src/military/Blacksmith.cpp
   src/military/HeroScript.cpp
@@ -22,17 +28,24 @@ set(MERLON_STAND_ALONE
   src/platform/SnapshotStore.cpp
   src/render/Sound.cpp
   src/scenes/BlacksmithPanel.cpp
+  src/scenes/CastleScene.cpp
   src/scenes/City.cpp
   src/scenes/CityTutorial.cpp
   src/scenes/DungeonScene.cpp
+  src/scenes/FightScene.cpp
   src/scenes/InvasionScene.cpp
+  src/scenes/KeepPanels.cpp
   src/scenes/KingPanel.cpp
   src/scenes/MissionPanel.cpp
   src/scenes/MonsterHuntScene.cpp
+  src/scenes/ResearchPanels.cpp
+  src/scenes/VillageScene.cpp
+  src/scenes/WorldMap.cpp
   tests/app/gl/FingerSizeTest.cpp
   tests/app/gl/FontTest.cpp
   tests/app/gl/RenderTest.cpp
   tests/app/gl/UiDrawTest.cpp
+  tests/platform/MathTest.cpp
   tests/platform/RuntimeTest.cpp
 )
 list(TRANSFORM MERLON_STAND_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)

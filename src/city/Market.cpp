@@ -10,13 +10,10 @@
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
 
 void SetFirst(const std::vector<Ref<Text>>& labels, int value) {
     if (!labels.empty())

@@ -13,6 +13,7 @@
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
+#include "platform/UiHelpers.h"
 
 struct ProductionRow {
     const Accounts::Income* income;  // the session's rate, which the figures show; the building's keys
@@ -30,9 +31,7 @@ inline constexpr ProductionRow kHousesRow{&Accounts::CoinsIncome, "Houses lv: ",
 
 namespace ProductionPanel {
 
-inline void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
+using ::SetText;
 
 template <class P>
 void CloseAllPanels(P& p) {

@@ -5,13 +5,10 @@
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
 
 bool Shown(const Ref<GameObject>& object) { return object && Ui::IsVisible(*object); }
 

@@ -3,12 +3,10 @@
 #include "battle/AllySpawner.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-void Show(Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
 
 // The price text of a tier: the whole number of command points it costs.
 std::string PriceText(float price) { return Ui::FormatFloat(price); }

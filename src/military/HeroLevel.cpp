@@ -5,17 +5,12 @@
 #include "core/Vocabulary.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 
 namespace {
 int Level() { return SaveStore::GetInt(Keys::HeroLevel); }
 int Exp() { return SaveStore::GetInt(Keys::HeroLevelExp); }
 
-void SetText(const Ref<Text>& label, std::string value) {
-    if (label) label->text = std::move(value);
-}
-void SetFill(const Ref<Image>& image, float ratio) {
-    if (image) image->fillAmount = ratio;
-}
 float ExpRatio() { return static_cast<float>(Exp()) / static_cast<float>(HeroLevel::RequiredExp(Level())); }
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 struct MilitaryRow {
@@ -61,12 +62,8 @@ namespace MilitaryResearch {
 inline constexpr int kBuildCoins = 400, kBuildWood = 100;
 inline constexpr int kTopLevel = 4;  // no upgrade is offered at this level
 
-inline void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-inline void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
+using ::SetText;
+using ::Show;
 template <class T>
 T* At(const std::vector<Ref<T>>& list, size_t i) {
     return i < list.size() ? list[i].get() : nullptr;
