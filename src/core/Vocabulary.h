@@ -1,5 +1,6 @@
 #pragma once
 // Names shared by every room of the game: resource keys, soldier kinds, tags and scene names.
+#include <string>
 
 namespace Keys {
 // Resource accounts.
@@ -30,6 +31,34 @@ inline constexpr const char* AdsStatusIsSet = "AdsStatusIsSet";
 // Sound settings of the pause menu, applied by the front end at start.
 inline constexpr const char* SettingsMasterVolume = "settingsMasterVolume";  // float 0..1, absent: 1
 inline constexpr const char* SettingsMuted = "settingsMuted";                // int 0 or 1, absent: 0
+
+// Castle mode
+inline constexpr const char* TaxAmount = "TaxAmount";  // houses add 3 each; castle, map and raid pay it
+inline constexpr const char* WallLevel = "WallLevel";  // the castle wall (not the keep's "wallLevel")
+inline constexpr const char* StartingCommandPoints = "StartingCommandPoints";
+inline constexpr const char* BonusCommandPointsLevel = "BonusCommandPointsLevel";  // headquarters
+inline constexpr const char* CommandPointsRegeneration = "CommandPointsRegeneration";
+inline constexpr const char* HeroBonusCP = "HeroBonusCP";  // the castle hero's points, battle and raids
+inline constexpr const char* TurnsTillDungeonReset = "TurnsTillDungeonReset";  // castle waves -1, raids 10
+inline constexpr const char* InvasionDifficulty = "InvasionDifficulty";        // the map's raid for the raid
+inline constexpr const char* DefendersCount = "DefendersCount";
+inline constexpr const char* InvasionCommandPoints = "InvasionCommandPoints";
+inline constexpr const char* VillageToBeInvaded = "VillageToBeInvaded";  // 0: the dungeon's raid
+// The castle roster's research flags by kind index 1 (footman) to 8 (knight); the buildings, the
+// research and both castle battles read them.
+inline constexpr const char* CastleResearch[9] = {
+    nullptr,
+    "ItsFootmanResearched",
+    "ItsArcherResearched",
+    "ItsSpearmanResearched",
+    "ItsHalebardierResearched",
+    "ItsCavaleryResearched",
+    "ItsHeavyInfantryResearched",
+    "ItsTwohandedSwordsmanResearched",
+    "ItsKnightResearched",
+};
+// "Village" + id + "Conquered": written by a won raid, read by the map.
+inline std::string VillageConquered(int id) { return "Village" + std::to_string(id) + "Conquered"; }
 }  // namespace Keys
 
 namespace UnitKinds {

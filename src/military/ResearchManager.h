@@ -1,7 +1,7 @@
 #pragma once
 // The castle mode's research: each of eight soldier kinds is researched once with silver, and its flag
 // lets the castle battle and the hero raid deploy it. The operations check neither the price nor an
-// earlier research; the castle screen offers each control as it sees fit.
+// earlier research; each control answers while "Silver" covers its price and its kind is unresearched.
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -31,6 +31,8 @@ public:
     static constexpr Research kHeavyInfantry{"ItsHeavyInfantryResearched", 4000};
     static constexpr Research kTwohandedSwordsman{"ItsTwohandedSwordsmanResearched", 3200};
     static constexpr Research kKnight{"ItsKnightResearched", 8000};
+
+    void Update() override;
 
     void ResearchFootman();
     void ResearchArcher();

@@ -10,7 +10,7 @@ void RegisterAllScenes(Runtime& runtime) {
     runtime.Register(Scenes::InvasionScene, BuildInvasionScene);
     runtime.Register(Scenes::DungeonScene, BuildDungeonScene);
     runtime.Register(Scenes::MonsterHuntScene, BuildMonsterHuntScene);
-    // Placeholders until each scene's own content lands; each replaces its line here.
-    for (const char* name : {Scenes::WorldMap, Scenes::VillageScene, Scenes::CastleScene})
-        runtime.Register(name, BuildPlaceholderScene);
+    runtime.Register(Scenes::CastleScene, BuildCastleScene);
+    runtime.Register(Scenes::WorldMap, BuildWorldMapScene);
+    runtime.Register(Scenes::VillageScene, BuildVillageScene);
 }
