@@ -19,6 +19,7 @@ packages=(
   zlib1g-dev                # PNG pictures (stb's writer, with zlib's deflate)
   xvfb xauth                # window tests and screenshots without a display
   libc6-dbg                 # the loader's symbols: the leak checker's suppressions name its functions
+  similarity-tester         # sim_c, the copy detector run by hand over src/ (docs/decisions.md)
 )
 if [ "$web" = 1 ]; then
   packages+=(

@@ -13,7 +13,7 @@ void BuildManager::Start() {
 
 void BuildManager::Update() {
     silver = SaveStore::GetInt(Keys::Silver);
-    wallLevel = SaveStore::GetInt(Keys::WallLevel, 1);
+    wallLevel = SaveStore::GetInt(Keys::CastleWallLevel, 1);
     outpostLevel = SaveStore::GetInt(kOutpostLevel);
     spikeTrapLevel = SaveStore::GetInt(kSpikeTrapLevel);
     wallArcherLevel = SaveStore::GetInt(kWallArchersLevel, 1);
@@ -31,7 +31,7 @@ void BuildManager::Update() {
     WallArchers();
     OutpostsAndTraps();
 
-    int wall = SaveStore::GetInt(Keys::WallLevel);
+    int wall = SaveStore::GetInt(Keys::CastleWallLevel);
     int stage = wall <= 5 ? 0 : wall <= 10 ? 1 : 2;
     for (int i = 0; i < 3 && i < static_cast<int>(wallStage.size()); ++i) Show(wallStage[i], i == stage);
 }
@@ -90,7 +90,9 @@ void BuildManager::Buy(const char* key, int def, int price) {
     Log(key, ": ", level);
 }
 
-void BuildManager::UpgradeWall() { Buy(Keys::WallLevel, 1, 500 * SaveStore::GetInt(Keys::WallLevel, 1)); }
+void BuildManager::UpgradeWall() {
+    Buy(Keys::CastleWallLevel, 1, 500 * SaveStore::GetInt(Keys::CastleWallLevel, 1));
+}
 void BuildManager::UpgradeWatchTower() {
     Buy(kWatchtowerLevel, 0, 1800 * SaveStore::GetInt(kWatchtowerLevel) + 300);
 }

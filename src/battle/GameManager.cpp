@@ -67,7 +67,7 @@ void GameManager::Update() {
     SetText(silverText2, silverLine);
     SetText(levelText, "Wave " + std::to_string(currentLevel));
 
-    wallLevel = SaveStore::GetInt(Keys::WallLevel, 1);
+    wallLevel = SaveStore::GetInt(Keys::CastleWallLevel, 1);
     maxGateHealth = wallLevel * 18 + 82;
     if (GameObject* bar = gateHpBar.get())
         bar->localScale.x =

@@ -16,9 +16,9 @@ struct Row {
     bool sold;             // its buy control is offered
 };
 constexpr Row kBuildings[] = {
-    {"barracks", "BarracksPurchased", "ItsFootmanResearched", true},
-    {"archery", "ArcheryPurchased", "ItsArcherResearched", true},
-    {"stable", "StablePurchased", "ItsCavaleryResearched", true},
+    {"barracks", "BarracksPurchased", Keys::CastleResearch[1], true},
+    {"archery", "ArcheryPurchased", Keys::CastleResearch[2], true},
+    {"stable", "StablePurchased", Keys::CastleResearch[5], true},
     {"blacksmith", "BlacksmithPurchased", nullptr, false},
     {"library", "LibraryPurchased", nullptr, false},
     {"market", "MarketPurchased", nullptr, false},
@@ -112,18 +112,18 @@ void Building::Build() {
     ClosePurchasePanel();
 }
 
-void Building::purchaseBarracks() { Purchase("BarracksPurchased"); }
-void Building::purchaseArcheryRange() { Purchase("ArcheryPurchased"); }
-void Building::purchaseStable() { Purchase("StablePurchased"); }
-void Building::purchaseBlacksmith() { Purchase("BlacksmithPurchased"); }
-void Building::purchaseLibrary() { Purchase("LibraryPurchased"); }
-void Building::purchaseMarket() { Purchase("MarketPurchased"); }
-void Building::purchaseMageTower() { Purchase("MageTowerPurchased"); }
-void Building::purchaseWorkshop() { Purchase("WorkshopPurchased"); }
-void Building::purchaseTemple() { Purchase("TemplePurchased"); }
-void Building::ResearchFootman() { SaveStore::SetInt("ItsFootmanResearched", 1); }
-void Building::ResearchArcher() { SaveStore::SetInt("ItsArcherResearched", 1); }
-void Building::ResearchCavalery() { SaveStore::SetInt("ItsCavaleryResearched", 1); }
+void Building::purchaseBarracks() { Purchase(kBuildings[0].flag); }
+void Building::purchaseArcheryRange() { Purchase(kBuildings[1].flag); }
+void Building::purchaseStable() { Purchase(kBuildings[2].flag); }
+void Building::purchaseBlacksmith() { Purchase(kBuildings[3].flag); }
+void Building::purchaseLibrary() { Purchase(kBuildings[4].flag); }
+void Building::purchaseMarket() { Purchase(kBuildings[5].flag); }
+void Building::purchaseMageTower() { Purchase(kBuildings[6].flag); }
+void Building::purchaseWorkshop() { Purchase(kBuildings[7].flag); }
+void Building::purchaseTemple() { Purchase(kBuildings[8].flag); }
+void Building::ResearchFootman() { SaveStore::SetInt(kBuildings[0].research, 1); }
+void Building::ResearchArcher() { SaveStore::SetInt(kBuildings[1].research, 1); }
+void Building::ResearchCavalery() { SaveStore::SetInt(kBuildings[2].research, 1); }
 
 void Building::UpgradeStartingCommandPoints() {
     int level = SaveStore::GetInt(Keys::BonusCommandPointsLevel);

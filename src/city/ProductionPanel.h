@@ -31,8 +31,6 @@ inline constexpr ProductionRow kHousesRow{&Accounts::CoinsIncome, "Houses lv: ",
 
 namespace ProductionPanel {
 
-using ::SetText;
-
 template <class P>
 void CloseAllPanels(P& p) {
     for (auto& page : p.researchPanel)

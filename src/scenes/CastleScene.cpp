@@ -23,14 +23,16 @@
 #include "platform/UiHelpers.h"
 #include "scenes/AllScenes.h"
 #include "scenes/BattleCommon.h"
+#include "scenes/BattleScreens.h"
 #include "scenes/CastleRoster.h"
 #include "scenes/Common.h"
-#include "scenes/Expedition.h"
+#include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
-using namespace Expedition;
+using namespace BattleScreens;
 
 namespace {
+namespace castle {
 
 // ---- tables -------------------------------------------------------------------------------------------
 
@@ -78,8 +80,9 @@ constexpr Vec3 kSquadSpawns[3] = {{kWallX + 3, 0, 18}, {kWallX + 3.5f, 0, 20}, {
 constexpr Vec3 kHeroSpawn{kWallX + 4, 0, 20};
 constexpr Vec3 kRallyPoint{kWallX + 14, 0, 20};
 constexpr Vec3 kEnemySpawns[3] = {{120, 0, 14}, {122, 0, 20}, {120, 0, 26}};
-// The wave's squads: infantry, the kind a castle's first walls are built against.
-constexpr int kEnemyKind = 1;
+// The wave's squads: the gate defence's spearmen, its first waves' soldier, so a castle with its first
+// house and a hero holds the first waves with peasants.
+constexpr int kEnemyKind = 0;
 
 // Outposts: the near one sends a footman every 12 s, the far one an archer every 15 s (the first after
 // half that), about a squad's worth of points a minute each, as dear as they are.
@@ -104,12 +107,12 @@ constexpr Vec3 kTownCamera{4, 28, -6}, kTownCameraPortrait{5, 70, -30};
 constexpr Vec3 kFieldCamera{88, 30, -10}, kFieldCameraPortrait{84, 62, -24};
 constexpr float kCameraPitch = 52;
 
-namespace Colors {
+namespace CastleColors {
 constexpr Color Grass{0.36f, 0.52f, 0.27f, 1}, Road{0.55f, 0.47f, 0.35f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
     DarkStone{0.42f, 0.4f, 0.38f, 1}, Roof{0.6f, 0.24f, 0.18f, 1}, Timber{0.45f, 0.3f, 0.18f, 1},
     Plaster{0.86f, 0.8f, 0.66f, 1}, Plot{0.5f, 0.44f, 0.34f, 1}, Spike{0.72f, 0.72f, 0.75f, 1},
     GoldTrim{0.95f, 0.78f, 0.25f, 1}, Flag{0.2f, 0.35f, 0.75f, 1};
-}  // namespace Colors
+}  // namespace CastleColors
 
 struct KindRow {
     const char* operation;
@@ -192,17 +195,10 @@ private:
 
 // ---- looks --------------------------------------------------------------------------------------------
 
-Look& AddLookTo(GameObject& object, std::vector<LookPart> parts) {
-    Look& look = object.Add<Look>();
-    look.parts = std::move(parts);
-    look.pose = Pose::Still;
-    return look;
-}
-
 std::vector<LookPart> Foundation(float size) {
-    return {P(Shape::Box, {0, 0.15f, 0}, {size, 0.3f, size}, Colors::Plot),
-            P(Shape::Box, {-size * 0.35f, 0.8f, -size * 0.35f}, {0.3f, 1.6f, 0.3f}, Colors::Timber),
-            P(Shape::Box, {size * 0.35f, 0.8f, size * 0.35f}, {0.3f, 1.6f, 0.3f}, Colors::Timber)};
+    return {P(Shape::Box, {0, 0.15f, 0}, {size, 0.3f, size}, CastleColors::Plot),
+            P(Shape::Box, {-size * 0.35f, 0.8f, -size * 0.35f}, {0.3f, 1.6f, 0.3f}, CastleColors::Timber),
+            P(Shape::Box, {size * 0.35f, 0.8f, size * 0.35f}, {0.3f, 1.6f, 0.3f}, CastleColors::Timber)};
 }
 
 std::vector<LookPart> Hall(float size, float height, Color walls, Color roof) {
@@ -212,7 +208,7 @@ std::vector<LookPart> Hall(float size, float height, Color walls, Color roof) {
 
 std::vector<LookPart> Tower(float radius, float height, Color color) {
     return {P(Shape::Cylinder, {0, height / 2, 0}, {radius * 2, height, radius * 2}, color),
-            P(Shape::Cone, {0, height + 1, 0}, {radius * 2.4f, 2, radius * 2.4f}, Colors::Roof)};
+            P(Shape::Cone, {0, height + 1, 0}, {radius * 2.4f, 2, radius * 2.4f}, CastleColors::Roof)};
 }
 
 GameObject& TapObject(Scene& scene, const std::string& name, Vec3 position, Vec3 size) {
@@ -240,28 +236,28 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
     GameManager& manager = *parts.manager;
     BuildManager& build = *parts.build;
     GameObject& world = scene.Create("World");
-    AddScenery(world, "Meadow", {50, -0.1f, 20}, {P(Shape::Box, {}, {260, 0.1f, 180}, Colors::Grass)});
-    AddField(scene, kFieldCentre, kFieldSize, Colors::Grass);
+    AddScenery(world, "Meadow", {50, -0.1f, 20}, {P(Shape::Box, {}, {260, 0.1f, 180}, CastleColors::Grass)});
+    AddField(scene, kFieldCentre, kFieldSize, CastleColors::Grass);
     AddScenery(world, "Square", kTownCentre,
-               {P(Shape::Box, {0, 0.01f, 0}, {kTownSize.x, 0.02f, kTownSize.y}, Colors::Road)});
-    AddScenery(world, "Road", {90, 0.02f, 20}, {P(Shape::Box, {}, {56, 0.02f, 5}, Colors::Road)});
+               {P(Shape::Box, {0, 0.01f, 0}, {kTownSize.x, 0.02f, kTownSize.y}, CastleColors::Road)});
+    AddScenery(world, "Road", {90, 0.02f, 20}, {P(Shape::Box, {}, {56, 0.02f, 5}, CastleColors::Road)});
 
     // The wall in three stages (timber, stone, a higher stone wall), the gate in each.
     const std::vector<LookPart> stages[3] = {
-        {P(Shape::Box, {0, 1.8f, -11}, {1.2f, 3.6f, 18}, Colors::Timber),
-         P(Shape::Box, {0, 1.8f, 11}, {1.2f, 3.6f, 18}, Colors::Timber)},
-        {P(Shape::Box, {0, 2.4f, -11}, {1.8f, 4.8f, 18}, Colors::Stone),
-         P(Shape::Box, {0, 2.4f, 11}, {1.8f, 4.8f, 18}, Colors::Stone)},
-        {P(Shape::Box, {0, 3, -11}, {2.4f, 6, 18}, Colors::DarkStone),
-         P(Shape::Box, {0, 3, 11}, {2.4f, 6, 18}, Colors::DarkStone),
-         P(Shape::Box, {0, 6.4f, 0}, {2.6f, 0.8f, 40}, Colors::Stone)},
+        {P(Shape::Box, {0, 1.8f, -11}, {1.2f, 3.6f, 18}, CastleColors::Timber),
+         P(Shape::Box, {0, 1.8f, 11}, {1.2f, 3.6f, 18}, CastleColors::Timber)},
+        {P(Shape::Box, {0, 2.4f, -11}, {1.8f, 4.8f, 18}, CastleColors::Stone),
+         P(Shape::Box, {0, 2.4f, 11}, {1.8f, 4.8f, 18}, CastleColors::Stone)},
+        {P(Shape::Box, {0, 3, -11}, {2.4f, 6, 18}, CastleColors::DarkStone),
+         P(Shape::Box, {0, 3, 11}, {2.4f, 6, 18}, CastleColors::DarkStone),
+         P(Shape::Box, {0, 6.4f, 0}, {2.6f, 0.8f, 40}, CastleColors::Stone)},
     };
     for (int i = 0; i < 3; ++i)
         build.wallStage.push_back(Ref<GameObject>(
             AddScenery(world, "WallStage" + std::to_string(i + 1), kGatePosition, stages[i])));
     GameObject& gate = AddScenery(world, "CastleGate", kGatePosition,
-                                  {P(Shape::Box, {0, 2, 0}, {0.8f, 4, 4}, Colors::Timber),
-                                   P(Shape::Box, {0, 4.6f, 0}, {1.4f, 1.2f, 5}, Colors::Stone)});
+                                  {P(Shape::Box, {0, 2, 0}, {0.8f, 4, 4}, CastleColors::Timber),
+                                   P(Shape::Box, {0, 4.6f, 0}, {1.4f, 1.2f, 5}, CastleColors::Stone)});
     Look& gateLook = *gate.Get<Look>();
     gateLook.barHeight = 6.5f;
     gateLook.barWidth = 4;
@@ -279,7 +275,7 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
     for (int t = 0; t < 2; ++t)
         for (int s = 0; s < 4; ++s) {
             std::vector<LookPart> look =
-                s == 0 ? Foundation(3) : Tower(1.2f + 0.2f * s, 4.f + 2.f * s, Colors::Stone);
+                s == 0 ? Foundation(3) : Tower(1.2f + 0.2f * s, 4.f + 2.f * s, CastleColors::Stone);
             *towers[t][s] = Ref<GameObject>(AddScenery(
                 world, "WatchTower" + std::to_string(t + 1) + "_" + std::to_string(s + 1), kTowers[t], look));
         }
@@ -288,18 +284,20 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
         GameObject& archer = world.CreateChild("WallArcher" + std::to_string(i + 1));
         archer.localPosition = {kWallX - 0.4f, 4.2f, kWallArcherZs[i]};
         archer.localRotation = Quat::Euler(0, 90, 0);
-        BattleCommon::AddFootSoldierLook(archer, {0.25f, 0.45f, 0.85f, 1}, Colors::GoldTrim, 0.9f).pose =
-            Pose::Still;
+        BattleCommon::AddSoldierLook(archer, BattleCommon::Kind::Archer, {0.25f, 0.45f, 0.85f, 1},
+                                     CastleColors::GoldTrim, 0.9f)
+            .pose = Pose::Still;
         archer.SetActive(false);
         build.wallArcher.push_back(Ref<GameObject>(archer));
     }
     // Outposts and traps.
     for (int i = 0; i < 2; ++i) {
-        GameObject& post = AddScenery(world, "Outpost" + std::to_string(i + 1), kOutposts[i].position,
-                                      {P(Shape::Box, {0, 1.5f, 0}, {3, 3, 3}, Colors::Timber),
-                                       P(Shape::Cone, {0, 3.8f, 0}, {3.6f, 1.6f, 3.6f}, Colors::Roof),
-                                       P(Shape::Box, {0, 5, 0}, {0.1f, 1.6f, 0.1f}, Colors::Timber),
-                                       P(Shape::Box, {0.4f, 5.4f, 0}, {0.8f, 0.5f, 0.05f}, Colors::Flag)});
+        GameObject& post =
+            AddScenery(world, "Outpost" + std::to_string(i + 1), kOutposts[i].position,
+                       {P(Shape::Box, {0, 1.5f, 0}, {3, 3, 3}, CastleColors::Timber),
+                        P(Shape::Cone, {0, 3.8f, 0}, {3.6f, 1.6f, 3.6f}, CastleColors::Roof),
+                        P(Shape::Box, {0, 5, 0}, {0.1f, 1.6f, 0.1f}, CastleColors::Timber),
+                        P(Shape::Box, {0.4f, 5.4f, 0}, {0.8f, 0.5f, 0.05f}, CastleColors::Flag)});
         auto& outpost = post.Add<Outpost>();
         outpost.spawnTime = kOutposts[i].spawnTime;
         outpost.soldierToSpawn = parts.roster[static_cast<size_t>(kOutposts[i].kind)];
@@ -313,7 +311,7 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
 
         GameObject& trap = world.CreateChild("SpikeTrap" + std::to_string(i + 1));
         trap.localPosition = kTraps[i];
-        AddLookTo(trap, {P(Shape::Box, {0, 0.03f, 0}, {3.6f, 0.06f, 3.6f}, Colors::DarkStone)});
+        AddLook(trap, {P(Shape::Box, {0, 0.03f, 0}, {3.6f, 0.06f, 3.6f}, CastleColors::DarkStone)});
         auto& volume = trap.Add<BoxCollider>();
         volume.isTrigger = true;
         volume.size = {3.6f, 2, 3.6f};
@@ -322,8 +320,8 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
         std::vector<LookPart> points;
         for (float x : {-1.2f, 0.f, 1.2f})
             for (float z : {-1.2f, 0.f, 1.2f})
-                points.push_back(P(Shape::Cone, {x, 0.4f, z}, {0.3f, 0.8f, 0.3f}, Colors::Spike));
-        AddLookTo(spikes, points);
+                points.push_back(P(Shape::Cone, {x, 0.4f, z}, {0.3f, 0.8f, 0.3f}, CastleColors::Spike));
+        AddLook(spikes, points);
         auto& spear = trap.Add<SpearTrap>();
         spear.spikes = Ref<GameObject>(spikes);
         spear.speed = kTrapSpeed;
@@ -337,7 +335,7 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
     // The wave's spawner, on the field's far edge.
     GameObject& spawnerObject = scene.Create("Spawner");
     auto& spawner = spawnerObject.Add<Spawner>();
-    for (int i = 0; i < 6; ++i) spawner.spawns.push_back(BattleCommon::EnemySoldier(i, false));
+    for (int i = 0; i < 6; ++i) spawner.spawns.push_back(BattleCommon::Attacker(i, Template{}));
     spawner.spawnIndex = kEnemyKind;
     for (int i = 0; i < 3; ++i) {
         GameObject& point = spawnerObject.CreateChild("EnemySpawnPoint" + std::to_string(i));
@@ -365,8 +363,7 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
     hero.localRotation = Quat::Euler(0, 90, 0);
     manager.kingLocation = Ref<GameObject>(hero);
     manager.soldierPrefab = parts.roster;
-    // The hero leads the veterans' line: the army's heaviest foot soldier.
-    manager.king = parts.roster[6];
+    manager.king = BattleCommon::Hero(BattleCommon::MakeEffects());
     manager.attackableParts = Template("AttackablePart", [](GameObject& o) {
         o.tag = Tags::Player;
         o.Add<ObjectHealth>();
@@ -399,17 +396,17 @@ void BuildTown(Scene& scene, CastleParts& parts) {
         Ref<Building> b(building);
         if (!headquarters) {
             GameObject& before = object.CreateChild("Stage1");
-            AddLookTo(before, Foundation(kBuildingSize));
+            AddLook(before, Foundation(kBuildingSize));
             GameObject& after = object.CreateChild("Stage2");
-            AddLookTo(after, Hall(kBuildingSize, 3.5f, Colors::Plaster, Colors::Roof));
+            AddLook(after, Hall(kBuildingSize, 3.5f, CastleColors::Plaster, CastleColors::Roof));
             after.SetActive(false);
             building.stage1 = Ref<GameObject>(before);
             building.stage2 = Ref<GameObject>(after);
         } else {
-            std::vector<LookPart> keep = Hall(kBuildingSize + 2, 5, Colors::Stone, Colors::Flag);
-            keep.push_back(P(Shape::Cylinder, {-3.6f, 4, -2.6f}, {1.6f, 8, 1.6f}, Colors::DarkStone));
-            keep.push_back(P(Shape::Cylinder, {3.6f, 4, -2.6f}, {1.6f, 8, 1.6f}, Colors::DarkStone));
-            AddLookTo(object, keep);
+            std::vector<LookPart> keep = Hall(kBuildingSize + 2, 5, CastleColors::Stone, CastleColors::Flag);
+            keep.push_back(P(Shape::Cylinder, {-3.6f, 4, -2.6f}, {1.6f, 8, 1.6f}, CastleColors::DarkStone));
+            keep.push_back(P(Shape::Cylinder, {3.6f, 4, -2.6f}, {1.6f, 8, 1.6f}, CastleColors::DarkStone));
+            AddLook(object, keep);
         }
 
         GameObject& panel = PurchasePanel(parts, name + "Panel", row.caption, "Building.ClosePurchasePanel",
@@ -472,10 +469,11 @@ void BuildTown(Scene& scene, CastleParts& parts) {
         house.primaryCanvas = parts.primaryCanvas;
         Ref<HouseScript> h(house);
         GameObject& before = object.CreateChild("Stage1");
-        AddLookTo(before, Foundation(kHouseSize));
+        AddLook(before, Foundation(kHouseSize));
         GameObject& after = object.CreateChild("Stage2");
-        AddLookTo(after, {P(Shape::Box, {0, 1.2f, 0}, {kHouseSize, 2.4f, kHouseSize * 0.8f}, Colors::Plaster),
-                          P(Shape::Cone, {0, 3.1f, 0}, {kHouseSize * 1.1f, 1.4f, kHouseSize}, Colors::Roof)});
+        AddLook(after,
+                {P(Shape::Box, {0, 1.2f, 0}, {kHouseSize, 2.4f, kHouseSize * 0.8f}, CastleColors::Plaster),
+                 P(Shape::Cone, {0, 3.1f, 0}, {kHouseSize * 1.1f, 1.4f, kHouseSize}, CastleColors::Roof)});
         after.SetActive(false);
         house.stage1 = Ref<GameObject>(before);
         house.stage2 = Ref<GameObject>(after);
@@ -496,8 +494,8 @@ void BuildTown(Scene& scene, CastleParts& parts) {
 
     // The chest in the square; its control and timer are on the castle's overlay.
     AddScenery(scene.Create("ChestStand"), "Chest", kChestPosition,
-               {P(Shape::Box, {0, 0.5f, 0}, {1.6f, 1, 1.1f}, Colors::Timber),
-                P(Shape::Box, {0, 1.05f, 0}, {1.7f, 0.2f, 1.2f}, Colors::GoldTrim)});
+               {P(Shape::Box, {0, 0.5f, 0}, {1.6f, 1, 1.1f}, CastleColors::Timber),
+                P(Shape::Box, {0, 1.05f, 0}, {1.7f, 0.2f, 1.2f}, CastleColors::GoldTrim)});
 }
 
 // ---- the screens --------------------------------------------------------------------------------------
@@ -794,20 +792,7 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
     for (GameObject* p : {&won, &lost, &pause, &chestPanel}) p->SetActive(false);
 }
 
-}  // namespace
-
-// The castle roster's soldiers by kind index, built from the army's templates: the peasant is the
-// recruit, the footman the trained swordsman, the heavier kinds the veterans of their arm.
-std::vector<Template> CastleRoster() {
-    Scene scratch("CastleRoster");
-    AllySpawner& kit = scratch.Create("Kit").Add<AllySpawner>();
-    BattleCommon::FillDeployment(kit);
-    return {kit.infantryPrefab[0], kit.infantryPrefab[1], kit.archerPrefab[0],
-            kit.spearmanPrefab[0], kit.spearmanPrefab[1], kit.cavaleryPrefab[1],
-            kit.infantryPrefab[2], kit.spearmanPrefab[2], kit.cavaleryPrefab[2]};
-}
-
-void BuildCastleScene(Scene& scene) {
+void Build(Scene& scene) {
     AddSoundManager(scene);
     CastleParts parts;
     parts.roster = CastleRoster();
@@ -832,3 +817,19 @@ void BuildCastleScene(Scene& scene) {
     BuildWorld(scene, parts);
     BuildTown(scene, parts);
 }
+
+}  // namespace castle
+}  // namespace
+
+// The castle roster's soldiers by kind index, built from the army's templates: the peasant is the
+// recruit, the footman the trained swordsman, the heavier kinds the veterans of their arm.
+std::vector<Template> CastleRoster() {
+    Scene scratch("CastleRoster");
+    AllySpawner& kit = scratch.Create("Kit").Add<AllySpawner>();
+    BattleCommon::FillDeployment(kit, BattleCommon::MakeEffects());
+    return {kit.infantryPrefab[0], kit.infantryPrefab[1], kit.archerPrefab[0],
+            kit.spearmanPrefab[0], kit.spearmanPrefab[1], kit.cavaleryPrefab[1],
+            kit.infantryPrefab[2], kit.spearmanPrefab[2], kit.cavaleryPrefab[2]};
+}
+
+void BuildCastleScene(Scene& scene) { castle::Build(scene); }

@@ -8,14 +8,28 @@
 #include "platform/Audio.h"
 #include "scenes/AllScenes.h"
 #include "scenes/BattleCommon.h"
+#include "scenes/BattleScreens.h"
 #include "scenes/CastleRoster.h"
 #include "scenes/Common.h"
-#include "scenes/Expedition.h"
+#include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
-using namespace Expedition;
+using namespace BattleScreens;
 
 namespace {
+namespace village {
+
+// The defenders, by template index: a village's militia, about a settlement's defenders. Difficulty 1
+// is spearmen only (two peasants' squads beat three of them with the hero's bonus), the top draws are the
+// veterans; the ram's row is never drawn.
+constexpr BattleCommon::UnitStats kDefenders[6] = {
+    {.maxHealth = 55, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 0},
+    {.maxHealth = 148, .damage = 13, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 0},
+    {.maxHealth = 240, .damage = 18, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 0},
+    {.maxHealth = 160, .damage = 13, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 0},
+    {.maxHealth = 210, .damage = 16, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 0},
+    {.maxHealth = 280, .damage = 19, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 0},
+};
 
 constexpr Vec3 kFieldCentre{0, 0, 20};
 constexpr Vec2 kFieldSize{34, 44};
@@ -26,10 +40,10 @@ constexpr Vec3 kCameraLandscape{0, 30, -8};
 constexpr Vec3 kCameraPortrait{0, 50, -20};
 constexpr float kCameraPitch = 52;
 
-namespace Colors {
+namespace VillageColors {
 constexpr Color Field{0.42f, 0.55f, 0.28f, 1}, Wall{0.86f, 0.8f, 0.66f, 1}, Roof{0.62f, 0.3f, 0.2f, 1},
     Fence{0.45f, 0.3f, 0.18f, 1};
-}  // namespace Colors
+}  // namespace VillageColors
 
 // The deploy controls by castle kind index, in the holders' order.
 struct DeployRow {
@@ -59,22 +73,20 @@ Box DeployBox(int slot, bool portrait) {
         {0.5f, 0}, {static_cast<float>(col) * 250 - 375, 24 + static_cast<float>(1 - row) * 200}, {234, 190}};
 }
 
-}  // namespace
-
-void BuildVillageScene(Scene& scene) {
+void Build(Scene& scene) {
     AddSoundManager(scene);
-    AddField(scene, kFieldCentre, kFieldSize, Colors::Field);
+    AddField(scene, kFieldCentre, kFieldSize, VillageColors::Field);
     GameObject& world = scene.Create("World");
-    AddScenery(world, "Meadow", {0, -0.1f, 30}, {P(Shape::Box, {}, {200, 0.1f, 160}, Colors::Field)});
+    AddScenery(world, "Meadow", {0, -0.1f, 30}, {P(Shape::Box, {}, {200, 0.1f, 160}, VillageColors::Field)});
     std::vector<LookPart> village;
     for (float x : {-12.f, -4.f, 4.f, 12.f}) {
-        village.push_back(P(Shape::Box, {x, 1.2f, 46}, {5, 2.4f, 4}, Colors::Wall));
-        village.push_back(P(Shape::Cone, {x, 3.2f, 46}, {6, 1.8f, 5}, Colors::Roof));
+        village.push_back(P(Shape::Box, {x, 1.2f, 46}, {5, 2.4f, 4}, VillageColors::Wall));
+        village.push_back(P(Shape::Cone, {x, 3.2f, 46}, {6, 1.8f, 5}, VillageColors::Roof));
     }
-    village.push_back(P(Shape::Box, {-10, 0.6f, 42}, {14, 1.2f, 0.3f}, Colors::Fence));
-    village.push_back(P(Shape::Box, {10, 0.6f, 42}, {14, 1.2f, 0.3f}, Colors::Fence));
+    village.push_back(P(Shape::Box, {-10, 0.6f, 42}, {14, 1.2f, 0.3f}, VillageColors::Fence));
+    village.push_back(P(Shape::Box, {10, 0.6f, 42}, {14, 1.2f, 0.3f}, VillageColors::Fence));
     AddScenery(world, "Village", {}, std::move(village));
-    AddCamera(scene, kCameraLandscape, kCameraPortrait, kCameraPitch);
+    AddCamera(scene, {kCameraLandscape, kCameraPitch}, {kCameraPortrait, kCameraPitch});
 
     GameObject& rally = scene.Create("RallyPoint");
     rally.tag = Tags::RallyPoint;
@@ -93,7 +105,8 @@ void BuildVillageScene(Scene& scene) {
     raid.twohandedSwordsman = roster[7];
     // The eight defender kinds, weakest first: spearmen, infantry, cavalry, their veterans, and at the
     // top of the hardest draws the veterans again.
-    for (int i : {0, 1, 2, 3, 4, 5, 4, 5}) raid.enemySpawns.push_back(BattleCommon::EnemySoldier(i, false));
+    for (int i : {0, 1, 2, 3, 4, 5, 4, 5})
+        raid.enemySpawns.push_back(BattleCommon::EnemySoldier(i, Template{}, kDefenders[i]));
     for (int i = 0; i < 4; ++i) {
         GameObject& point = managerObject.CreateChild("EnemySpawnPoint" + std::to_string(i));
         point.localPosition = kDefenderSpawns[i];
@@ -174,3 +187,8 @@ void BuildVillageScene(Scene& scene) {
     pause.SetActive(false);
     raid.pausePanel = Ref<GameObject>(pause);
 }
+
+}  // namespace village
+}  // namespace
+
+void BuildVillageScene(Scene& scene) { village::Build(scene); }

@@ -11,13 +11,15 @@
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "scenes/AllScenes.h"
+#include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
-#include "scenes/Expedition.h"
+#include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
-using namespace Expedition;
+using namespace BattleScreens;
 
 namespace {
+namespace worldmap {
 
 // Each village's id (its name's number), difficulty and defenders. The first raids are won by the
 // strength a raid starts with (100: one squad of peasants, and whatever the hero adds); each row asks
@@ -43,11 +45,11 @@ constexpr Vec3 kCastlePosition{0, 0, -8};
 constexpr Vec3 kCamera{0, 52, -18}, kCameraPortrait{0, 96, -30};
 constexpr float kCameraPitch = 62;
 
-namespace Colors {
+namespace MapColors {
 constexpr Color Plain{0.45f, 0.58f, 0.3f, 1}, Roof{0.62f, 0.3f, 0.2f, 1}, Wall{0.86f, 0.8f, 0.66f, 1},
     Rock{0.34f, 0.32f, 0.3f, 1}, Mouth{0.08f, 0.07f, 0.07f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
     Blue{0.2f, 0.45f, 0.95f, 1}, Red{0.85f, 0.2f, 0.15f, 1};
-}  // namespace Colors
+}  // namespace MapColors
 
 class MapCamera : public Component {
 public:
@@ -94,9 +96,7 @@ void RaidControls(GameObject& sheet, Ref<T> target, const char* cls, const char*
     raid.gameObject().Get<Image>()->color = Palette::Danger;
 }
 
-}  // namespace
-
-void BuildWorldMapScene(Scene& scene) {
+void Build(Scene& scene) {
     AddSoundManager(scene);
     GameObject& camera = scene.Create("Main Camera");
     camera.tag = "MainCamera";
@@ -104,11 +104,11 @@ void BuildWorldMapScene(Scene& scene) {
     camera.Add<MapCamera>().LateUpdate();
 
     GameObject& world = scene.Create("World");
-    AddScenery(world, "Plain", {0, -0.05f, 18}, {P(Shape::Box, {}, {220, 0.1f, 160}, Colors::Plain)});
+    AddScenery(world, "Plain", {0, -0.05f, 18}, {P(Shape::Box, {}, {220, 0.1f, 160}, MapColors::Plain)});
     AddScenery(world, "Castle", kCastlePosition,
-               {P(Shape::Box, {0, 2, 0}, {12, 4, 6}, Colors::Stone),
-                P(Shape::Cylinder, {-6, 3, 0}, {2.4f, 6, 2.4f}, Colors::Stone),
-                P(Shape::Cylinder, {6, 3, 0}, {2.4f, 6, 2.4f}, Colors::Stone)});
+               {P(Shape::Box, {0, 2, 0}, {12, 4, 6}, MapColors::Stone),
+                P(Shape::Cylinder, {-6, 3, 0}, {2.4f, 6, 2.4f}, MapColors::Stone),
+                P(Shape::Cylinder, {6, 3, 0}, {2.4f, 6, 2.4f}, MapColors::Stone)});
 
     GameObject& managerObject = scene.Create("WorldMap");
     managerObject.Add<AudioSource>();
@@ -136,14 +136,15 @@ void BuildWorldMapScene(Scene& scene) {
         std::string name = "Village" + std::to_string(row.villageId);
         GameObject& marker = Marker(scene, name, row.position, 6);
         AddScenery(marker, "Houses", {},
-                   {P(Shape::Box, {-1.2f, 0.8f, 0}, {1.8f, 1.6f, 1.8f}, Colors::Wall),
-                    P(Shape::Cone, {-1.2f, 2.1f, 0}, {2.2f, 1.2f, 2.2f}, Colors::Roof),
-                    P(Shape::Box, {1.4f, 0.7f, 0.8f}, {1.6f, 1.4f, 1.6f}, Colors::Wall),
-                    P(Shape::Cone, {1.4f, 1.8f, 0.8f}, {2, 1, 2}, Colors::Roof)});
-        GameObject& blue = AddScenery(marker, "BlueBorder", {},
-                                      {P(Shape::Cylinder, {0, 0.05f, 0}, {6.4f, 0.1f, 6.4f}, Colors::Blue)});
+                   {P(Shape::Box, {-1.2f, 0.8f, 0}, {1.8f, 1.6f, 1.8f}, MapColors::Wall),
+                    P(Shape::Cone, {-1.2f, 2.1f, 0}, {2.2f, 1.2f, 2.2f}, MapColors::Roof),
+                    P(Shape::Box, {1.4f, 0.7f, 0.8f}, {1.6f, 1.4f, 1.6f}, MapColors::Wall),
+                    P(Shape::Cone, {1.4f, 1.8f, 0.8f}, {2, 1, 2}, MapColors::Roof)});
+        GameObject& blue =
+            AddScenery(marker, "BlueBorder", {},
+                       {P(Shape::Cylinder, {0, 0.05f, 0}, {6.4f, 0.1f, 6.4f}, MapColors::Blue)});
         GameObject& red = AddScenery(marker, "RedBorder", {},
-                                     {P(Shape::Cylinder, {0, 0.05f, 0}, {6.4f, 0.1f, 6.4f}, Colors::Red)});
+                                     {P(Shape::Cylinder, {0, 0.05f, 0}, {6.4f, 0.1f, 6.4f}, MapColors::Red)});
         auto& village = marker.Add<VillageScript>();
         village.villageId = row.villageId;
         village.invasionDifficulty = row.invasionDifficulty;
@@ -187,8 +188,8 @@ void BuildWorldMapScene(Scene& scene) {
 
     GameObject& mouth = Marker(scene, "Dungeon", kDungeonPosition, 8);
     AddScenery(mouth, "Hill", {},
-               {P(Shape::Sphere, {0, 1.5f, 0}, {9, 5, 7}, Colors::Rock),
-                P(Shape::Sphere, {0, 1, -2.8f}, {3, 2.4f, 1.2f}, Colors::Mouth)});
+               {P(Shape::Sphere, {0, 1.5f, 0}, {9, 5, 7}, MapColors::Rock),
+                P(Shape::Sphere, {0, 1, -2.8f}, {3, 2.4f, 1.2f}, MapColors::Mouth)});
     auto& dungeon = mouth.Add<DungeonScript>();
     dungeon.invasionDifficulty = kDungeonDifficulty;
     dungeon.defensiveForce = kDungeonDefenders;
@@ -209,3 +210,8 @@ void BuildWorldMapScene(Scene& scene) {
     dungeonPanel.SetActive(false);
     dungeon.DungeonPanel = Ref<GameObject>(dungeonPanel);
 }
+
+}  // namespace worldmap
+}  // namespace
+
+void BuildWorldMapScene(Scene& scene) { worldmap::Build(scene); }

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(CastleBattleTest, TheGateFollowsTheWallAndTheFightStartsFromTheSavedPoints) {
     for (auto [wall, health] : {std::pair{1, 100}, {10, 262}}) {
-        SaveStore::SetInt(Keys::WallLevel, wall);
+        SaveStore::SetInt(Keys::CastleWallLevel, wall);
         Open();
         EXPECT_EQ(Manager().maxGateHealth, health) << wall;
     }
