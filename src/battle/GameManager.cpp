@@ -262,11 +262,13 @@ void GameManager::PauseGame() {
 
 void GameManager::ResumeGame() {
     Time::SetTimeScale(1);
-    // Paused in preparation, the preparation comes back rather than a fight that is not running.
-    Show(canLose && !gameWon && !gameLost ? fightingPanel : neutralPanel, true);
     Show(pausePanel, false);
-    Show(levelWonPanel, false);
-    Show(levelLostPanel, false);
+    // Back to where the pause was opened: a fight's result stays on screen until Continue clears the
+    // field, and a pause opened in the preparation goes back to the preparation.
+    Show(levelWonPanel, gameWon);
+    Show(levelLostPanel, gameLost && !gameWon);
+    Show(fightingPanel, canLose && !gameWon && !gameLost);
+    Show(neutralPanel, !canLose);
     PlayOwn(buttonAudio, 0.4f);
 }
 

@@ -225,6 +225,11 @@ TEST_F(CastleBattleTest, AWonFightIsNotLostByALateBlowAndContinueClearsTheField)
     SaveStore::SetInt(Keys::TurnsTillDungeonReset, 10);
     Open();
     GameManager& m = Manager();
+    // Paused in the preparation, Resume goes back to the preparation.
+    ASSERT_EQ(Pressed("GameManager.PauseGame"), "pressed");
+    ASSERT_EQ(Pressed("GameManager.ResumeGame"), "pressed");
+    EXPECT_TRUE(Shown(m.neutralPanel));
+    EXPECT_FALSE(Shown(m.fightingPanel));
     m.StartAttack();
     app.Frame();  // the first wave: one squad at once
     ASSERT_EQ(FindGameObjectsWithTag(Tags::Enemy).size(), 3u);
@@ -272,6 +277,12 @@ TEST_F(CastleBattleTest, AGateWornDownLosesOnceAndContinueEndsTheWaveStillComing
     EXPECT_EQ(Time::timeScale(), 0.3f);
     app.Step(3.4);  // 1 s of game time at 0.3
     EXPECT_TRUE(Shown(m.levelLostPanel));
+    // A pause opened before the result came back to the result, not to a preparation on an uncleared field.
+    ASSERT_EQ(Pressed("GameManager.PauseGame"), "hidden");  // the result's sheet covers it
+    m.PauseGame();
+    ASSERT_EQ(Pressed("GameManager.ResumeGame"), "pressed");
+    EXPECT_TRUE(Shown(m.levelLostPanel));
+    EXPECT_FALSE(Shown(m.neutralPanel));
     EXPECT_EQ(SaveStore::GetInt(Keys::TurnsTillDungeonReset), 2);
     EXPECT_EQ(SaveStore::GetInt(Keys::Level), 5);
 
