@@ -13,4 +13,5 @@ void RegisterAllScenes(Runtime& runtime) {
     runtime.Register(Scenes::CastleScene, BuildCastleScene);
     runtime.Register(Scenes::WorldMap, BuildWorldMapScene);
     runtime.Register(Scenes::VillageScene, BuildVillageScene);
+    runtime.Register(Scenes::Trailer, BuildTrailerScene);
 }

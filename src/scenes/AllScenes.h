@@ -23,3 +23,5 @@ std::vector<SceneStep> FightSceneSteps();
 void BuildCastleScene(Scene& scene);
 void BuildWorldMapScene(Scene& scene);
 void BuildVillageScene(Scene& scene);
+// The trailer: a scripted sequence for promotional footage, opened only by name.
+void BuildTrailerScene(Scene& scene);
