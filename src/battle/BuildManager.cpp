@@ -18,9 +18,9 @@ void BuildManager::Update() {
     spikeTrapLevel = SaveStore::GetInt(kSpikeTrapLevel);
     wallArcherLevel = SaveStore::GetInt(kWallArchersLevel, 1);
 
-    archerCost = 1000 * wallArcherLevel - 900;
-    wallCost = 500 * wallLevel;
-    watchtowerCost = 1800 * watchTowerLevel + 300;
+    archerCost = Accounts::PerLevel(1000, wallArcherLevel, -900);
+    wallCost = Accounts::PerLevel(500, wallLevel);
+    watchtowerCost = Accounts::PerLevel(1800, watchTowerLevel, 300);
     SetText(wallText, std::to_string(wallCost));
     SetText(archerText, std::to_string(archerCost));
     SetText(watchtowerText, std::to_string(watchtowerCost));
@@ -85,19 +85,19 @@ void BuildManager::OutpostsAndTraps() {
 void BuildManager::Buy(const char* key, int def, int price) {
     if (SaveStore::GetInt(Keys::Silver) < price) return;
     Accounts::Spend(Keys::Silver, price);
-    int level = SaveStore::GetInt(key, def) + 1;
+    int level = Accounts::PerLevel(1, SaveStore::GetInt(key, def), 1);
     SaveStore::SetInt(key, level);
     Log(key, ": ", level);
 }
 
 void BuildManager::UpgradeWall() {
-    Buy(Keys::CastleWallLevel, 1, 500 * SaveStore::GetInt(Keys::CastleWallLevel, 1));
+    Buy(Keys::CastleWallLevel, 1, Accounts::PerLevel(500, SaveStore::GetInt(Keys::CastleWallLevel, 1)));
 }
 void BuildManager::UpgradeWatchTower() {
-    Buy(kWatchtowerLevel, 0, 1800 * SaveStore::GetInt(kWatchtowerLevel) + 300);
+    Buy(kWatchtowerLevel, 0, Accounts::PerLevel(1800, SaveStore::GetInt(kWatchtowerLevel), 300));
 }
 void BuildManager::UpgradeWallArchers() {
-    Buy(kWallArchersLevel, 1, 1000 * SaveStore::GetInt(kWallArchersLevel, 1) - 900);
+    Buy(kWallArchersLevel, 1, Accounts::PerLevel(1000, SaveStore::GetInt(kWallArchersLevel, 1), -900));
 }
 void BuildManager::UpgradeOutpost() { Buy(kOutpostLevel, 0, OutpostCost(SaveStore::GetInt(kOutpostLevel))); }
 void BuildManager::UpgradeSpikeTrap() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "core/Accounts.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 
@@ -34,8 +35,8 @@ public:
     static constexpr const char* kOutpostLevel = "OutpostLevel";
     static constexpr const char* kSpikeTrapLevel = "SpikeTrapLevel";
 
-    static int OutpostCost(int level) { return 9500 * level + 8500; }
-    static int SpikeTrapCost(int level) { return 7500 * level + 6500; }
+    static int OutpostCost(int level) { return Accounts::PerLevel(9500, level, 8500); }
+    static int SpikeTrapCost(int level) { return Accounts::PerLevel(7500, level, 6500); }
 
     void Start() override;
     void Update() override;

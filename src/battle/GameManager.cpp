@@ -62,13 +62,14 @@ void GameManager::Update() {
     SetText(gateHealthText, std::to_string(currentGateHealth));
     // Rounded down, so the number shown always affords a squad of that price.
     SetText(commandPointsText, std::to_string(static_cast<long long>(std::floor(commandPoints))));
-    std::string silverLine = std::to_string(silver) + "+" + std::to_string(2 * taxMoney) + "/min";
+    std::string silverLine =
+        std::to_string(silver) + "+" + std::to_string(Accounts::PerLevel(2, taxMoney)) + "/min";
     SetText(silverText, silverLine);
     SetText(silverText2, silverLine);
     SetText(levelText, "Wave " + std::to_string(currentLevel));
 
     wallLevel = SaveStore::GetInt(Keys::CastleWallLevel, 1);
-    maxGateHealth = wallLevel * 18 + 82;
+    maxGateHealth = Accounts::PerLevel(18, wallLevel, 82);
     if (GameObject* bar = gateHpBar.get())
         bar->localScale.x =
             maxGateHealth > 0 ? static_cast<float>(currentGateHealth) / static_cast<float>(maxGateHealth) : 0;
@@ -144,8 +145,10 @@ void GameManager::StartAttack() {
     }
     currentGateHealth = maxGateHealth;
     gateDamage_ = 0;
-    int points = SaveStore::GetInt(Keys::StartingCommandPoints) +
-                 3 * SaveStore::GetInt(Keys::BonusCommandPointsLevel) + SaveStore::GetInt(Keys::HeroBonusCP);
+    int points = Accounts::Saturate(
+        static_cast<int64_t>(Accounts::PerLevel(3, SaveStore::GetInt(Keys::BonusCommandPointsLevel),
+                                                SaveStore::GetInt(Keys::StartingCommandPoints))) +
+        SaveStore::GetInt(Keys::HeroBonusCP));
     commandPoints = static_cast<float>(points);
     Log("starting command points: ", points);
     if (Spawner* s = spawner.get()) {
@@ -215,10 +218,10 @@ Routine GameManager::ShowWinPanel() {
     Show(levelWonPanel, true);
 }
 
-void GameManager::AddLevel() { SaveStore::SetInt(Keys::Level, currentLevel + 1); }
+void GameManager::AddLevel() { SaveStore::SetInt(Keys::Level, Accounts::PerLevel(1, currentLevel, 1)); }
 
 void GameManager::SubstractWAves() {
-    int turns = SaveStore::GetInt(Keys::TurnsTillDungeonReset) - 1;
+    int turns = Accounts::PerLevel(1, SaveStore::GetInt(Keys::TurnsTillDungeonReset), -1);
     SaveStore::SetInt(Keys::TurnsTillDungeonReset, turns);
     Log("turns till dungeon reset: ", turns);
 }
@@ -287,7 +290,7 @@ void GameManager::MainMenu() {
 void GameManager::collectHouseSilver() { AddSilver(taxMoney); }
 
 void GameManager::CollectChest() {
-    chestRewardSilver = currentLevel * 15;
+    chestRewardSilver = Accounts::PerLevel(15, currentLevel);
     AddSilver(chestRewardSilver);
     SetText(chestPanelText, "+" + std::to_string(chestRewardSilver));
     Show(chestPanel, true);

@@ -19,7 +19,7 @@ void DungeonScript::PlayButtonAudio() {
 bool DungeonScript::IsOpen() { return SaveStore::GetInt(Keys::TurnsTillDungeonReset) <= 0; }
 
 void DungeonScript::Start() {
-    baseStrength = SaveStore::GetInt(Keys::HeroBonusCP) + RaidForce::kBase;
+    baseStrength = Accounts::PerLevel(1, SaveStore::GetInt(Keys::HeroBonusCP), RaidForce::kBase);
     invadingForceStrenght = baseStrength;
     SetText(dungeonNameText, IsOpen() ? "Dungeon - open" : "Dungeon - closed");
 }
@@ -62,7 +62,7 @@ void DungeonScript::SubstranctStrenght() {
 
 void DungeonScript::StartDungeon() {
     PlayButtonAudio();
-    SaveStore::SetInt(Keys::Silver, silver - invazionCost);
+    SaveStore::SetInt(Keys::Silver, Accounts::Saturate(static_cast<int64_t>(silver) - invazionCost));
     SaveStore::SetInt(Keys::InvasionDifficulty, invasionDifficulty);
     SaveStore::SetInt(Keys::DefendersCount, defensiveForce);
     SaveStore::SetInt(Keys::InvasionCommandPoints, invadingForceStrenght);

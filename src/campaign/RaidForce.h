@@ -2,6 +2,9 @@
 // The invading force a village or the dungeon entrance sells: from the base strength (100 and the
 // hero's bonus) it grows in steps of 50, each step costing 100 more than the last. A reduction undoes
 // the last step and never goes below the base.
+#include <cstdint>
+
+#include "core/Accounts.h"
 #include "platform/Log.h"
 
 namespace RaidForce {
@@ -11,13 +14,13 @@ constexpr int kStepCostRise = 100;
 
 // One step more when `silver` covers the cost with it; false (and a log line) when it does not.
 inline bool Add(int& strength, int& cost, int& stepCost, int silver) {
-    if (silver < cost + stepCost) {
+    if (silver < static_cast<int64_t>(cost) + stepCost) {
         Log("Not enough money to add more strenght");
         return false;
     }
-    cost += stepCost;
-    stepCost += kStepCostRise;
-    strength += kStep;
+    cost = Accounts::Saturate(static_cast<int64_t>(cost) + stepCost);
+    stepCost = Accounts::Saturate(static_cast<int64_t>(stepCost) + kStepCostRise);
+    strength = Accounts::Saturate(static_cast<int64_t>(strength) + kStep);
     return true;
 }
 

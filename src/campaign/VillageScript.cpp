@@ -22,7 +22,7 @@ void VillageScript::Start() {
         if (flag == 1) conquered = true;
         if (flag == 0) conquered = false;
     }
-    baseStrength = SaveStore::GetInt(Keys::HeroBonusCP) + RaidForce::kBase;
+    baseStrength = Accounts::PerLevel(1, SaveStore::GetInt(Keys::HeroBonusCP), RaidForce::kBase);
     invadingForceStrenght = baseStrength;
     Show(blueBorder, conquered);
     Show(redBorder, !conquered);
@@ -69,7 +69,7 @@ void VillageScript::SubstranctStrenght() {
 void VillageScript::StartConquer() {
     PlayButtonAudio();
     // Charged as it stands, even below zero: the price was shown and the force chosen.
-    SaveStore::SetInt(Keys::Silver, silver - invazionCost);
+    SaveStore::SetInt(Keys::Silver, Accounts::Saturate(static_cast<int64_t>(silver) - invazionCost));
     SaveStore::SetInt(Keys::InvasionDifficulty, invasionDifficulty);
     SaveStore::SetInt(Keys::DefendersCount, defensiveForce);
     SaveStore::SetInt(Keys::InvasionCommandPoints, invadingForceStrenght);

@@ -1,5 +1,6 @@
 #include "campaign/WorldMap.h"
 
+#include "core/Accounts.h"
 #include "core/Registry.h"
 #include "core/Vocabulary.h"
 #include "platform/Log.h"
@@ -26,7 +27,7 @@ void WorldMap::Update() {
 }
 
 void WorldMap::CollectTaxes() {
-    SaveStore::SetInt(Keys::Silver, silver + taxMoney);
+    SaveStore::SetInt(Keys::Silver, Accounts::Saturate(static_cast<int64_t>(silver) + taxMoney));
     timeTillTax = 30;
     Log("taxes have been collected");
 }

@@ -57,8 +57,8 @@ void Building::Update() {
         int level = SaveStore::GetInt(Keys::BonusCommandPointsLevel);
         int regen = SaveStore::GetInt(kRegenerationLevel, 1);
         SetText(startingCommandpointsText,
-                "Starting command points: " +
-                    std::to_string(SaveStore::GetInt(Keys::StartingCommandPoints) + 3 * level));
+                "Starting command points: " + std::to_string(Accounts::PerLevel(
+                                                  3, level, SaveStore::GetInt(Keys::StartingCommandPoints))));
         SetText(upgradeCommandPointsTextCost, "Cost " + std::to_string(StartingPointsPrice(level)));
         SetText(commandPointsRegeneration, "Command Points/sec" + std::to_string(SaveStore::GetInt(
                                                                       Keys::CommandPointsRegeneration, 10)));
@@ -101,7 +101,7 @@ void Building::ClosePurchasePanel() {
 
 void Building::Purchase(const char* flag) {
     if (SaveStore::GetInt(Keys::Silver) < cost || SaveStore::GetInt(flag) != 0) return;
-    SaveStore::SetInt(Keys::Silver, SaveStore::GetInt(Keys::Silver) - cost);
+    Accounts::Spend(Keys::Silver, cost);
     SaveStore::SetInt(flag, 1);
     for (const Row& row : kBuildings)
         if (row.research && std::string_view(row.flag) == flag) SaveStore::SetInt(row.research, 1);
@@ -130,7 +130,7 @@ void Building::UpgradeStartingCommandPoints() {
     int price = StartingPointsPrice(level);
     if (SaveStore::GetInt(Keys::Silver) < price) return;
     Accounts::Spend(Keys::Silver, price);
-    SaveStore::SetInt(Keys::BonusCommandPointsLevel, level + 1);
+    SaveStore::SetInt(Keys::BonusCommandPointsLevel, Accounts::PerLevel(1, level, 1));
 }
 
 void Building::UpgradeCommandPointsRegeneration() {
@@ -138,7 +138,7 @@ void Building::UpgradeCommandPointsRegeneration() {
     int price = RegenerationPrice(level);
     if (SaveStore::GetInt(Keys::Silver) < price) return;
     Accounts::Spend(Keys::Silver, price);
-    SaveStore::SetInt(kRegenerationLevel, level + 1);
+    SaveStore::SetInt(kRegenerationLevel, Accounts::PerLevel(1, level, 1));
     SaveStore::SetInt(Keys::CommandPointsRegeneration,
-                      SaveStore::GetInt(Keys::CommandPointsRegeneration, 10) + 1);
+                      Accounts::PerLevel(1, SaveStore::GetInt(Keys::CommandPointsRegeneration, 10), 1));
 }

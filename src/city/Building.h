@@ -4,6 +4,7 @@
 // soldier kind. The headquarters sells no building but two command point upgrades.
 #include <string>
 
+#include "core/Accounts.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 
@@ -26,8 +27,8 @@ public:
     Ref<Button> upgradeStartingCommandPointsButton, upgradeCommandPointsRegenerationButton;
 
     static constexpr const char* kRegenerationLevel = "CommandPointsRegenerationLevel";
-    static int StartingPointsPrice(int level) { return 55 * level + 300; }
-    static int RegenerationPrice(int level) { return 6500 * level + 300; }
+    static int StartingPointsPrice(int level) { return Accounts::PerLevel(55, level, 300); }
+    static int RegenerationPrice(int level) { return Accounts::PerLevel(6500, level, 300); }
 
     void Start() override;
     void Update() override;

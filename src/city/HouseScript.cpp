@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/GameManager.h"
+#include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/UiHelpers.h"
@@ -61,9 +62,9 @@ void HouseScript::UpgradeHouse() {
     if (GameManager* manager = Manager())
         manager->AddSilver(-cost);
     else
-        SaveStore::SetInt(Keys::Silver, SaveStore::GetInt(Keys::Silver) - cost);
+        Accounts::Spend(Keys::Silver, cost);
     SetHousePlayerPrefs();
     houseUpgraded = 1;
-    SaveStore::SetInt(Keys::TaxAmount, SaveStore::GetInt(Keys::TaxAmount, 0) + kTaxPerHouse);
+    Accounts::Add(Keys::TaxAmount, kTaxPerHouse);
     CloseHousePanel();
 }
