@@ -210,11 +210,10 @@ void ShowMonsterHealth(float health) {
     }
 }
 
-void MonsterSlain() {
+bool MonsterSlain() {
     switch (Current()) {
         case Battle::Hunt:
-            MonsterHuntManager::instance->WinMonsterHunt();
-            break;
+            return MonsterHuntManager::instance->WinMonsterHunt();
         case Battle::GateDefence:
         case Battle::Invasion:
         case Battle::Dungeon:
@@ -223,6 +222,7 @@ void MonsterSlain() {
         case Battle::None:
             break;
     }
+    return false;
 }
 
 void DamageGate(float amount, const std::string& damageType) {
