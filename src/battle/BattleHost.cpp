@@ -1,6 +1,8 @@
 #include "battle/BattleHost.h"
 
 #include "battle/FightManager.h"
+#include "battle/GameManager.h"
+#include "campaign/DungeonInvazion.h"
 #include "campaign/DungeonManager.h"
 #include "campaign/InvasionManager.h"
 #include "campaign/MonsterHuntManager.h"
@@ -12,6 +14,8 @@ Battle Current() {
     if (InvasionManager::instance) return Battle::Invasion;
     if (DungeonManager::instance) return Battle::Dungeon;
     if (MonsterHuntManager::instance) return Battle::Hunt;
+    if (GameManager::instance) return Battle::Castle;
+    if (DungeonInvazion::instance) return Battle::Raid;
     return Battle::None;
 }
 
@@ -28,6 +32,12 @@ bool ReadPool(float& pool) {
             return true;
         case Battle::Hunt:
             pool = MonsterHuntManager::instance->commandPoints;
+            return true;
+        case Battle::Castle:
+            pool = GameManager::instance->commandPoints;
+            return true;
+        case Battle::Raid:
+            pool = static_cast<float>(DungeonInvazion::instance->commandPoints);
             return true;
         case Battle::None:
             return false;
@@ -49,6 +59,12 @@ void SpendPool(float amount) {
         case Battle::Hunt:
             MonsterHuntManager::instance->SubstractCommandPoints(amount);
             break;
+        case Battle::Castle:
+            GameManager::instance->commandPoints -= amount;
+            break;
+        case Battle::Raid:
+            DungeonInvazion::instance->commandPoints -= static_cast<int>(amount);
+            break;
         case Battle::None:
             break;
     }
@@ -61,6 +77,8 @@ bool DeploymentOpen() {
         case Battle::GateDefence:
         case Battle::Invasion:
         case Battle::Hunt:
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             return true;
     }
@@ -76,6 +94,8 @@ void CountAlly(int amount) {
         case Battle::GateDefence:
         case Battle::Invasion:
         case Battle::Hunt:
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             break;
     }
@@ -93,6 +113,8 @@ int StrengthPercent() {
             return InvasionManager::instance->enemyStrength * 5 + 100;
         case Battle::Dungeon:
         case Battle::Hunt:
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             return 100;
     }
@@ -106,6 +128,8 @@ int EnemyWave() {
         case Battle::GateDefence:
         case Battle::Invasion:
         case Battle::Hunt:
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             return 0;
     }
@@ -119,6 +143,8 @@ bool EnemyDefends() {
         case Battle::GateDefence:
         case Battle::Dungeon:
         case Battle::Hunt:
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             return false;
     }
@@ -133,6 +159,8 @@ void EnemyRaised() {
         case Battle::GateDefence:  // the gate defence's spawner counts its waves as it makes them
         case Battle::Invasion:
         case Battle::Hunt:
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             break;
     }
@@ -160,6 +188,8 @@ void EnemyFell(const FallenEnemy& fallen) {
             break;
         }
         case Battle::Hunt:  // the hunt pays for its monster alone, by its power, when it is won
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             break;
     }
@@ -173,6 +203,8 @@ void ShowMonsterHealth(float health) {
         case Battle::GateDefence:
         case Battle::Invasion:
         case Battle::Dungeon:
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             break;
     }
@@ -185,6 +217,8 @@ bool MonsterSlain() {
         case Battle::GateDefence:
         case Battle::Invasion:
         case Battle::Dungeon:
+        case Battle::Castle:
+        case Battle::Raid:
         case Battle::None:
             break;
     }
@@ -199,8 +233,12 @@ void DamageGate(float amount, const std::string& damageType) {
         case Battle::Invasion:
             InvasionManager::instance->DamageGate(amount, damageType);
             break;
+        case Battle::Castle:  // the castle's gate takes its blows as they come, whatever their kind
+            GameManager::instance->DamageGate(amount);
+            break;
         case Battle::Dungeon:
         case Battle::Hunt:
+        case Battle::Raid:
         case Battle::None:
             break;
     }

@@ -11,7 +11,9 @@
 
 namespace BattleHost {
 
-enum class Battle { None, GateDefence, Invasion, Dungeon, Hunt };
+// Castle: the castle mode's battle at its gate ("CastleScene"); Raid: the hero's raid on a village or the
+// dungeon ("VillageScene").
+enum class Battle { None, GateDefence, Invasion, Dungeon, Hunt, Castle, Raid };
 
 // The battle whose manager is live now.
 Battle Current();
@@ -62,7 +64,7 @@ bool MonsterSlain();
 // --- the gate --------------------------------------------------------------------------------------
 
 // A blow on one of the gate's attack points: damage to the battle's gate (the gate defence's own, or
-// the settlement's in the invasion).
+// the settlement's in the invasion, the castle's in the castle battle).
 void DamageGate(float amount, const std::string& damageType);
 
 }  // namespace BattleHost

@@ -6,6 +6,8 @@
 // one would break that without a word (StoreKeysTest reads the source tree for spelt-out keys). A key
 // that one file alone uses may be a named constant of that file.
 
+#include <string>
+
 namespace Keys {
 // Resource accounts.
 inline constexpr const char* Coins = "Coins";
@@ -87,6 +89,34 @@ inline constexpr const char* MaxDungeonWave = "MaxDungeonWave";
 // the map and read by the hunt, its monster and the map.
 inline constexpr const char* SelectedMonster = "SelectedMonster";
 inline constexpr const char* MonsterPower = "MonsterPower";
+
+// Castle mode
+inline constexpr const char* TaxAmount = "TaxAmount";        // houses add 3 each; castle, map and raid pay it
+inline constexpr const char* CastleWallLevel = "WallLevel";  // the castle wall (not the keep's "wallLevel")
+inline constexpr const char* StartingCommandPoints = "StartingCommandPoints";
+inline constexpr const char* BonusCommandPointsLevel = "BonusCommandPointsLevel";  // headquarters
+inline constexpr const char* CommandPointsRegeneration = "CommandPointsRegeneration";
+inline constexpr const char* HeroBonusCP = "HeroBonusCP";  // the castle hero's points, battle and raids
+inline constexpr const char* TurnsTillDungeonReset = "TurnsTillDungeonReset";  // castle waves -1, raids 10
+inline constexpr const char* InvasionDifficulty = "InvasionDifficulty";        // the map's raid for the raid
+inline constexpr const char* DefendersCount = "DefendersCount";
+inline constexpr const char* InvasionCommandPoints = "InvasionCommandPoints";
+inline constexpr const char* VillageToBeInvaded = "VillageToBeInvaded";  // 0: the dungeon's raid
+// The castle roster's research flags by kind index 1 (footman) to 8 (knight); the buildings, the
+// research and both castle battles read them.
+inline constexpr const char* CastleResearch[9] = {
+    nullptr,
+    "ItsFootmanResearched",
+    "ItsArcherResearched",
+    "ItsSpearmanResearched",
+    "ItsHalebardierResearched",
+    "ItsCavaleryResearched",
+    "ItsHeavyInfantryResearched",
+    "ItsTwohandedSwordsmanResearched",
+    "ItsKnightResearched",
+};
+// "Village" + id + "Conquered": written by a won raid, read by the map.
+inline std::string VillageConquered(int id) { return "Village" + std::to_string(id) + "Conquered"; }
 }  // namespace Keys
 
 namespace UnitKinds {

@@ -4,6 +4,7 @@
 #include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 
 void ResearchManager::Buy(const Research& research) {
     GameManager* manager = gameManager ? gameManager.get() : GameManager::instance.get();
@@ -23,3 +24,19 @@ void ResearchManager::ResearchCavalery() { Buy(kCavalery); }
 void ResearchManager::ResearchHeavyinfantry() { Buy(kHeavyInfantry); }
 void ResearchManager::ResearchTwohandedswordsman() { Buy(kTwohandedSwordsman); }
 void ResearchManager::ResearchKnight() { Buy(kKnight); }
+
+void ResearchManager::Update() {
+    const int silver = SaveStore::GetInt(Keys::Silver);
+    const std::pair<Ref<Button>*, const Research*> rows[] = {
+        {&researchFootmanButton, &kFootman},
+        {&researchArcherButton, &kArcher},
+        {&researchSpearmanButton, &kSpearman},
+        {&researchHalebardierButton, &kHalebardier},
+        {&researchCavaleryButton, &kCavalery},
+        {&researchHeavyInfantryButton, &kHeavyInfantry},
+        {&researchTwohandedswordsmanButton, &kTwohandedSwordsman},
+        {&researchKnightButton, &kKnight},
+    };
+    for (auto [button, research] : rows)
+        SetInteractable(*button, silver >= research->silver && SaveStore::GetInt(research->flag) == 0);
+}

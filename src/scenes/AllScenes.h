@@ -19,8 +19,9 @@ void BuildDungeonScene(Scene& scene);
 void BuildMonsterHuntScene(Scene& scene);
 // The gate defence: the field, the castle and its screens, built in two steps behind a loading bar.
 std::vector<SceneStep> FightSceneSteps();
-// A scene that stands in for one whose own content is still to come: its manager's name and the
-// controls that lead on from it, each by the operation its manager will carry.
-void BuildPlaceholderScene(Scene& scene);
+// The castle mode: the castle with its town and its battle, the world map, and the hero's raids.
+void BuildCastleScene(Scene& scene);
+void BuildWorldMapScene(Scene& scene);
+void BuildVillageScene(Scene& scene);
 // The trailer: a scripted sequence for promotional footage, opened only by name.
 void BuildTrailerScene(Scene& scene);

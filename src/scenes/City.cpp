@@ -114,7 +114,7 @@ constexpr int kPauseMenuOrder = 100;
 
 // The pause menu: two columns of fingertip entries over the volume in landscape, one column upright
 // (centres from the sheet's middle, and sizes).
-enum class PauseSlot { Resume, Mute, Site, Privacy, Community, Quit, VolumeCaption, Volume };
+enum class PauseSlot { Resume, Mute, Site, Privacy, Community, Quit, MainMenu, VolumeCaption, Volume };
 struct PausePlace {
     Vec2 landscape, portrait;
     Vec2 size, portraitSize;
@@ -127,8 +127,9 @@ constexpr PausePlace kPausePlaces[] = {
     {{330, 40}, {0, -370}, kPauseEntry, kPortraitPauseEntry},     // Privacy
     {{-330, -120}, {0, -210}, kPauseEntry, kPortraitPauseEntry},  // Community
     {{330, -120}, {0, -530}, kPauseEntry, kPortraitPauseEntry},   // Quit
-    {{-540, -290}, {0, 180}, {220, 60}, {720, 60}},               // VolumeCaption
-    {{110, -290}, {0, 100}, {860, 40}, {720, 40}},                // Volume
+    {{0, -270}, {0, -690}, kPauseEntry, kPortraitPauseEntry},     // MainMenu
+    {{-540, -395}, {0, 180}, {220, 60}, {720, 60}},               // VolumeCaption
+    {{110, -395}, {0, 100}, {860, 40}, {720, 40}},                // Volume
 };
 Box PauseBox(PauseSlot slot, bool portrait) {
     const PausePlace& place = kPausePlaces[static_cast<int>(slot)];
@@ -709,6 +710,8 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
         {"Discord", "Community", "CityBuilder.OpenDiscord", Call(city, &CityBuilder::OpenDiscord),
          PauseSlot::Community},
         {"Exit", "Quit game", "CityBuilder.ExitGame", Call(city, &CityBuilder::ExitGame), PauseSlot::Quit},
+        {"MainMenu", "Main menu", "PauseMenu.MainMenu", Call(settings, &PauseMenu::MainMenu),
+         PauseSlot::MainMenu},
     };
     for (const Entry& entry : entries) {
         Button& b = AddButton(pauseSheet, entry.name, entry.caption, PauseBox(entry.slot, false), entry.label,

@@ -4,6 +4,9 @@
 
 #include "platform/Audio.h"
 #include "platform/SaveStore.h"
+#include "services/MainMenu.h"
+
+void PauseMenu::MainMenu() { ::MainMenu::Open(); }
 
 void PauseMenu::ToggleMute() {
     bool muted = !Audio::muted();

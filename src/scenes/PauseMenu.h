@@ -21,6 +21,8 @@ public:
         SaveStore::Checkpoint();
     }
 
+    // The title, waiting for the player's choice (Play back into the city, or the castle).
+    void MainMenu();
     void ToggleMute();
     void SetMasterVolume(float volume);
     void Refresh();

@@ -1,6 +1,8 @@
-// The start scene: the game's title over a dark field, and the delayed loader that brings the player
-// into the city behind a loading bar. On a save where the tutorial has not begun, the title also
-// offers a returning player to skip it; the tutorial stays what happens when nobody chooses.
+// The start scene: the game's title over a dark field, and the game's main menu. At launch a returning
+// player's title moves on into the city behind a loading bar by itself. On a save where the tutorial has
+// not begun, and whenever a pause menu's "Main menu" opened it, the title waits for the player's choice:
+// Play (the city, and on a new save its tutorial), Skip tutorial (on a new save only) or Castle (the
+// castle mode, at once).
 #include "city/TutorialManager.h"
 #include "core/GameStats.h"
 #include "core/Vocabulary.h"
@@ -11,25 +13,26 @@
 #include "scenes/Common.h"
 #include "scenes/Orientation.h"
 #include "services/LoadSceneWithDelay.h"
+#include "services/MainMenu.h"
 
 namespace {
 // Long enough to read the title, short enough that nobody waits for it.
 constexpr float kTitleDelay = 0.5f;
-// With the skip on offer, the title waits long enough for a returning player to find it; a new player
-// who does nothing (or presses Play) goes into the tutorial.
-constexpr float kSkipOfferTime = 4;
 
-constexpr Box kPlayBox{{0.5f, 0.5f}, {-280, -220}, {480, kFingertip}};
-constexpr Box kSkipBox{{0.5f, 0.5f}, {280, -220}, {480, kFingertip}};
-constexpr Box kPortraitPlayBox{{0.5f, 0.5f}, {0, -220}, {720, kFingertip}};
-constexpr Box kPortraitSkipBox{{0.5f, 0.5f}, {0, -400}, {720, kFingertip}};
+// The menu's controls in a row (landscape) or a column (upright): Play, then Skip tutorial where it is
+// offered, then Castle.
+Box ChoiceBox(int slot, int count, bool portrait) {
+    if (portrait) return {{0.5f, 0.5f}, {0, -220 - static_cast<float>(slot) * 180}, {720, kFingertip}};
+    float step = 540;
+    return {{0.5f, 0.5f},
+            {(static_cast<float>(slot) - static_cast<float>(count - 1) / 2) * step, -220},
+            {480, kFingertip}};
+}
 
-// The title's choice. The loader runs its (longer) delay as usual, so a player who does nothing goes
-// into the tutorial; Play goes at once; Skip tutorial holds the loader and asks once, and either answer
-// goes on into the city behind the same bar.
+// The title's choice, waited for: Play goes into the city behind the bar; Skip tutorial asks once, and
+// either answer goes on into the city behind the same bar; Castle loads the castle at once.
 class SkipTutorialOffer : public Component {
 public:
-    Ref<GameObject> loader;  // the delayed loader's object: switched off to hold it
     LoadingBar bar;
     Ref<GameObject> choices;   // Play and Skip tutorial
     Ref<GameObject> question;  // "Skip the tutorial?"
@@ -37,7 +40,6 @@ public:
     void Play() { Go(); }
     void AskToSkip() {
         if (decided_) return;
-        if (loader) loader->SetActive(false);  // its wait ends with it
         if (question) question->SetActive(true);
     }
     void ConfirmSkip() {
@@ -46,12 +48,16 @@ public:
         Go();
     }
     void KeepTutorial() { Go(); }
+    void Castle() {
+        if (decided_) return;
+        decided_ = true;
+        SceneManager::LoadScene(Scenes::CastleScene);
+    }
 
 private:
     void Go() {
         if (decided_) return;
         decided_ = true;
-        if (loader) loader->SetActive(false);
         if (question) question->SetActive(false);
         if (choices) choices->SetActive(false);
         StartRoutine(LoadBehindLoadingBar(Scenes::City, bar, true));
@@ -89,30 +95,42 @@ void BuildStartScene(Scene& scene) {
 
     // Asked before GameStats has run on a brand-new save: nothing is stored yet, which reads as not begun.
     bool offerSkip = TutorialManager::NotStarted();
-    GameObject& loaderObject = scene.Create("SceneLoader");
-    auto& loader = loaderObject.Add<LoadSceneWithDelay>();
-    loader.delay = offerSkip ? kSkipOfferTime : kTitleDelay;
-    loader.loadingScreen = bar.loadingScreen;
-    loader.slider = bar.slider;
-    if (!offerSkip) return;
+    bool wait = MainMenu::TakeWaitRequest() || offerSkip;
+    if (!wait) {
+        auto& loader = scene.Create("SceneLoader").Add<LoadSceneWithDelay>();
+        loader.delay = kTitleDelay;
+        loader.loadingScreen = bar.loadingScreen;
+        loader.slider = bar.slider;
+        return;
+    }
 
     auto& offer = scene.Create("SkipTutorialOffer").Add<SkipTutorialOffer>();
     Ref<SkipTutorialOffer> choice(offer);
-    offer.loader = Ref<GameObject>(loaderObject);
     offer.bar = bar;
     GameObject& choices = AddGroup(canvas, "Choices");
-    // Play is the way a new player is meant to go: it stands out; the skip is there for who looks for it.
-    Button& play = InPortrait(AddButton(choices, "Play", "Play", kPlayBox, "SkipTutorialOffer.Play",
-                                        On(choice, &SkipTutorialOffer::Play)),
-                              kPortraitPlayBox);
+    const int count = offerSkip ? 3 : 2;
+    int slot = 0;
+    // Play is the way a new player is meant to go: it stands out; the others are there for who looks.
+    Button& play = InPortrait(AddButton(choices, "Play", "Play", ChoiceBox(slot, count, false),
+                                        "SkipTutorialOffer.Play", On(choice, &SkipTutorialOffer::Play)),
+                              ChoiceBox(slot, count, true));
+    ++slot;
     play.gameObject().Get<Image>()->color = Palette::Danger;
     play.gameObject().Get<Text>()->fontSize = 52;
-    Button& skip =
-        InPortrait(AddButton(choices, "SkipTutorial", "Skip tutorial", kSkipBox,
-                             "SkipTutorialOffer.AskToSkip", On(choice, &SkipTutorialOffer::AskToSkip)),
-                   kPortraitSkipBox);
-    skip.gameObject().Get<Image>()->color = {0.32f, 0.26f, 0.2f, 1};
+    if (offerSkip) {
+        Button& skip =
+            InPortrait(AddButton(choices, "SkipTutorial", "Skip tutorial", ChoiceBox(slot, count, false),
+                                 "SkipTutorialOffer.AskToSkip", On(choice, &SkipTutorialOffer::AskToSkip)),
+                       ChoiceBox(slot, count, true));
+        ++slot;
+        skip.gameObject().Get<Image>()->color = {0.32f, 0.26f, 0.2f, 1};
+    }
+    Button& castle = InPortrait(AddButton(choices, "Castle", "Castle", ChoiceBox(slot, count, false),
+                                          "SkipTutorialOffer.Castle", On(choice, &SkipTutorialOffer::Castle)),
+                                ChoiceBox(slot, count, true));
+    castle.gameObject().Get<Image>()->color = {0.32f, 0.26f, 0.2f, 1};
     offer.choices = Ref<GameObject>(choices);
+    if (!offerSkip) return;
 
     GameObject& question = AddPanel(canvas, "SkipTutorialPanel", "Skip the tutorial?");
     GameObject& sheet = *question.Find("Sheet");

@@ -8,9 +8,11 @@
 #include "battle/BattleHost.h"
 #include "battle/EnemyInfantry.h"
 #include "battle/FightManager.h"
+#include "battle/GameManager.h"
 #include "battle/GateScript.h"
 #include "battle/Healthscript.h"
 #include "battle/ObjectHealth.h"
+#include "campaign/DungeonInvazion.h"
 #include "campaign/DungeonManager.h"
 #include "campaign/HuntHex.h"
 #include "campaign/InvasionManager.h"
@@ -348,6 +350,10 @@ float PoolOf(Battle battle) {
             return DungeonManager::instance->commandPoints;
         case Battle::Hunt:
             return MonsterHuntManager::instance->commandPoints;
+        case Battle::Castle:
+            return GameManager::instance->commandPoints;
+        case Battle::Raid:
+            return static_cast<float>(DungeonInvazion::instance->commandPoints);
         case Battle::None:
             break;
     }
@@ -364,7 +370,9 @@ TEST_F(BattleHostTest, EachBattleSceneAnswersForItsOwnManager) {
     for (const Case& c : {Case{Scenes::FightScene, Battle::GateDefence, 100, false},
                           Case{Scenes::InvasionScene, Battle::Invasion, 120, true},
                           Case{Scenes::DungeonScene, Battle::Dungeon, 100, false},
-                          Case{Scenes::MonsterHuntScene, Battle::Hunt, 100, false}}) {
+                          Case{Scenes::MonsterHuntScene, Battle::Hunt, 100, false},
+                          Case{Scenes::CastleScene, Battle::Castle, 100, false},
+                          Case{Scenes::VillageScene, Battle::Raid, 100, false}}) {
         SCOPED_TRACE(c.scene);
         Load(c.scene);
         if (c.battle == Battle::Invasion) InvasionManager::instance->StartInvasion();  // reads the strength
@@ -377,6 +385,11 @@ TEST_F(BattleHostTest, EachBattleSceneAnswersForItsOwnManager) {
         BattleHost::SpendPool(3);
         EXPECT_EQ(PoolOf(c.battle), pool - 3);
     }
+    // The castle's gate takes the blows on its targets.
+    Load(Scenes::CastleScene);
+    GameManager::instance->StartAttack();
+    BattleHost::DamageGate(7, UnitKinds::Infantry);
+    EXPECT_EQ(GameManager::instance->currentGateHealth, GameManager::instance->maxGateHealth - 7);
 }
 
 TEST_F(BattleHostTest, OutsideABattleAUnitGetsThePlainAnswersAndNothingIsPaid) {

@@ -58,6 +58,9 @@ protected:
     // The game started as a player starts it: the start scene, then the city behind the loading bar.
     void Launch() {
         app->runtime().LoadScene("Start");
+        Frame();
+        // A new save's title waits for the player's Play.
+        if (!Ui::FindVisible("SkipTutorialOffer.Play").empty()) Ui::Press("SkipTutorialOffer.Play");
         for (int i = 0; i < 600 && app->runtime().activeSceneName() != "City"; ++i) Frame();
         ASSERT_EQ(app->runtime().activeSceneName(), "City");
         Frame();  // the city's starts

@@ -233,10 +233,14 @@ protected:
 };
 
 TEST_F(TitleSkipTest, TheSkipIsOfferedOnANewSaveAndNeverTaken) {
-    // Nobody chooses: the city opens with the tutorial.
+    // A new save's title waits for the player; Play opens the city with the tutorial.
     Load(Scenes::Start);
     EXPECT_TRUE(Visible("SkipTutorial"));
-    StartAndWait(6);
+    EXPECT_TRUE(Visible("Castle"));
+    StartAndWait(10);
+    ASSERT_EQ(app.runtime().activeSceneName(), Scenes::Start);
+    EXPECT_EQ(Pressed("SkipTutorialOffer.Play"), "pressed");
+    StartAndWait(3);
     ASSERT_EQ(app.runtime().activeSceneName(), Scenes::City);
     app.Frame();
     EXPECT_EQ(SaveStore::GetInt(Keys::TutorialProgress), 0);

@@ -291,10 +291,18 @@ TEST_F(ResearchTest, CastleResearchTakesItsSilverAndSetsItsFlag) {
     Frame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
+        const std::string label = std::string("ResearchManager.") + c.op;
+        // A control answers while the silver covers its price and its kind is still to be researched.
+        SaveStore::SetInt(Keys::Silver, c.silver - 1);
+        Frame();
+        EXPECT_EQ(Status(label), "unresponsive");
         SaveStore::SetInt(Keys::Silver, 8000);
-        EXPECT_EQ(Status(std::string("ResearchManager.") + c.op), "pressed");
+        Frame();
+        EXPECT_EQ(Status(label), "pressed");
         EXPECT_EQ(Int(Keys::Silver), 8000 - c.silver);
         EXPECT_EQ(Int(c.flag), 1);
+        Frame();
+        EXPECT_EQ(Status(label), "unresponsive");
     }
     // Without a reference of its own the research is still paid for.
     Scene lone("Lone");

@@ -51,6 +51,10 @@ const char* const kKeys[] = {
     "WallArchersLevel",
     "WatchtowerLevel",
     "BonusCommandPointsLevel",
+    "CommandPointsRegenerationLevel",
+    "OutpostLevel",
+    "SpikeTrapLevel",
+    "TurnsTillDungeonReset",
     "WavesDefendedLevel",
     "KillsMissionLevel",
     "HeroLevelMissionLevel",
@@ -123,7 +127,12 @@ const Visit kVisits[] = {
      {"press CityBuilder.ToCampaignScene", "step 1", "tap HuntHex", "step 0.2", "press HuntHex.Hunt",
       "step 1", "press MonsterHuntManager.StartMonsterHunt", "step 0.2", "press AllySpawner.SpawnInfantry",
       "step 8", "texts"}},
-    {"castle", {"scene CastleScene", "step 3", "texts"}},
+    {"castle",
+     {"scene CastleScene", "step 3", "press GameManager.StartAttack", "step 1",
+      "press GameManager.SpawnPeasant", "step 3", "texts"}},
+    {"raid",
+     {"scene WorldMap", "step 1", "tap Village1", "press VillageScript.AddStrenght",
+      "press VillageScript.StartConquer", "step 3", "press DungeonInvazion.SpawnPeasant", "step 3", "texts"}},
 };
 
 // Ends the process, naming the case, when a case runs past its limit: a hang fails the test instead of

@@ -24,13 +24,15 @@ class RestartableGame {
 public:
     explicit RestartableGame(std::string path) : path_(std::move(path)) {}
     ~RestartableGame() { Quit(); }
-    // Launches at the title and runs until the city is up.
+    // Launches at the title and runs until the city is up; on a new save, whose title waits for the
+    // player, through its Play.
     void Start() {
         ASSERT_TRUE(SaveStore::Open(path_));
         app_ = std::make_unique<Headless>();
         RegisterAllScenes(app_->runtime());
         app_->runtime().LoadScene(Scenes::Start);
         app_->Frame();
+        if (!Ui::FindVisible("SkipTutorialOffer.Play").empty()) Ui::Press("SkipTutorialOffer.Play");
         RunUntil(Scenes::City);
     }
     void RunUntil(const std::string& scene) {

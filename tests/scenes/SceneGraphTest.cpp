@@ -6,10 +6,13 @@
 
 #include "campaign/CampaignManager.h"
 #include "campaign/DungeonHex.h"
+#include "campaign/DungeonInvazion.h"
 #include "campaign/DungeonManager.h"
+#include "campaign/DungeonScript.h"
 #include "campaign/HuntHex.h"
 #include "campaign/InvasionManager.h"
 #include "campaign/MonsterHuntManager.h"
+#include "campaign/VillageScript.h"
 #include "core/GameStats.h"
 #include "scenes/CityFixture.h"
 #include "scenes/CityPanels.h"
@@ -65,6 +68,13 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
     auto dungeonPaused = [] { DungeonManager::instance->PauseGame(); };
     auto huntWon = [] { MonsterHuntManager::instance->winPanel->SetActive(true); };
     auto huntPaused = [] { MonsterHuntManager::instance->PauseGame(); };
+    // The castle mode's raids start from a village's or the dungeon's panel, and end on a result sheet.
+    auto openVillage = [] { FindObjectOfType<VillageScript>()->OpenVillagePanel(); };
+    auto openDungeonEntrance = [] {
+        SaveStore::SetInt(Keys::TurnsTillDungeonReset, 0);
+        FindObjectOfType<DungeonScript>()->OpenDungeonPanel();
+    };
+    auto raidWon = [] { DungeonInvazion::instance->invasionWonPanel->SetActive(true); };
     const Transition transitions[] = {
         {Scenes::City, "CityBuilder.ToFightScene", Scenes::FightScene, false, false},
         {Scenes::City, "CityBuilder.ToCampaignScene", Scenes::Campaign, false, false},
@@ -87,9 +97,11 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
         {Scenes::MonsterHuntScene, "MonsterHuntManager.GoToCity", Scenes::City, false, false, huntPaused},
         {Scenes::CastleScene, "GameManager.ToWorldMap", Scenes::WorldMap, false, false},
         {Scenes::WorldMap, "WorldMap.ToCastle", Scenes::CastleScene, false, false},
-        {Scenes::WorldMap, "WorldMap.StartConquer", Scenes::VillageScene, false, false},
-        {Scenes::WorldMap, "WorldMap.StartDungeon", Scenes::DungeonScene, false, false},
-        {Scenes::VillageScene, "DungeonInvazion.Continue", Scenes::WorldMap, false, false},
+        {Scenes::WorldMap, "VillageScript.StartConquer", Scenes::VillageScene, false, false, openVillage},
+        // The dungeon's raid is fought as a village raid, with the entrance's defenders.
+        {Scenes::WorldMap, "DungeonScript.StartDungeon", Scenes::VillageScene, false, false,
+         openDungeonEntrance},
+        {Scenes::VillageScene, "DungeonInvazion.Continue", Scenes::WorldMap, false, false, raidWon},
     };
     SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
     SaveStore::SetInt(Keys::Level, 10);             // the campaign control is open
@@ -116,28 +128,61 @@ TEST_F(SceneGraphTest, EveryTransitionLeadsWhereItShould) {
     }
 }
 
-TEST_F(SceneGraphTest, EveryStandInNamesItsManagerAndLeadsBackToTheCity) {
-    const std::pair<const char*, const char*> standIns[] = {
-        {Scenes::WorldMap, "WorldMap"},
-        {Scenes::VillageScene, "DungeonInvazion"},
-        {Scenes::CastleScene, "GameManager"},
+// The castle mode's way home: from each of its scenes the main menu, and from the title the city.
+TEST_F(SceneGraphTest, EveryCastleSceneLeadsHomeThroughTheTitle) {
+    struct Way {
+        const char* scene;
+        const char* pause;  // the control that opens the menu holding "Main menu", if any
+        const char* mainMenu;
     };
-    for (auto [scene, manager] : standIns) {
-        SCOPED_TRACE(scene);
-        app.runtime().LoadScene(scene);
+    const Way ways[] = {
+        {Scenes::CastleScene, "GameManager.PauseGame", "GameManager.MainMenu"},
+        {Scenes::WorldMap, nullptr, "WorldMap.MainMenu"},
+        {Scenes::VillageScene, "DungeonInvazion.OpenPausePanel", "DungeonInvazion.MainMenu"},
+    };
+    SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    SaveStore::SetInt(Keys::InvasionCommandPoints, 100);  // a raid with a squad's worth to spend
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.scene);
+        app.runtime().LoadScene(way.scene);
         app.Step(0.1);
-        EXPECT_TRUE(TextShown(manager));
-        Button* home = nullptr;
-        for (Button* b : Ui::VisibleButtons())
-            if (b->label() == std::string(manager) + ".GoToCity" ||
-                b->label() == std::string(manager) + ".ToCity" ||
-                b->label() == std::string(manager) + ".BackToCity")
-                home = b;
-        ASSERT_NE(home, nullptr);
-        Ui::Press(*home);
-        app.Step(0.6);
+        if (way.pause) {
+            ASSERT_TRUE(Ui::Press(way.pause).ok());
+            EXPECT_EQ(Time::timeScale(), 0);
+        }
+        ASSERT_TRUE(Ui::Press(way.mainMenu).ok());
+        app.Frame();
+        ASSERT_EQ(app.runtime().activeSceneName(), Scenes::Start);
+        // The title waits for a choice, in game time: the pause's stop is undone.
+        EXPECT_EQ(Time::timeScale(), 1);
+        app.Step(5);
+        ASSERT_EQ(app.runtime().activeSceneName(), Scenes::Start);
+        ASSERT_TRUE(Ui::Press("SkipTutorialOffer.Play").ok());
+        for (int frame = 0; frame < 60 && app.runtime().activeSceneName() == Scenes::Start; ++frame)
+            app.Frame();
         EXPECT_EQ(app.runtime().activeSceneName(), Scenes::City);
     }
+}
+
+// The city's pause menu opens the title as a menu; its Castle control loads the castle at once, and the
+// next launch of a returning player goes on into the city by itself as before.
+TEST_F(SceneGraphTest, TheCitysMainMenuLeadsToTheCastleAndALaunchStillToTheCity) {
+    SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    LoadCity();
+    city().ShowPausePanel();
+    ASSERT_TRUE(Ui::Press("PauseMenu.MainMenu").ok());
+    app.Frame();
+    ASSERT_EQ(app.runtime().activeSceneName(), Scenes::Start);
+    EXPECT_FALSE(Ui::FindVisible("SkipTutorialOffer.AskToSkip").size());  // a played save has no skip
+    ASSERT_TRUE(Ui::Press("SkipTutorialOffer.Castle").ok());
+    app.Frame();
+    EXPECT_EQ(app.runtime().activeSceneName(), Scenes::CastleScene);
+
+    app.runtime().LoadScene(Scenes::Start);
+    app.Step(1.5);
+    EXPECT_EQ(app.runtime().activeSceneName(), Scenes::City);
 }
 
 TEST_F(SceneGraphTest, EveryControlOfEverySceneIsBoundToALabelledOperation) {

@@ -85,6 +85,7 @@ TEST_F(LoadSceneWithDelayTest, TheReturnToTheCityMarksTheBattleTutorialFirst) {
 
 TEST_F(LoadSceneWithDelayTest, TheStartSceneBringsThePlayerIntoTheCityBehindTheBar) {
     RegisterAllScenes(app.runtime());
+    SaveStore::SetInt(Keys::TutorialProgress, 12);  // a returning player: the title moves on by itself
     app.runtime().LoadScene(Scenes::Start);
     app.Frame();
     auto* loader = app.runtime().FindObjectOfType<LoadSceneWithDelay>();

@@ -1,0 +1,835 @@
+// scenes/CastleScene.cpp — the castle mode's home: the town (ten buildings, sixteen houses and the
+// chest) around x 2, and east of it the wall with its gate at x 62 and the field the waves cross to
+// reach it (the fight is watched from x 75 to 115). Silver pays for everything here.
+#include <string>
+#include <vector>
+
+#include "battle/AllySpawner.h"
+#include "battle/BuildManager.h"
+#include "battle/GameManager.h"
+#include "battle/ObjectHealth.h"
+#include "battle/Outpost.h"
+#include "battle/Spawner.h"
+#include "battle/SpearTrap.h"
+#include "city/Building.h"
+#include "city/Chest.h"
+#include "city/HouseScript.h"
+#include "core/Vocabulary.h"
+#include "military/HeroScript.h"
+#include "military/ResearchManager.h"
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "platform/UiHelpers.h"
+#include "scenes/AllScenes.h"
+#include "scenes/BattleCommon.h"
+#include "scenes/BattleScreens.h"
+#include "scenes/CastleRoster.h"
+#include "scenes/Common.h"
+#include "scenes/Looks.h"
+#include "scenes/Orientation.h"
+
+using namespace BattleScreens;
+
+namespace {
+namespace castle {
+
+// ---- tables -------------------------------------------------------------------------------------------
+
+// The castle buildings and their silver prices. The three that sell a soldier kind cost a little less
+// than researching that kind (footman 150, archer 550, cavalry 1800), so the building is the cheaper way
+// in and a house (800) stays the first thing worth saving for; the six that are not for sale and the
+// headquarters have no price.
+struct CastleBuilding {
+    const char* name;  // the `buildingName` and its tap area's name
+    const char* caption;
+    int cost;
+    Vec3 position;
+};
+constexpr CastleBuilding kBuildings[] = {
+    {"barracks", "Barracks", 120, {-18, 0, 30}}, {"archery", "Archery range", 450, {-10, 0, 30}},
+    {"stable", "Stable", 1500, {-2, 0, 30}},     {"blacksmith", "Blacksmith", 0, {6, 0, 30}},
+    {"library", "Library", 0, {-18, 0, 20}},     {"market", "Market", 0, {-10, 0, 20}},
+    {"magetower", "Mage tower", 0, {-2, 0, 20}}, {"workshop", "Workshop", 0, {6, 0, 20}},
+    {"temple", "Temple", 0, {-18, 0, 10}},       {"headquarters", "Headquarters", 0, {-6, 0, 9}},
+};
+constexpr float kBuildingSize = 6;
+
+// Sixteen houses in four rows east of the buildings, each 800 silver.
+constexpr int kHouses = 16;
+constexpr int kHouseCost = 800;
+constexpr float kHouseX0 = 14, kHouseZ0 = 8, kHouseStep = 5;
+constexpr float kHouseSize = 3.6f;
+
+// The chest stands in the square; it is ready 36 s after it was last taken (10 min would be a long
+// wait for the 15 silver a wave it pays in the early waves; a minute of play is a fair rhythm).
+constexpr float kChestWaitMs = 36000;
+constexpr Vec3 kChestPosition{4, 0, 8};
+
+// The wall and the field.
+constexpr float kWallX = 62;
+constexpr Vec3 kGatePosition{kWallX, 0, 20};
+constexpr Vec3 kFieldCentre{94, 0, 20};
+constexpr Vec2 kFieldSize{64, 44};
+constexpr Vec3 kTownCentre{4, 0, 20};
+constexpr Vec2 kTownSize{56, 44};
+// The three targets the attackers strike stand just outside the gate, across its width.
+constexpr Vec3 kAttackPoints[3] = {
+    {kWallX + 1.6f, 0, 17.6f}, {kWallX + 1.6f, 0, 20}, {kWallX + 1.6f, 0, 22.4f}};
+constexpr Vec3 kSquadSpawns[3] = {{kWallX + 3, 0, 18}, {kWallX + 3.5f, 0, 20}, {kWallX + 3, 0, 22}};
+constexpr Vec3 kHeroSpawn{kWallX + 4, 0, 20};
+constexpr Vec3 kRallyPoint{kWallX + 14, 0, 20};
+constexpr Vec3 kEnemySpawns[3] = {{120, 0, 14}, {122, 0, 20}, {120, 0, 26}};
+// The wave's squads: the gate defence's spearmen, its first waves' soldier, so a castle with its first
+// house and a hero holds the first waves with peasants.
+constexpr int kEnemyKind = 0;
+
+// Outposts: the near one sends a footman every 12 s, the far one an archer every 15 s (the first after
+// half that), about a squad's worth of points a minute each, as dear as they are.
+struct OutpostRow {
+    Vec3 position;
+    int kind;  // castle kind index of the soldier it sends
+    float spawnTime;
+};
+constexpr OutpostRow kOutposts[2] = {{{kWallX + 8, 0, 6}, 1, 12}, {{kWallX + 8, 0, 34}, 2, 15}};
+
+// Spike traps on the road to the gate: the spikes rise 1 m in half a second (2 m/s) and hurt the enemy
+// that sets them off by 15, a quarter of an infantryman, so a trap helps without holding a wave alone.
+constexpr Vec3 kTraps[2] = {{100, 0, 20}, {86, 0, 20}};
+constexpr float kTrapSpeed = 2, kTrapTime = 0.5f, kTrapDamage = 15;
+
+// Wall archers on the wall walk, nearest the gate first; two watchtowers flank the gate.
+constexpr float kWallArcherZs[8] = {16, 24, 12, 28, 8, 32, 4, 36};
+constexpr Vec3 kTowers[2] = {{kWallX, 0, 10}, {kWallX, 0, 30}};
+
+// The cameras: the town from the south, the field from the south-west of the gate.
+constexpr Vec3 kTownCamera{4, 28, -6}, kTownCameraPortrait{5, 70, -30};
+constexpr Vec3 kFieldCamera{88, 30, -10}, kFieldCameraPortrait{84, 62, -24};
+constexpr float kCameraPitch = 52;
+
+namespace CastleColors {
+constexpr Color Grass{0.36f, 0.52f, 0.27f, 1}, Road{0.55f, 0.47f, 0.35f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
+    DarkStone{0.42f, 0.4f, 0.38f, 1}, Roof{0.6f, 0.24f, 0.18f, 1}, Timber{0.45f, 0.3f, 0.18f, 1},
+    Plaster{0.86f, 0.8f, 0.66f, 1}, Plot{0.5f, 0.44f, 0.34f, 1}, Spike{0.72f, 0.72f, 0.75f, 1},
+    GoldTrim{0.95f, 0.78f, 0.25f, 1}, Flag{0.2f, 0.35f, 0.75f, 1};
+}  // namespace CastleColors
+
+struct KindRow {
+    const char* operation;
+    const char* caption;
+    void (GameManager::*spawn)();
+    Ref<Button> GameManager::*button;
+};
+constexpr KindRow kKindRows[GameManager::kKinds] = {
+    {"SpawnPeasant", "Peasants", &GameManager::SpawnPeasant, &GameManager::purchasePeasantButton},
+    {"SpawnFootMan", "Footmen", &GameManager::SpawnFootMan, &GameManager::purchaseFootmanButton},
+    {"SpawnArcher", "Archers", &GameManager::SpawnArcher, &GameManager::purchaseArcherButton},
+    {"SpawnSpearman", "Spearmen", &GameManager::SpawnSpearman, &GameManager::purchaseSpearmanButton},
+    {"SpawnHalebardier", "Halberds", &GameManager::SpawnHalebardier, &GameManager::purchaseHalebardierButton},
+    {"SpawnCavalery", "Cavalry", &GameManager::SpawnCavalery, &GameManager::purchaseCavalaryButton},
+    {"SpawnHeavyInfantry", "Heavy inf.", &GameManager::SpawnHeavyInfantry,
+     &GameManager::purchaseHeavyInfantryButton},
+    {"SpawnTwoHandedSwordsman", "Greatswords", &GameManager::SpawnTwoHandedSwordsman,
+     &GameManager::purchaseTwohandedSwordsmanButton},
+    {"SpawnKnight", "Knights", &GameManager::SpawnKnight, &GameManager::purchaseKnightButton},
+};
+
+// ---- components of this scene -----------------------------------------------------------------------
+
+// Which part of the castle the camera shows: the field while a fight runs or the defences are open,
+// the town otherwise; the player switches between them in the preparation.
+class CastleView : public Component {
+public:
+    bool field = false;
+    Ref<GameObject> defencesPanel;
+    void ShowTown() { field = false; }
+    void ShowField() { field = true; }
+    void LateUpdate() override {
+        GameManager* manager = GameManager::instance.get();
+        bool fighting = manager && (manager->canLose || manager->gameWon || manager->gameLost);
+        bool onField = field || fighting || (defencesPanel && defencesPanel->activeInHierarchy());
+        bool portrait = PortraitScreen();
+        gameObject().localPosition = onField ? (portrait ? kFieldCameraPortrait : kFieldCamera)
+                                             : (portrait ? kTownCameraPortrait : kTownCamera);
+        gameObject().localRotation = Quat::Euler(kCameraPitch, 0, 0);
+    }
+};
+
+// The gate's health bar over the gate, while a fight runs.
+class CastleGateBar : public Component {
+public:
+    Ref<Look> gate;
+    void LateUpdate() override {
+        GameManager* manager = GameManager::instance.get();
+        Look* look = gate.get();
+        if (!manager || !look) return;
+        float fill = manager->maxGateHealth > 0 ? static_cast<float>(manager->currentGateHealth) /
+                                                      static_cast<float>(manager->maxGateHealth)
+                                                : 0;
+        look->barFill = manager->canLose ? std::max(fill, 0.f) : -1.f;
+    }
+};
+
+// The castle's two panels that open over its controls (defences, research), one at a time with the
+// buildings' and houses' panels.
+class CastlePanels : public Component {
+public:
+    Ref<GameObject> defences, research;
+    void OpenDefences() { Open(defences); }
+    void CloseDefences() { Close(defences); }
+    void OpenResearch() { Open(research); }
+    void CloseResearch() { Close(research); }
+
+private:
+    static void Open(const Ref<GameObject>& panel) {
+        GameManager* manager = GameManager::instance.get();
+        if (manager && !manager->canBuildingsBeClicked) return;
+        if (manager) manager->PlayButtonAudio();
+        Show(panel, true);
+    }
+    static void Close(const Ref<GameObject>& panel) {
+        if (GameManager* manager = GameManager::instance.get()) manager->PlayButtonAudio();
+        Show(panel, false);
+    }
+};
+
+// ---- looks --------------------------------------------------------------------------------------------
+
+std::vector<LookPart> Foundation(float size) {
+    return {P(Shape::Box, {0, 0.15f, 0}, {size, 0.3f, size}, CastleColors::Plot),
+            P(Shape::Box, {-size * 0.35f, 0.8f, -size * 0.35f}, {0.3f, 1.6f, 0.3f}, CastleColors::Timber),
+            P(Shape::Box, {size * 0.35f, 0.8f, size * 0.35f}, {0.3f, 1.6f, 0.3f}, CastleColors::Timber)};
+}
+
+std::vector<LookPart> Hall(float size, float height, Color walls, Color roof) {
+    return {P(Shape::Box, {0, height / 2, 0}, {size, height, size * 0.8f}, walls),
+            P(Shape::Cone, {0, height + 1.2f, 0}, {size * 1.1f, 2.4f, size * 0.9f}, roof)};
+}
+
+std::vector<LookPart> Tower(float radius, float height, Color color) {
+    return {P(Shape::Cylinder, {0, height / 2, 0}, {radius * 2, height, radius * 2}, color),
+            P(Shape::Cone, {0, height + 1, 0}, {radius * 2.4f, 2, radius * 2.4f}, CastleColors::Roof)};
+}
+
+GameObject& TapObject(Scene& scene, const std::string& name, Vec3 position, Vec3 size) {
+    GameObject& o = scene.Create(name);
+    o.localPosition = position;
+    auto& area = o.Add<BoxCollider>();
+    area.tapArea = true;
+    area.size = size;
+    area.center = {0, size.y / 2, 0};
+    return o;
+}
+
+// ---- the world ------------------------------------------------------------------------------------------
+
+struct CastleParts {
+    GameManager* manager = nullptr;
+    BuildManager* build = nullptr;
+    CastleView* view = nullptr;
+    std::vector<Template> roster;
+    Ref<UiCanvas> primaryCanvas;
+    GameObject* panels = nullptr;  // the canvas the purchase panels open on
+};
+
+void BuildWorld(Scene& scene, CastleParts& parts) {
+    GameManager& manager = *parts.manager;
+    BuildManager& build = *parts.build;
+    GameObject& world = scene.Create("World");
+    AddScenery(world, "Meadow", {50, -0.1f, 20}, {P(Shape::Box, {}, {260, 0.1f, 180}, CastleColors::Grass)});
+    AddField(scene, kFieldCentre, kFieldSize, CastleColors::Grass);
+    AddScenery(world, "Square", kTownCentre,
+               {P(Shape::Box, {0, 0.01f, 0}, {kTownSize.x, 0.02f, kTownSize.y}, CastleColors::Road)});
+    AddScenery(world, "Road", {90, 0.02f, 20}, {P(Shape::Box, {}, {56, 0.02f, 5}, CastleColors::Road)});
+
+    // The wall in three stages (timber, stone, a higher stone wall), the gate in each.
+    const std::vector<LookPart> stages[3] = {
+        {P(Shape::Box, {0, 1.8f, -11}, {1.2f, 3.6f, 18}, CastleColors::Timber),
+         P(Shape::Box, {0, 1.8f, 11}, {1.2f, 3.6f, 18}, CastleColors::Timber)},
+        {P(Shape::Box, {0, 2.4f, -11}, {1.8f, 4.8f, 18}, CastleColors::Stone),
+         P(Shape::Box, {0, 2.4f, 11}, {1.8f, 4.8f, 18}, CastleColors::Stone)},
+        {P(Shape::Box, {0, 3, -11}, {2.4f, 6, 18}, CastleColors::DarkStone),
+         P(Shape::Box, {0, 3, 11}, {2.4f, 6, 18}, CastleColors::DarkStone),
+         P(Shape::Box, {0, 6.4f, 0}, {2.6f, 0.8f, 40}, CastleColors::Stone)},
+    };
+    for (int i = 0; i < 3; ++i)
+        build.wallStage.push_back(Ref<GameObject>(
+            AddScenery(world, "WallStage" + std::to_string(i + 1), kGatePosition, stages[i])));
+    GameObject& gate = AddScenery(world, "CastleGate", kGatePosition,
+                                  {P(Shape::Box, {0, 2, 0}, {0.8f, 4, 4}, CastleColors::Timber),
+                                   P(Shape::Box, {0, 4.6f, 0}, {1.4f, 1.2f, 5}, CastleColors::Stone)});
+    Look& gateLook = *gate.Get<Look>();
+    gateLook.barHeight = 6.5f;
+    gateLook.barWidth = 4;
+    gate.Add<CastleGateBar>().gate = Ref<Look>(gateLook);
+    GameObject& effect =
+        AddScenery(world, "GateDestroyedEffect", kGatePosition + Vec3{1, 0, 0},
+                   {P(Shape::Sphere, {0, 1, 0}, {4, 2, 5}, {0.3f, 0.28f, 0.26f, 0.9f}),
+                    P(Shape::Sphere, {0, 2.4f, 0}, {2, 1.6f, 2.6f}, {0.9f, 0.45f, 0.1f, 0.8f})});
+    manager.gateDestroyedEffect = Ref<GameObject>(effect);
+
+    // Watchtowers, four stages each.
+    Ref<GameObject>* towers[2][4] = {
+        {&build.watchTower1_1, &build.watchTower1_2, &build.watchTower1_3, &build.watchTower1_4},
+        {&build.watchTower2_1, &build.watchTower2_2, &build.watchTower2_3, &build.watchTower2_4}};
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 4; ++s) {
+            std::vector<LookPart> look =
+                s == 0 ? Foundation(3) : Tower(1.2f + 0.2f * s, 4.f + 2.f * s, CastleColors::Stone);
+            *towers[t][s] = Ref<GameObject>(AddScenery(
+                world, "WatchTower" + std::to_string(t + 1) + "_" + std::to_string(s + 1), kTowers[t], look));
+        }
+    // Wall archers on the wall walk.
+    for (int i = 0; i < 8; ++i) {
+        GameObject& archer = world.CreateChild("WallArcher" + std::to_string(i + 1));
+        archer.localPosition = {kWallX - 0.4f, 4.2f, kWallArcherZs[i]};
+        archer.localRotation = Quat::Euler(0, 90, 0);
+        BattleCommon::AddSoldierLook(archer, BattleCommon::Kind::Archer, {0.25f, 0.45f, 0.85f, 1},
+                                     CastleColors::GoldTrim, 0.9f)
+            .pose = Pose::Still;
+        archer.SetActive(false);
+        build.wallArcher.push_back(Ref<GameObject>(archer));
+    }
+    // Outposts and traps.
+    for (int i = 0; i < 2; ++i) {
+        GameObject& post =
+            AddScenery(world, "Outpost" + std::to_string(i + 1), kOutposts[i].position,
+                       {P(Shape::Box, {0, 1.5f, 0}, {3, 3, 3}, CastleColors::Timber),
+                        P(Shape::Cone, {0, 3.8f, 0}, {3.6f, 1.6f, 3.6f}, CastleColors::Roof),
+                        P(Shape::Box, {0, 5, 0}, {0.1f, 1.6f, 0.1f}, CastleColors::Timber),
+                        P(Shape::Box, {0.4f, 5.4f, 0}, {0.8f, 0.5f, 0.05f}, CastleColors::Flag)});
+        auto& outpost = post.Add<Outpost>();
+        outpost.spawnTime = kOutposts[i].spawnTime;
+        outpost.soldierToSpawn = parts.roster[static_cast<size_t>(kOutposts[i].kind)];
+        GameObject& door = post.CreateChild("SpawnPosition");
+        door.localPosition = {2.5f, 0, 0};
+        door.localRotation = Quat::Euler(0, 90, 0);
+        outpost.spawnPosition = Ref<GameObject>(door);
+        outpost.gameManager = Ref<GameManager>(manager);
+        post.SetActive(false);
+        (i == 0 ? build.outpost1 : build.outpost2) = Ref<GameObject>(post);
+
+        GameObject& trap = world.CreateChild("SpikeTrap" + std::to_string(i + 1));
+        trap.localPosition = kTraps[i];
+        AddLook(trap, {P(Shape::Box, {0, 0.03f, 0}, {3.6f, 0.06f, 3.6f}, CastleColors::DarkStone)});
+        auto& volume = trap.Add<BoxCollider>();
+        volume.isTrigger = true;
+        volume.size = {3.6f, 2, 3.6f};
+        volume.center = {0, 1, 0};
+        GameObject& spikes = trap.CreateChild("Spikes");
+        std::vector<LookPart> points;
+        for (float x : {-1.2f, 0.f, 1.2f})
+            for (float z : {-1.2f, 0.f, 1.2f})
+                points.push_back(P(Shape::Cone, {x, 0.4f, z}, {0.3f, 0.8f, 0.3f}, CastleColors::Spike));
+        AddLook(spikes, points);
+        auto& spear = trap.Add<SpearTrap>();
+        spear.spikes = Ref<GameObject>(spikes);
+        spear.speed = kTrapSpeed;
+        spear.time = kTrapTime;
+        spear.startingPosition = {0, -0.9f, 0};
+        spear.damage = kTrapDamage;
+        trap.SetActive(false);
+        (i == 0 ? build.trap1 : build.trap2) = Ref<GameObject>(trap);
+    }
+
+    // The wave's spawner, on the field's far edge.
+    GameObject& spawnerObject = scene.Create("Spawner");
+    auto& spawner = spawnerObject.Add<Spawner>();
+    for (int i = 0; i < 6; ++i) spawner.spawns.push_back(BattleCommon::Attacker(i, Template{}));
+    spawner.spawnIndex = kEnemyKind;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& point = spawnerObject.CreateChild("EnemySpawnPoint" + std::to_string(i));
+        point.localPosition = kEnemySpawns[i];
+        point.localRotation = Quat::Euler(0, -90, 0);
+        spawner.spawnpoints.push_back(Ref<GameObject>(point));
+    }
+    manager.spawner = Ref<Spawner>(spawner);
+
+    // Where the fight's pieces appear.
+    GameObject& rally = scene.Create("RallyPoint");
+    rally.tag = Tags::RallyPoint;
+    rally.localPosition = kRallyPoint;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& point = manager.gameObject().CreateChild("SpawnPoint" + std::to_string(i));
+        point.localPosition = kSquadSpawns[i];
+        point.localRotation = Quat::Euler(0, 90, 0);
+        manager.spawnPoints.push_back(Ref<GameObject>(point));
+        GameObject& target = manager.gameObject().CreateChild("AttackTrans" + std::to_string(i));
+        target.localPosition = kAttackPoints[i];
+        manager.attackTrans.push_back(Ref<GameObject>(target));
+    }
+    GameObject& hero = manager.gameObject().CreateChild("KingLocation");
+    hero.localPosition = kHeroSpawn;
+    hero.localRotation = Quat::Euler(0, 90, 0);
+    manager.kingLocation = Ref<GameObject>(hero);
+    manager.soldierPrefab = parts.roster;
+    manager.king = BattleCommon::Hero(BattleCommon::MakeEffects());
+    manager.attackableParts = Template("AttackablePart", [](GameObject& o) {
+        o.tag = Tags::Player;
+        o.Add<ObjectHealth>();
+    });
+}
+
+// ---- the town -------------------------------------------------------------------------------------------
+
+// A purchase panel on the panels' canvas, with its close control bound to `close`.
+GameObject& PurchasePanel(CastleParts& parts, const std::string& name, const std::string& title,
+                          const std::string& closeLabel, std::function<void()> close) {
+    GameObject& panel = AddPanel(*parts.panels, name, title);
+    AddCloseButton(panel, closeLabel, std::move(close));
+    panel.SetActive(false);
+    return panel;
+}
+
+void BuildTown(Scene& scene, CastleParts& parts) {
+    GameManager& manager = *parts.manager;
+    Ref<GameManager> m(manager);
+    for (const CastleBuilding& row : kBuildings) {
+        std::string name = row.name;
+        bool headquarters = name == "headquarters";
+        GameObject& object = TapObject(scene, name, row.position, {kBuildingSize, 6, kBuildingSize});
+        auto& building = object.Add<Building>();
+        building.buildingName = name;
+        building.cost = row.cost;
+        building.gameManager = m;
+        building.primaryCanvas = parts.primaryCanvas;
+        Ref<Building> b(building);
+        if (!headquarters) {
+            GameObject& before = object.CreateChild("Stage1");
+            AddLook(before, Foundation(kBuildingSize));
+            GameObject& after = object.CreateChild("Stage2");
+            AddLook(after, Hall(kBuildingSize, 3.5f, CastleColors::Plaster, CastleColors::Roof));
+            after.SetActive(false);
+            building.stage1 = Ref<GameObject>(before);
+            building.stage2 = Ref<GameObject>(after);
+        } else {
+            std::vector<LookPart> keep = Hall(kBuildingSize + 2, 5, CastleColors::Stone, CastleColors::Flag);
+            keep.push_back(P(Shape::Cylinder, {-3.6f, 4, -2.6f}, {1.6f, 8, 1.6f}, CastleColors::DarkStone));
+            keep.push_back(P(Shape::Cylinder, {3.6f, 4, -2.6f}, {1.6f, 8, 1.6f}, CastleColors::DarkStone));
+            AddLook(object, keep);
+        }
+
+        GameObject& panel = PurchasePanel(parts, name + "Panel", row.caption, "Building.ClosePurchasePanel",
+                                          Call(b, &Building::ClosePurchasePanel));
+        GameObject& sheet = SheetOf(panel);
+        building.buyPanel = Ref<GameObject>(panel);
+        bool sold = name == "barracks" || name == "archery" || name == "stable";
+        if (sold) {
+            const char* kind = name == "barracks" ? "footmen" : name == "archery" ? "archers" : "cavalry";
+            InPortrait(AddText(sheet, "Offer", std::string("Trains ") + kind + " for the castle's battles.",
+                               {{0.5f, 0.5f}, {0, 120}, {1200, 120}}, 44),
+                       {{0.5f, 0.5f}, {0, 200}, {940, 260}});
+            Button& buy = AddButton(sheet, "BuyButton", "Build", {{0.5f, 0}, {0, 80}, {520, kFingertip}},
+                                    "Building.Build", Call(b, &Building::Build));
+            InPortrait(buy.gameObject(), {{0.5f, 0}, {0, 120}, {720, kFingertip}});
+            building.buyButton = Ref<Button>(buy);
+            building.buyButtonText = Ref<Text>(buy.gameObject().Get<Text>());
+        } else if (headquarters) {
+            auto row2 = [&](const char* rowName, float y, Ref<Text>& figure, Ref<Text>& price,
+                            const char* label, void (Building::*op)(), Ref<Button>& control) {
+                GameObject& line = AddUi(sheet, rowName, {{0.5f, 0.5f}, {0, y}, {1300, 160}});
+                InPortrait(line, {{0.5f, 0.5f}, {0, y * 2}, {960, 300}});
+                figure = Ref<Text>(InPortrait(AddText(line, "Figure", "", {{0, 0.5f}, {40, 0}, {700, 80}}, 44,
+                                                      Palette::Ink, TextAlign::MiddleLeft),
+                                              {{0.5f, 1}, {0, -30}, {900, 70}}));
+                price = Ref<Text>(InPortrait(
+                    AddText(line, "Price", "", {{1, 0.5f}, {-380, 0}, {200, 80}}, 40, Palette::Wood),
+                    {{0.5f, 1}, {0, -100}, {900, 60}}));
+                Button& up = AddButton(line, "Upgrade", "Upgrade", {{1, 0.5f}, {-140, 0}, {260, kFingertip}},
+                                       label, Call(b, op));
+                InPortrait(up.gameObject(), {{0.5f, 0}, {0, 10}, {720, kFingertip}});
+                control = Ref<Button>(up);
+            };
+            row2("StartingPoints", 120, building.startingCommandpointsText,
+                 building.upgradeCommandPointsTextCost, "Building.UpgradeStartingCommandPoints",
+                 &Building::UpgradeStartingCommandPoints, building.upgradeStartingCommandPointsButton);
+            row2("Regeneration", -100, building.commandPointsRegeneration,
+                 building.upgradeCommandPointsRegenerationCost, "Building.UpgradeCommandPointsRegeneration",
+                 &Building::UpgradeCommandPointsRegeneration,
+                 building.upgradeCommandPointsRegenerationButton);
+        } else {
+            InPortrait(AddText(sheet, "Note",
+                               std::string(row.caption) +
+                                   ": its masters have not come to the castle yet. Nothing here is for sale.",
+                               {{0.5f, 0.5f}, {0, 60}, {1200, 200}}, 44),
+                       {{0.5f, 0.5f}, {0, 100}, {940, 400}});
+        }
+    }
+
+    for (int id = 1; id <= kHouses; ++id) {
+        int i = id - 1;
+        Vec3 at{kHouseX0 + static_cast<float>(i % 4) * kHouseStep, 0,
+                kHouseZ0 + static_cast<float>(i / 4) * kHouseStep};
+        std::string name = "House" + std::to_string(id);
+        GameObject& object = TapObject(scene, name, at, {kHouseSize + 0.8f, 4, kHouseSize + 0.8f});
+        auto& house = object.Add<HouseScript>();
+        house.houseID = id;
+        house.cost = kHouseCost;
+        house.gameManager = m;
+        house.primaryCanvas = parts.primaryCanvas;
+        Ref<HouseScript> h(house);
+        GameObject& before = object.CreateChild("Stage1");
+        AddLook(before, Foundation(kHouseSize));
+        GameObject& after = object.CreateChild("Stage2");
+        AddLook(after,
+                {P(Shape::Box, {0, 1.2f, 0}, {kHouseSize, 2.4f, kHouseSize * 0.8f}, CastleColors::Plaster),
+                 P(Shape::Cone, {0, 3.1f, 0}, {kHouseSize * 1.1f, 1.4f, kHouseSize}, CastleColors::Roof)});
+        after.SetActive(false);
+        house.stage1 = Ref<GameObject>(before);
+        house.stage2 = Ref<GameObject>(after);
+        GameObject& panel =
+            PurchasePanel(parts, name + "Panel", "House " + std::to_string(id), "HouseScript.CloseHousePanel",
+                          Call(h, &HouseScript::CloseHousePanel));
+        GameObject& sheet = SheetOf(panel);
+        InPortrait(AddText(sheet, "Offer", "A family here pays the castle 3 more silver every 30 seconds.",
+                           {{0.5f, 0.5f}, {0, 120}, {1200, 120}}, 44),
+                   {{0.5f, 0.5f}, {0, 200}, {940, 260}});
+        Button& buy = AddButton(sheet, "BuyButton", "Build", {{0.5f, 0}, {0, 80}, {520, kFingertip}},
+                                "HouseScript.UpgradeHouse", Call(h, &HouseScript::UpgradeHouse));
+        InPortrait(buy.gameObject(), {{0.5f, 0}, {0, 120}, {720, kFingertip}});
+        house.buyButton = Ref<Button>(buy);
+        house.buyButtonText = Ref<Text>(buy.gameObject().Get<Text>());
+        house.buyPanel = Ref<GameObject>(panel);
+    }
+
+    // The chest in the square; its control and timer are on the castle's overlay.
+    AddScenery(scene.Create("ChestStand"), "Chest", kChestPosition,
+               {P(Shape::Box, {0, 0.5f, 0}, {1.6f, 1, 1.1f}, CastleColors::Timber),
+                P(Shape::Box, {0, 1.05f, 0}, {1.7f, 0.2f, 1.2f}, CastleColors::GoldTrim)});
+}
+
+// ---- the screens --------------------------------------------------------------------------------------
+
+Box KindBox(int slot, bool portrait) {
+    if (!portrait) return {{0.5f, 0}, {static_cast<float>(slot - 4) * 206, 24}, {196, 170}};
+    int row = slot / 5, col = slot % 5;
+    return {
+        {0.5f, 0}, {static_cast<float>(col - 2) * 208, 24 + static_cast<float>(1 - row) * 200}, {198, 190}};
+}
+
+void BuildScreens(Scene& scene, CastleParts& parts) {
+    GameManager& manager = *parts.manager;
+    BuildManager& build = *parts.build;
+    Ref<GameManager> m(manager);
+    Ref<CastleView> view(*parts.view);
+    GameObject& canvas = AddCanvas(scene, "CastleCanvas");
+    parts.primaryCanvas = Ref<UiCanvas>(*canvas.Get<UiCanvas>());
+    GameObject& panels = AddCanvas(scene, "CastlePanels", 10);
+    parts.panels = &panels;
+
+    // Always on top: silver and the wave, and the pause control.
+    Text& silver = AddCounter(canvas, "Silver", "Silver", {{0, 1}, {24, -24}, {380, 140}},
+                              {{0, 1}, {24, -24}, {380, 140}});
+    manager.silverText = Ref<Text>(silver);
+    silver.fontSize = 44;
+    Text& wave = AddCounter(canvas, "Wave", "Castle", {{0, 1}, {424, -24}, {280, 140}},
+                            {{0, 1}, {424, -24}, {260, 140}});
+    manager.levelText = Ref<Text>(wave);
+    wave.fontSize = 48;
+    AddButton(canvas, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
+              "GameManager.PauseGame", Call(m, &GameManager::PauseGame));
+
+    // The preparation: what to do between fights.
+    GameObject& neutral = AddGroup(canvas, "NeutralPanel");
+    manager.neutralPanel = Ref<GameObject>(neutral);
+    // The buildings' names over them, with the preparation.
+    GameObject& labels = AddGroup(neutral, "BuildingNames");
+    for (const CastleBuilding& row : kBuildings) {
+        Text& label = AddText(labels, std::string("NameOf") + row.name, row.caption,
+                              {{0, 0}, {0, 0}, {260, 46}}, 30, Palette::Light);
+        label.bold = true;
+        // At the plot's near edge, so the names of one row stand clear of the row behind.
+        label.gameObject().Add<WorldAnchoredLabel>().worldPoint =
+            row.position + Vec3{0, 0.5f, -kBuildingSize / 2 - 0.6f};
+    }
+
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* label;
+        std::function<void()> operation;
+    };
+    GameObject& defences = AddPanel(panels, "DefencesPanel", "Defences");
+    GameObject& research = AddPanel(panels, "ResearchPanel", "Research");
+    GameObject& king = AddPanel(panels, "KingPanel", "King");
+    auto& castlePanels = panels.Add<CastlePanels>();
+    castlePanels.defences = Ref<GameObject>(defences);
+    castlePanels.research = Ref<GameObject>(research);
+    parts.view->defencesPanel = Ref<GameObject>(defences);
+    Ref<CastlePanels> cp(castlePanels);
+    HeroScript& hero = king.Add<HeroScript>();
+    hero.gameManager = m;
+    hero.kingPanel = Ref<GameObject>(king);
+    hero.neutralPanel = Ref<GameObject>(neutral);
+    Ref<HeroScript> heroRef(hero);
+    const Entry entries[] = {
+        {"AttackButton", "Attack!", "GameManager.StartAttack", Call(m, &GameManager::StartAttack)},
+        {"DefencesButton", "Defences", "CastlePanels.OpenDefences", Call(cp, &CastlePanels::OpenDefences)},
+        {"ResearchButton", "Research", "CastlePanels.OpenResearch", Call(cp, &CastlePanels::OpenResearch)},
+        {"KingButton", "King", "HeroScript.OpenKingPanel", Call(heroRef, &HeroScript::OpenKingPanel)},
+        {"WorldMapButton", "World map", "GameManager.ToWorldMap", Call(m, &GameManager::ToWorldMap)},
+    };
+    float x = 24;
+    for (const Entry& e : entries) {
+        Button& b =
+            AddButton(neutral, e.name, e.caption, {{0, 0}, {x, 24}, {300, kFingertip}}, e.label, e.operation);
+        int i = static_cast<int>((x - 24) / 320);
+        InPortrait(b.gameObject(),
+                   {{0, 0},
+                    {24 + static_cast<float>(i % 3) * 345, 24 + static_cast<float>(1 - i / 3) * 170},
+                    {330, kFingertip}});
+        x += 320;
+    }
+    neutral.Find("AttackButton")->Get<Image>()->color = Palette::Danger;
+    AddButton(neutral, "TownView", "Town", {{1, 1}, {-24 - 180, -24}, {160, kFingertip}},
+              "CastleView.ShowTown", Call(view, &CastleView::ShowTown));
+    AddButton(neutral, "FieldView", "Walls", {{1, 1}, {-24 - 360, -24}, {160, kFingertip}},
+              "CastleView.ShowField", Call(view, &CastleView::ShowField));
+    InPortrait(*neutral.Find("TownView"), {{1, 1}, {-24, -190}, {200, kFingertip}});
+    InPortrait(*neutral.Find("FieldView"), {{1, 1}, {-244, -190}, {200, kFingertip}});
+    // The chest control with its timer, right of the bottom row.
+    GameObject& chestObject = AddUi(neutral, "ChestControl", {{0, 1}, {724, -24}, {300, 200}});
+    InPortrait(chestObject, {{0, 1}, {24, -190}, {300, 200}});
+    auto& chest = chestObject.Add<Chest>();
+    chest.msToWait = kChestWaitMs;
+    chest.gameManager = m;
+    Ref<Chest> chestRef(chest);
+    Button& chestButton =
+        AddButton(chestObject, "ChestButton", "Chest", {{0.5f, 1}, {0, 0}, {300, kFingertip}},
+                  "Chest.ChestClick", Call(chestRef, &Chest::ChestClick));
+    chest.chestButton = Ref<Button>(chestButton);
+    chest.chestTimer =
+        Ref<Text>(AddText(chestObject, "ChestTimer", "", {{0.5f, 0}, {0, 0}, {300, 56}}, 34, Palette::Light));
+
+    // The fight: the gate, the pool and the purchase bar.
+    GameObject& fight = AddGroup(canvas, "FightingPanel");
+    manager.fightingPanel = Ref<GameObject>(fight);
+    manager.gateHealthText = Ref<Text>(AddCounter(
+        fight, "GateHealth", "Gate", {{0, 1}, {724, -24}, {240, 140}}, {{0, 1}, {24, -190}, {240, 140}}));
+    manager.commandPointsText = Ref<Text>(AddCounter(
+        fight, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 430}, {300, 150}}));
+    for (int k = 0; k < GameManager::kKinds; ++k) {
+        const KindRow& row = kKindRows[k];
+        Button& b = AddButton(fight, row.operation, row.caption, KindBox(k, false),
+                              Ui::Label("GameManager", row.operation), Call(m, row.spawn));
+        InPortrait(b.gameObject(), KindBox(k, true));
+        b.gameObject().Get<Text>()->alignment = TextAlign::UpperCenter;
+        b.gameObject().Get<Text>()->fontSize = 32;
+        AddText(b.gameObject(), "Price", std::to_string(GameManager::kPrice[k]),
+                {{0.5f, 0}, {0, 14}, {180, 60}}, 44, Palette::Gold);
+        b.interactable = false;
+        manager.*row.button = Ref<Button>(b);
+        manager.purchaseButtons.push_back(Ref<GameObject>(b.gameObject()));
+    }
+    fight.SetActive(false);
+
+    // The defences: one row per upgrade, its price and its control; a marker when it is complete.
+    struct Upgrade {
+        const char* name;
+        const char* caption;
+        const char* operation;
+        void (BuildManager::*upgrade)();
+        Ref<Button> BuildManager::*button;
+        Ref<Text> BuildManager::*price;
+        Ref<GameObject> BuildManager::*maxed;
+        Ref<GameObject> BuildManager::*notMaxed;
+    };
+    using B = BuildManager;
+    const Upgrade upgrades[] = {
+        {"Wall", "Wall (stronger gate)", "UpgradeWall", &B::UpgradeWall, &B::upgradeWallButton, &B::wallText,
+         &B::gateMaxed, &B::gateNotMaxed},
+        {"WallArchers", "Wall archers", "UpgradeWallArchers", &B::UpgradeWallArchers,
+         &B::upgradeWallarchersButton, &B::archerText, &B::wallArchersMaxed, &B::wallArchersNotMaxed},
+        {"Watchtowers", "Watchtowers", "UpgradeWatchTower", &B::UpgradeWatchTower,
+         &B::upgradeWatchtowerButton, &B::watchtowerText, &B::watchtowerMaxed, &B::watchtowerNotMaxed},
+        {"Outposts", "Outposts", "UpgradeOutpost", &B::UpgradeOutpost, &B::upgradeOutpostButton,
+         &B::outpostText, &B::outpostMaxed, &B::outpostNotMaxed},
+        {"SpikeTraps", "Spike traps", "UpgradeSpikeTrap", &B::UpgradeSpikeTrap, &B::upgradeSpikeTrapsButton,
+         &B::spikeTrapText, &B::trapMaxed, &B::trapNotMaxed},
+    };
+    Ref<BuildManager> bm(build);
+    GameObject& defencesSheet = SheetOf(defences);
+    AddCloseButton(defences, "CastlePanels.CloseDefences", Call(cp, &CastlePanels::CloseDefences));
+    float y = 250;
+    for (const Upgrade& u : upgrades) {
+        GameObject& line = AddUi(defencesSheet, u.name, {{0.5f, 0.5f}, {0, y}, {1380, 150}});
+        InPortrait(line, {{0.5f, 0.5f}, {0, y * 1.9f}, {980, 260}});
+        InPortrait(AddText(line, "Caption", u.caption, {{0, 0.5f}, {30, 0}, {560, 80}}, 44, Palette::Ink,
+                           TextAlign::MiddleLeft),
+                   {{0, 1}, {20, -20}, {560, 70}});
+        GameObject& notMaxed = line.CreateChild("NotMaxed");
+        notMaxed.Add<UiRect>().Stretch();
+        build.*u.price = Ref<Text>(
+            InPortrait(AddText(notMaxed, "Price", "", {{1, 0.5f}, {-420, 0}, {260, 80}}, 44, Palette::Wood),
+                       {{0, 1}, {620, -20}, {300, 70}}));
+        Button& b = AddButton(notMaxed, "Upgrade", "Upgrade", {{1, 0.5f}, {-150, 0}, {280, kFingertip}},
+                              Ui::Label("BuildManager", u.operation), Call(bm, u.upgrade));
+        InPortrait(b.gameObject(), {{0.5f, 0}, {0, 0}, {720, kFingertip}});
+        build.*u.button = Ref<Button>(b);
+        build.*u.notMaxed = Ref<GameObject>(notMaxed);
+        GameObject& maxed = line.CreateChild("Maxed");
+        maxed.Add<UiRect>().Stretch();
+        InPortrait(AddText(maxed, "Done", "Complete", {{1, 0.5f}, {-200, 0}, {360, 80}}, 44, Palette::Wood),
+                   {{0.5f, 0}, {0, 30}, {720, 80}});
+        build.*u.maxed = Ref<GameObject>(maxed);
+        maxed.SetActive(false);
+        y -= 150;
+    }
+    defences.SetActive(false);
+
+    // The research: one control per kind, each from its price while it is still to be researched.
+    GameObject& researchSheet = SheetOf(research);
+    AddCloseButton(research, "CastlePanels.CloseResearch", Call(cp, &CastlePanels::CloseResearch));
+    ResearchManager& lab = research.Add<ResearchManager>();
+    lab.gameManager = m;
+    Ref<ResearchManager> labRef(lab);
+    struct Study {
+        const char* operation;
+        const char* caption;
+        void (ResearchManager::*research)();
+        Ref<Button> ResearchManager::*button;
+        int price;
+    };
+    using R = ResearchManager;
+    const Study studies[] = {
+        {"ResearchFootman", "Footmen", &R::ResearchFootman, &R::researchFootmanButton, R::kFootman.silver},
+        {"ResearchArcher", "Archers", &R::ResearchArcher, &R::researchArcherButton, R::kArcher.silver},
+        {"ResearchSpearman", "Spearmen", &R::ResearchSpearman, &R::researchSpearmanButton,
+         R::kSpearman.silver},
+        {"ResearchHalebardier", "Halberds", &R::ResearchHalebardier, &R::researchHalebardierButton,
+         R::kHalebardier.silver},
+        {"ResearchCavalery", "Cavalry", &R::ResearchCavalery, &R::researchCavaleryButton,
+         R::kCavalery.silver},
+        {"ResearchHeavyinfantry", "Heavy inf.", &R::ResearchHeavyinfantry, &R::researchHeavyInfantryButton,
+         R::kHeavyInfantry.silver},
+        {"ResearchTwohandedswordsman", "Greatswords", &R::ResearchTwohandedswordsman,
+         &R::researchTwohandedswordsmanButton, R::kTwohandedSwordsman.silver},
+        {"ResearchKnight", "Knights", &R::ResearchKnight, &R::researchKnightButton, R::kKnight.silver},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const Study& s = studies[i];
+        Box landscape{
+            {0.5f, 0.5f}, {static_cast<float>(i % 4 - 1.5f) * 350, i < 4 ? 110.f : -150.f}, {330, 220}};
+        Box portrait{{0.5f, 0.5f},
+                     {static_cast<float>(i % 2 - 0.5f) * 480, 450 - static_cast<float>(i / 2) * 270},
+                     {460, 240}};
+        Button& b = AddButton(researchSheet, s.operation, s.caption, landscape,
+                              Ui::Label("ResearchManager", s.operation), Call(labRef, s.research));
+        InPortrait(b.gameObject(), portrait);
+        b.gameObject().Get<Text>()->alignment = TextAlign::UpperCenter;
+        AddText(b.gameObject(), "Price", std::to_string(s.price) + " silver", {{0.5f, 0}, {0, 20}, {300, 60}},
+                40, Palette::Gold);
+        lab.*s.button = Ref<Button>(b);
+        lab.researchButton.push_back(Ref<Button>(b));
+    }
+    research.SetActive(false);
+
+    // The king: the castle hero's figures and the four ways to spend a hero point.
+    GameObject& kingSheet = SheetOf(king);
+    AddCloseButton(king, "HeroScript.CloseKingPanel", Call(heroRef, &HeroScript::CloseKingPanel));
+    Ref<Text>* figures[] = {
+        &hero.heroLevelText, &hero.expBarText,    &hero.heroPointsText,        &hero.healthText,
+        &hero.damageText,    &hero.heroRegenText, &hero.bonusCommandPointsText};
+    for (int i = 0; i < 7; ++i) {
+        Box landscape{
+            {0, 1}, {80 + static_cast<float>(i / 4) * 700, -170 - static_cast<float>(i % 4) * 90}, {640, 80}};
+        Box portrait{{0, 1}, {60, -170 - static_cast<float>(i) * 80}, {900, 70}};
+        *figures[i] = Ref<Text>(InPortrait(AddText(kingSheet, "Figure" + std::to_string(i), "", landscape, 42,
+                                                   Palette::Ink, TextAlign::MiddleLeft),
+                                           portrait));
+    }
+    struct Spend {
+        const char* operation;
+        const char* caption;
+        void (HeroScript::*spend)();
+    };
+    const Spend spends[] = {
+        {"UpgradeDamage", "+1 damage", &HeroScript::UpgradeDamage},
+        {"UpgradeHealth", "+4 health", &HeroScript::UpgradeHealth},
+        {"UpgradeHealthRegen", "+1 regen", &HeroScript::UpgradeHealthRegen},
+        {"UpgradeStartingCommandPoints", "+4 command", &HeroScript::UpgradeStartingCommandPoints}};
+    for (int i = 0; i < 4; ++i) {
+        Button& b = AddButton(kingSheet, spends[i].operation, spends[i].caption,
+                              {{0.5f, 0}, {static_cast<float>(i - 1.5f) * 340, 70}, {320, kFingertip}},
+                              Ui::Label("HeroScript", spends[i].operation), Call(heroRef, spends[i].spend));
+        InPortrait(b.gameObject(),
+                   {{0.5f, 0},
+                    {static_cast<float>(i % 2 - 0.5f) * 470, 70 + static_cast<float>(1 - i / 2) * 170},
+                    {450, kFingertip}});
+    }
+    king.SetActive(false);
+
+    // Results, pause and chest.
+    GameObject& won = AddPanel(panels, "LevelWonPanel", "Wave won!");
+    AddSheetLine(won, "Note", "The castle holds. The next wave will be stronger.", 200);
+    AddSheetButton(won, 0, "ContinueButton", "Continue", "GameManager.Continue",
+                   Call(m, &GameManager::Continue));
+    AddSheetButton(won, 2, "WorldMapButton", "World map", "GameManager.ToWorldMap",
+                   Call(m, &GameManager::ToWorldMap));
+    manager.levelWonPanel = Ref<GameObject>(won);
+    GameObject& lost = AddPanel(panels, "LevelLostPanel", "The gate has fallen");
+    AddSheetLine(lost, "Note", "Strengthen the wall and try the wave again.", 200);
+    AddSheetButton(lost, 0, "ContinueButton", "Continue", "GameManager.Continue",
+                   Call(m, &GameManager::Continue));
+    AddSheetButton(lost, 2, "WorldMapButton", "World map", "GameManager.ToWorldMap",
+                   Call(m, &GameManager::ToWorldMap));
+    manager.levelLostPanel = Ref<GameObject>(lost);
+    GameObject& pause = AddPanel(panels, "PausePanel", "Paused");
+    AddSheetButton(pause, 0, "MainMenuButton", "Main menu", "GameManager.MainMenu",
+                   Call(m, &GameManager::MainMenu));
+    AddSheetButton(pause, 1, "ResumeButton", "Resume", "GameManager.ResumeGame",
+                   Call(m, &GameManager::ResumeGame));
+    AddSheetButton(pause, 2, "QuitButton", "Quit game", "GameManager.QuitGame",
+                   Call(m, &GameManager::QuitGame));
+    manager.pausePanel = Ref<GameObject>(pause);
+    GameObject& chestPanel = AddPanel(panels, "ChestPanel", "The chest");
+    manager.chestPanelText = Ref<Text>(AddSheetLine(chestPanel, "Reward", "", 260));
+    manager.chestPanelText->fontSize = 96;
+    AddSheetLine(chestPanel, "Caption", "silver", 380);
+    AddSheetButton(chestPanel, 1, "CloseButton", "Take it", "GameManager.CloseChestPanel",
+                   Call(m, &GameManager::CloseChestPanel));
+    manager.chestPanel = Ref<GameObject>(chestPanel);
+    for (GameObject* p : {&won, &lost, &pause, &chestPanel}) p->SetActive(false);
+}
+
+void Build(Scene& scene) {
+    AddSoundManager(scene);
+    CastleParts parts;
+    parts.roster = CastleRoster();
+
+    GameObject& camera = scene.Create("Main Camera");
+    camera.tag = "MainCamera";
+    camera.Add<Camera>().farClip = 400;
+    parts.view = &camera.Add<CastleView>();
+    parts.view->LateUpdate();
+
+    GameObject& managerObject = scene.Create("GameManager");
+    managerObject.Add<AudioSource>();
+    parts.manager = &managerObject.Add<GameManager>();
+    parts.manager->startFightAudio = Cues::StartFight;
+    parts.manager->spawnSoldierAudio = "spawnAudio";
+    parts.manager->buttonAudio = Cues::Click;
+    GameObject& buildObject = scene.Create("BuildManager");
+    parts.build = &buildObject.Add<BuildManager>();
+    parts.build->gameManager = Ref<GameManager>(*parts.manager);
+
+    BuildScreens(scene, parts);
+    BuildWorld(scene, parts);
+    BuildTown(scene, parts);
+}
+
+}  // namespace castle
+}  // namespace
+
+// The castle roster's soldiers by kind index, built from the army's templates: the peasant is the
+// recruit, the footman the trained swordsman, the heavier kinds the veterans of their arm.
+std::vector<Template> CastleRoster() {
+    Scene scratch("CastleRoster");
+    AllySpawner& kit = scratch.Create("Kit").Add<AllySpawner>();
+    BattleCommon::FillDeployment(kit, BattleCommon::MakeEffects());
+    return {kit.infantryPrefab[0], kit.infantryPrefab[1], kit.archerPrefab[0],
+            kit.spearmanPrefab[0], kit.spearmanPrefab[1], kit.cavaleryPrefab[1],
+            kit.infantryPrefab[2], kit.spearmanPrefab[2], kit.cavaleryPrefab[2]};
+}
+
+void BuildCastleScene(Scene& scene) { castle::Build(scene); }

@@ -1,0 +1,217 @@
+// scenes/WorldMap.cpp — the country around the castle: thirteen villages on the plain, harder the
+// further from the castle (south) they lie, and the dungeon's mouth in the northern hills.
+#include "campaign/WorldMap.h"
+
+#include <string>
+
+#include "campaign/DungeonScript.h"
+#include "campaign/VillageScript.h"
+#include "core/Vocabulary.h"
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "scenes/AllScenes.h"
+#include "scenes/BattleScreens.h"
+#include "scenes/Common.h"
+#include "scenes/Looks.h"
+#include "scenes/Orientation.h"
+
+using namespace BattleScreens;
+
+namespace {
+namespace worldmap {
+
+// Each village's id (its name's number), difficulty and defenders. The first raids are won by the
+// strength a raid starts with (100: one squad of peasants, and whatever the hero adds); each row asks
+// for about one more squad than the one before, and the last ones for the dearer kinds research sells.
+struct VillageRow {
+    int villageId;
+    int invasionDifficulty;
+    int defensiveForce;
+    Vec3 position;
+};
+constexpr VillageRow kVillages[13] = {
+    {1, 1, 3, {-18, 0, 4}},    {2, 1, 5, {-6, 0, 6}},    {3, 2, 5, {6, 0, 4}},    {4, 2, 7, {18, 0, 6}},
+    {5, 3, 7, {-20, 0, 16}},   {6, 3, 9, {-8, 0, 18}},   {7, 4, 9, {4, 0, 16}},   {8, 4, 11, {16, 0, 18}},
+    {9, 5, 11, {-16, 0, 28}},  {10, 5, 13, {-4, 0, 30}}, {11, 6, 14, {8, 0, 28}}, {12, 7, 16, {20, 0, 30}},
+    {13, 8, 18, {-22, 0, 40}},
+};
+// The dungeon: as hard as the sixth village's draw, with as many defenders as the twelfth.
+constexpr int kDungeonDifficulty = 6;
+constexpr int kDungeonDefenders = 16;
+constexpr Vec3 kDungeonPosition{10, 0, 42};
+constexpr Vec3 kCastlePosition{0, 0, -8};
+
+constexpr Vec3 kCamera{0, 52, -18}, kCameraPortrait{0, 96, -30};
+constexpr float kCameraPitch = 62;
+
+namespace MapColors {
+constexpr Color Plain{0.45f, 0.58f, 0.3f, 1}, Roof{0.62f, 0.3f, 0.2f, 1}, Wall{0.86f, 0.8f, 0.66f, 1},
+    Rock{0.34f, 0.32f, 0.3f, 1}, Mouth{0.08f, 0.07f, 0.07f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
+    Blue{0.2f, 0.45f, 0.95f, 1}, Red{0.85f, 0.2f, 0.15f, 1};
+}  // namespace MapColors
+
+class MapCamera : public Component {
+public:
+    void LateUpdate() override {
+        gameObject().localPosition = PortraitScreen() ? kCameraPortrait : kCamera;
+        gameObject().localRotation = Quat::Euler(kCameraPitch, 0, 0);
+    }
+};
+
+GameObject& Marker(Scene& scene, const std::string& name, Vec3 at, float size) {
+    GameObject& o = scene.Create(name);
+    o.localPosition = at;
+    auto& area = o.Add<BoxCollider>();
+    area.tapArea = true;
+    area.size = {size, 4, size};
+    area.center = {0, 2, 0};
+    return o;
+}
+
+// Three lines of figures on a raid panel's sheet: defenders, strength, cost.
+void FigureLines(GameObject& sheet, Ref<Text>& defenders, Ref<Text>& strength, Ref<Text>& cost) {
+    Ref<Text>* lines[3] = {&defenders, &strength, &cost};
+    for (int i = 0; i < 3; ++i) {
+        Box landscape{{0.5f, 1}, {0, -190 - static_cast<float>(i) * 90}, {1100, 80}};
+        Box portrait{{0.5f, 1}, {0, -190 - static_cast<float>(i) * 100}, {940, 80}};
+        *lines[i] =
+            Ref<Text>(InPortrait(AddText(sheet, "Figure" + std::to_string(i), "", landscape, 48), portrait));
+    }
+}
+
+// Fewer, more and go: the controls of a raid panel.
+template <class T>
+void RaidControls(GameObject& sheet, Ref<T> target, const char* cls, const char* go, const char* goCaption,
+                  void (T::*start)()) {
+    Button& less = AddButton(sheet, "Less", "-50", {{0.5f, 0}, {-420, 70}, {260, kFingertip}},
+                             Ui::Label(cls, "SubstranctStrenght"), Call(target, &T::SubstranctStrenght));
+    InPortrait(less.gameObject(), {{0.5f, 0}, {-200, 260}, {340, kFingertip}});
+    Button& more = AddButton(sheet, "More", "+50", {{0.5f, 0}, {-120, 70}, {260, kFingertip}},
+                             Ui::Label(cls, "AddStrenght"), Call(target, &T::AddStrenght));
+    InPortrait(more.gameObject(), {{0.5f, 0}, {200, 260}, {340, kFingertip}});
+    Button& raid = AddButton(sheet, "Raid", goCaption, {{0.5f, 0}, {280, 70}, {420, kFingertip}},
+                             Ui::Label(cls, go), Call(target, start));
+    InPortrait(raid.gameObject(), {{0.5f, 0}, {0, 80}, {720, kFingertip}});
+    raid.gameObject().Get<Image>()->color = Palette::Danger;
+}
+
+void Build(Scene& scene) {
+    AddSoundManager(scene);
+    GameObject& camera = scene.Create("Main Camera");
+    camera.tag = "MainCamera";
+    camera.Add<Camera>().farClip = 400;
+    camera.Add<MapCamera>().LateUpdate();
+
+    GameObject& world = scene.Create("World");
+    AddScenery(world, "Plain", {0, -0.05f, 18}, {P(Shape::Box, {}, {220, 0.1f, 160}, MapColors::Plain)});
+    AddScenery(world, "Castle", kCastlePosition,
+               {P(Shape::Box, {0, 2, 0}, {12, 4, 6}, MapColors::Stone),
+                P(Shape::Cylinder, {-6, 3, 0}, {2.4f, 6, 2.4f}, MapColors::Stone),
+                P(Shape::Cylinder, {6, 3, 0}, {2.4f, 6, 2.4f}, MapColors::Stone)});
+
+    GameObject& managerObject = scene.Create("WorldMap");
+    managerObject.Add<AudioSource>();
+    WorldMap& map = managerObject.Add<WorldMap>();
+    map.buttonAudio = Cues::Click;
+    Ref<WorldMap> m(map);
+
+    GameObject& canvas = AddCanvas(scene, "WorldMapCanvas");
+    GameObject& labels = AddGroup(canvas, "Labels");
+    GameObject& overlay = AddGroup(canvas, "Overlay");
+    map.silverText = Ref<Text>(AddCounter(overlay, "Silver", "Silver", {{0, 1}, {24, -24}, {300, 140}},
+                                          {{0, 1}, {24, -24}, {300, 140}}));
+    InPortrait(AddButton(overlay, "ToCastle", "Castle", {{1, 0}, {-24, 24}, {300, kFingertip}},
+                         "WorldMap.ToCastle", Call(m, &WorldMap::ToCastle)),
+               {{1, 0}, {-24, 24}, {300, kFingertip}});
+    InPortrait(AddButton(overlay, "MainMenu", "Main menu", {{1, 1}, {-24, -24}, {320, kFingertip}},
+                         "WorldMap.MainMenu", Call(m, &WorldMap::MainMenu)),
+               {{1, 1}, {-24, -24}, {320, kFingertip}});
+    InPortrait(AddText(overlay, "Hint", "Tap a village to raid it with your hero",
+                       {{0.5f, 0}, {0, 40}, {1000, 60}}, 40, Palette::Light),
+               {{0.5f, 0}, {-170, 200}, {700, 110}});
+    GameObject& panels = AddCanvas(scene, "WorldMapPanels", 10);
+
+    for (const VillageRow& row : kVillages) {
+        std::string name = "Village" + std::to_string(row.villageId);
+        GameObject& marker = Marker(scene, name, row.position, 6);
+        AddScenery(marker, "Houses", {},
+                   {P(Shape::Box, {-1.2f, 0.8f, 0}, {1.8f, 1.6f, 1.8f}, MapColors::Wall),
+                    P(Shape::Cone, {-1.2f, 2.1f, 0}, {2.2f, 1.2f, 2.2f}, MapColors::Roof),
+                    P(Shape::Box, {1.4f, 0.7f, 0.8f}, {1.6f, 1.4f, 1.6f}, MapColors::Wall),
+                    P(Shape::Cone, {1.4f, 1.8f, 0.8f}, {2, 1, 2}, MapColors::Roof)});
+        GameObject& blue =
+            AddScenery(marker, "BlueBorder", {},
+                       {P(Shape::Cylinder, {0, 0.05f, 0}, {6.4f, 0.1f, 6.4f}, MapColors::Blue)});
+        GameObject& red = AddScenery(marker, "RedBorder", {},
+                                     {P(Shape::Cylinder, {0, 0.05f, 0}, {6.4f, 0.1f, 6.4f}, MapColors::Red)});
+        auto& village = marker.Add<VillageScript>();
+        village.villageId = row.villageId;
+        village.invasionDifficulty = row.invasionDifficulty;
+        village.defensiveForce = row.defensiveForce;
+        village.blueBorder = Ref<GameObject>(blue);
+        village.redBorder = Ref<GameObject>(red);
+        village.Canvas = Ref<GameObject>(overlay);
+        village.worldMapScript = m;
+        Ref<VillageScript> v(village);
+
+        Text& label = AddText(labels, "NameOf" + name, std::to_string(row.villageId),
+                              {{0, 0}, {0, 0}, {90, 56}}, 44, Palette::Light);
+        label.bold = true;
+        label.gameObject().Add<WorldAnchoredLabel>().worldPoint = row.position + Vec3{0, 4.5f, 0};
+
+        std::string title = "Village " + std::to_string(row.villageId);
+        GameObject& open = AddPanel(panels, name + "Panel", title);
+        AddCloseButton(open, "VillageScript.CloseVillagePanel", Call(v, &VillageScript::CloseVillagePanel));
+        GameObject& sheet = SheetOf(open);
+        FigureLines(sheet, village.defensiveForceText, village.invadingForceStrenghtText,
+                    village.invasionCostText);
+        RaidControls(sheet, v, "VillageScript", "StartConquer", "Raid!", &VillageScript::StartConquer);
+        open.SetActive(false);
+        village.unconqueredVillagePanel = Ref<GameObject>(open);
+
+        // A conquered village can be raided again for another hero item, from the same strength.
+        GameObject& ours = AddPanel(panels, name + "ConqueredPanel", title + " - conquered");
+        AddCloseButton(ours, "VillageScript.CloseVillagePanel", Call(v, &VillageScript::CloseVillagePanel));
+        GameObject& oursSheet = SheetOf(ours);
+        InPortrait(AddText(oursSheet, "Note",
+                           "Your banner flies here. Raid it again and your hero may find another item.",
+                           {{0.5f, 1}, {0, -200}, {1200, 160}}, 44),
+                   {{0.5f, 1}, {0, -200}, {940, 300}});
+        Button& again = AddButton(oursSheet, "RaidAgain", "Raid again (100 silver)",
+                                  {{0.5f, 0}, {0, 70}, {620, kFingertip}}, "VillageScript.StartConquer",
+                                  Call(v, &VillageScript::StartConquer));
+        InPortrait(again.gameObject(), {{0.5f, 0}, {0, 80}, {720, kFingertip}});
+        ours.SetActive(false);
+        village.conqueredVillagePanel = Ref<GameObject>(ours);
+    }
+
+    GameObject& mouth = Marker(scene, "Dungeon", kDungeonPosition, 8);
+    AddScenery(mouth, "Hill", {},
+               {P(Shape::Sphere, {0, 1.5f, 0}, {9, 5, 7}, MapColors::Rock),
+                P(Shape::Sphere, {0, 1, -2.8f}, {3, 2.4f, 1.2f}, MapColors::Mouth)});
+    auto& dungeon = mouth.Add<DungeonScript>();
+    dungeon.invasionDifficulty = kDungeonDifficulty;
+    dungeon.defensiveForce = kDungeonDefenders;
+    dungeon.Canvas = Ref<GameObject>(overlay);
+    dungeon.worldMapScript = m;
+    Ref<DungeonScript> dr(dungeon);
+    Text& name = AddText(labels, "DungeonName", "", {{0, 0}, {0, 0}, {420, 56}}, 40, Palette::Light);
+    name.bold = true;
+    name.gameObject().Add<WorldAnchoredLabel>().worldPoint = kDungeonPosition + Vec3{0, 6, 0};
+    dungeon.dungeonNameText = Ref<Text>(name);
+    GameObject& dungeonPanel = AddPanel(panels, "DungeonPanel", "The dungeon");
+    AddCloseButton(dungeonPanel, "DungeonScript.CloseDungeonPanel",
+                   Call(dr, &DungeonScript::CloseDungeonPanel));
+    GameObject& dungeonSheet = SheetOf(dungeonPanel);
+    FigureLines(dungeonSheet, dungeon.defensiveForceText, dungeon.invadingForceStrenghtText,
+                dungeon.invasionCostText);
+    RaidControls(dungeonSheet, dr, "DungeonScript", "StartDungeon", "Enter!", &DungeonScript::StartDungeon);
+    dungeonPanel.SetActive(false);
+    dungeon.DungeonPanel = Ref<GameObject>(dungeonPanel);
+}
+
+}  // namespace worldmap
+}  // namespace
+
+void BuildWorldMapScene(Scene& scene) { worldmap::Build(scene); }
