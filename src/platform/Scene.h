@@ -102,6 +102,8 @@ public:
     // comes on the frame after the last step.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
     // An immediate load is waiting for the end of the frame.
+    // Inside Frame: what happens now is the game's own doing, not the front end's.
+    bool inFrame() const { return inFrame_; }
     bool immediateLoadPending() const { return immediateLoad_.has_value(); }
     // Tests: background loads report this progress and do not switch while it is set.
     void HoldBackgroundLoadsAt(std::optional<float> progress);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,10 @@
 #include "app/desktop/SdlInput.h"
 #include "app/headless/Driver.h"
 #include "core/Vocabulary.h"
+#include "platform/Ads.h"
 #include "platform/Clock.h"
 #include "platform/Consent.h"
+#include "platform/InputRecord.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
@@ -163,10 +166,16 @@ int RunPlay(const DesktopOptions& o) {
             return 1;
         }
         if (!o.quiet) std::cerr << "merlon: " << p.window.Describe() << "\n";
-        Random::Seed(Clock::NowTicks());
+        const uint64_t seed = Clock::NowTicks();
+        Random::Seed(seed);
+        // A recorded game keeps its own clock, one that follows the real one frame by frame, so the
+        // replay can put back each step and every jump exactly.
+        const bool record = !o.recordInput.empty();
+        if (record) Clock::UseTestClock(Clock::Now());
         // A player sits in front of this window: web pages really open and consent is really asked.
         Web::SetHeadless(false);
         Consent::SetScriptedAnswer(std::nullopt);
+        std::string recorded;  // the recording, taken as the game ends (before the scene is taken down)
         SoundOutput sound;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !sound.Open(why))
             std::cerr << "merlon: no sound (" << (why.empty() ? SDL_GetError() : why) << ")\n";
@@ -174,6 +183,7 @@ int RunPlay(const DesktopOptions& o) {
             Runtime runtime;
             RegisterAllScenes(runtime);
             ApplySavedSoundSettings();
+            if (record) InputRecord::Begin(seed, Ads::Simulator::fill());
             runtime.LoadScene(Scenes::Start);
 
             SdlInputFeed feed;
@@ -214,6 +224,12 @@ int RunPlay(const DesktopOptions& o) {
                 if (runtime.quitRequested()) break;
                 double dt = std::chrono::duration<double>(now - last).count();
                 last = now;
+                if (record) {
+                    // Whole microseconds keep the recording short; the clock takes the whole time
+                    // that passed, the frame at most its longest step.
+                    dt = std::round(dt * 1e6) / 1e6;
+                    Clock::Advance(dt);
+                }
                 runtime.Frame(std::clamp(dt, 0.0, kMaxFrameSeconds));
                 if (runtime.quitRequested()) break;
                 if (!visible) {
@@ -231,9 +247,71 @@ int RunPlay(const DesktopOptions& o) {
                 next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
                 std::this_thread::sleep_until(next);
             }
+            if (record) recorded = InputRecord::Text();
         }
         sound.Close();
+        if (record) {
+            std::string why;
+            bool written = InputRecord::WriteText(o.recordInput, recorded, &why);
+            InputRecord::Stop();
+            Clock::UseSystemClock();
+            if (!written) {
+                std::cerr << "merlon: " << why << "\n";
+                return 1;
+            }
+            if (!o.quiet) std::cerr << "merlon: recorded the game in " << o.recordInput << "\n";
+        }
         return 0;
+    }();
+    SDL_Quit();
+    return code;
+}
+
+// ---- replay -------------------------------------------------------------------------------------------
+
+int RunReplay(const DesktopOptions& o) {
+    InputRecord::Recording recording;
+    std::string error;
+    if (!InputRecord::Read(o.replay, recording, &error)) {
+        std::cerr << "merlon: cannot replay " << error << "\n";
+        return 2;
+    }
+    UseOffscreenIfNoDisplay();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "merlon: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    int code = [&] {
+        DesktopOptions wo = o;
+        wo.width = recording.start.screenWidth;
+        wo.height = recording.start.screenHeight;
+        wo.mode = DesktopOptions::Mode::Play;
+        Presenter p;
+        if (!p.Init(wo, false, error)) {
+            std::cerr << "merlon: " << error << "\n";
+            return 1;
+        }
+        // On a fresh temporary store: a replay never touches the player's save.
+        Driver::Options d;
+        Driver driver(d, std::cout, std::cerr);
+        bool closed = false;
+        auto next = std::chrono::steady_clock::now();
+        int result = driver.Replay(recording, [&](double dt) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_QUIT) closed = true;
+            if (closed) return;  // the rest plays without drawing
+            int pw = 0, ph = 0;
+            p.window.DrawableSize(pw, ph);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            p.renderer.Draw(driver.app()->runtime(), pw, ph, Time::time());
+            p.window.Swap();
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(dt));
+            next = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+            std::this_thread::sleep_until(next);
+        });
+        return result;
     }();
     SDL_Quit();
     return code;
@@ -419,7 +497,10 @@ std::string DesktopUsage() {
            "       merlon --screenshot FILE.png [--after SECONDS] [--script FILE] [--layout FILE.json] "
            "[--size WxH]\n"
            "       merlon --autoplay SCRIPT [--shots DIR] [--size WxH]\n"
-           "       merlon --bench FRAMES [--script FILE] [--size WxH]\n";
+           "       merlon --bench FRAMES [--script FILE] [--size WxH]\n"
+           "       merlon --record-input FILE [--store PATH] ...   (plays, and writes the recording at the "
+           "end)\n"
+           "       merlon --replay FILE   (plays a recording back in the window, on a fresh store)\n";
 }
 
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& message) {
@@ -488,6 +569,13 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
                 message = "--quit-after needs a positive number of seconds";
                 return false;
             }
+        } else if (a == "--record-input") {
+            if (!need("a file")) return false;
+            o.recordInput = v;
+        } else if (a == "--replay") {
+            if (!need("a recording")) return false;
+            o.mode = DesktopOptions::Mode::Replay;
+            o.replay = v;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--help" || a == "-h") {
@@ -499,6 +587,10 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
         }
     }
     if (o.mode == DesktopOptions::Mode::Autoplay && o.shots.empty()) o.shots = "out/autoplay";
+    if (!o.recordInput.empty() && o.mode != DesktopOptions::Mode::Play) {
+        message = "--record-input goes with play";
+        return false;
+    }
     if (o.mode != DesktopOptions::Mode::Screenshot && (!o.layout.empty() || o.after > 0)) {
         message = "--after and --layout go with --screenshot";
         return false;
@@ -516,6 +608,8 @@ int RunDesktop(const DesktopOptions& o) {
             return RunAutoplay(o);
         case DesktopOptions::Mode::Bench:
             return RunBench(o);
+        case DesktopOptions::Mode::Replay:
+            return RunReplay(o);
     }
     return 1;
 }

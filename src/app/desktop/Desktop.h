@@ -4,11 +4,12 @@
 //   screenshot  the scripted driver plays a script (or just starts), waits, and one off-screen frame
 //               is written as PNG, with the texts it drew and where (for checks);
 //   autoplay    the scripted driver plays a script and a picture is taken of every scene it passes;
-//   bench       frame times of a scene at a fixed size.
+//   bench       frame times of a scene at a fixed size;
+//   replay      a recording (--record-input) played back in the window, frame by frame at its pace.
 #include <string>
 
 struct DesktopOptions {
-    enum class Mode { Play, Screenshot, Autoplay, Bench } mode = Mode::Play;
+    enum class Mode { Play, Screenshot, Autoplay, Bench, Replay } mode = Mode::Play;
     int width = 1280, height = 720;  // the window (play) or the picture (screenshot, autoplay, bench)
     bool sizeGiven = false;
     std::string screenshot;     // PNG path
@@ -22,6 +23,8 @@ struct DesktopOptions {
     int samples = 4;            // multisampling of pictures and the window
     bool samplesGiven = false;  // asked for: kept even on a software renderer
     bool quiet = false;
+    std::string recordInput;  // play: the recording of the game is written here at its end
+    std::string replay;       // replay: the recording to play
 };
 
 // Parses the command line; on a bad one returns false with a message for the user.
