@@ -7,6 +7,7 @@ set(MERLON_STAND_ALONE
   src/platform/Physics.cpp
   # its kLayoutVersion is the desktop store's name for another file's layout.
   src/platform/SnapshotStore.cpp
+  # its kPi is the meshes' name for the same constant.
   src/render/Sound.cpp
   # Scene files whose own layout constants carry the same names as another screen's, with other values:
   # its cards (kCardSize, CardAt) are the research panels' names in another size.
@@ -20,10 +21,12 @@ set(MERLON_STAND_ALONE
   src/scenes/KingPanel.cpp
   # its page, rows and lock (kPage, kRow, kLockColor) are the king's, debug and keep panels' names.
   src/scenes/MissionPanel.cpp
+  # The picture tests each name the font they load kFont, and their fixtures' sizes kW/kH.
   tests/app/gl/FingerSizeTest.cpp
   tests/app/gl/FontTest.cpp
   tests/app/gl/RenderTest.cpp
   tests/app/gl/UiDrawTest.cpp
+  # its probe components (Spawner, Timer, Controller) carry the names of game classes.
   tests/platform/RuntimeTest.cpp
 )
 list(TRANSFORM MERLON_STAND_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)

@@ -123,6 +123,8 @@ inline constexpr const char* MonsterHuntScene = "MonsterHuntScene";
 inline constexpr const char* WorldMap = "WorldMap";
 inline constexpr const char* VillageScene = "VillageScene";
 inline constexpr const char* CastleScene = "CastleScene";
+// Promotional footage: opened only by name, no control of any scene leads to it.
+inline constexpr const char* Trailer = "Trailer";
 }  // namespace Scenes
 
 // The sound cues' clips, by the name of the sound player's field that holds each. The scenes hand
