@@ -128,6 +128,11 @@ void SaveStore::SetString(std::string_view key, std::string_view value) {
     S().store.Set(key, Value(std::in_place_type<std::string>, value));
 }
 void SaveStore::DeleteAll() { S().store.DeleteAll(); }
+void SaveStore::ReplaceAll(const std::vector<Entry>& entries) {
+    Operation op;  // one snapshot written: the old save or the new one
+    S().store.DeleteAll();
+    for (const auto& e : entries) S().store.Set(e.key, e.value);
+}
 
 SaveStore::Operation::Operation() { S().store.BeginOperation(); }
 SaveStore::Operation::~Operation() { S().store.EndOperation(); }

@@ -123,6 +123,10 @@ public:
     void SendFocus(bool focused);
     void SendQuit();  // OnApplicationQuit on every component, then quitRequested()
     void RequestQuit() { quitRequested_ = true; }
+    // The game asks to start again from its first scene on a fresh runtime (an imported save): the front
+    // end ends this runtime after the frame and makes a new one.
+    void RequestRestart() { restartRequested_ = true; }
+    bool restartRequested() const { return restartRequested_; }
     bool quitRequested() const { return quitRequested_; }
 
     // --- removal ----------------------------------------------------------------------------------
@@ -200,6 +204,7 @@ private:
     std::vector<DelayedRemoval> delayed_;
     std::vector<std::function<void()>> systems_[3];
     bool inFrame_ = false;
+    bool restartRequested_ = false;
     bool quitRequested_ = false;
     mutable size_t lastSnapshot_ = 0;  // the last snapshot's size: the next one reserves as much
 };

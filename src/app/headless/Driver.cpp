@@ -439,6 +439,12 @@ int Driver::Replay(const InputRecord::Recording& recording, const std::function<
 void Driver::Frame() {
     Clock::Advance(Headless::kFrame);
     app_->Frame();
+    if (app_->runtime().restartRequested()) {
+        // An imported save: the game starts again from its first scene, as a player's window does.
+        app_.reset();
+        Launch();
+        app_->runtime().LoadScene(Scenes::Start);
+    }
 }
 
 void Driver::Frames(int64_t count) {
