@@ -340,7 +340,18 @@ void InstallSaveFiles() {
                 return gImportLine.empty() ? std::string("Choose the save file to import") : gImportLine;
             },
         .reportProblem = [] { return std::string("Reports are made by the desktop game"); },
-        .keepingLine = {},
+        .keepingLine =
+            [] {
+                // clang-format off
+                int granted = EM_ASM_INT({ return Module.merlonPersisted === true ? 1 : Module.merlonPersisted === false ? 0 : -1; });
+                // clang-format on
+                if (granted == 1) return std::string("This browser keeps the save for good");
+                if (granted == 0)
+                    return std::string(
+                        "This browser may clear the save when it runs short of space: export it to keep a "
+                        "copy");
+                return std::string();
+            },
     });
 }
 
@@ -413,6 +424,18 @@ bool Start() {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
 
     InstallSaveFiles();
+    // Ask the browser to keep the save rather than clear it under storage pressure; the save panel says
+    // what it answered.
+    // clang-format off
+    EM_ASM({
+        Module.merlonPersisted = null;
+        if (navigator.storage && navigator.storage.persist)
+            navigator.storage.persist().then(function(granted) { Module.merlonPersisted = !!granted; },
+                                             function() { Module.merlonPersisted = false; });
+        else
+            Module.merlonPersisted = false;
+    });
+    // clang-format on
     RegisterAllScenes(a.runtime);
     ApplySavedSoundSettings();
     a.runtime.LoadScene(Scenes::Start);
@@ -441,6 +464,9 @@ EMSCRIPTEN_KEEPALIVE void merlon_import(const char* text) {
     if (!SaveExport::Parse(text, entries, &error)) {
         gImportLine = error;
         Log(error);
+        // The answer came after the control's press: the panel's line is set here.
+        if (GameObject* line = gApp->runtime.FindByName("SaveLine"))
+            if (Text* t = line->Get<Text>()) t->text = error;
         return;
     }
     const DateTime now = Clock::Now();
@@ -451,6 +477,14 @@ EMSCRIPTEN_KEEPALIVE void merlon_import(const char* text) {
     // clang-format off
     EM_ASM({ setTimeout(function() { location.reload(); }, 500); });
     // clang-format on
+}
+
+// An export's text from its object without the checksum, for the page's own tests (a save "from another
+// device").
+EMSCRIPTEN_KEEPALIVE const char* merlon_seal(const char* body) {
+    static std::string text;
+    text = SaveExport::Seal(body ? body : "");
+    return text.c_str();
 }
 
 // The browser's back gesture (the page turns it into this call) is the game's back key.
