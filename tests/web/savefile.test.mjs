@@ -2,7 +2,6 @@
 // downloads it, and import takes a file from the picker, puts it in place of the save, downloads the
 // replaced one and starts the page again; a refused file changes nothing.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import { centre, launch, phone, probe, serve, storedEntries, waitForButton, waitForScene } from './harness.mjs';
@@ -13,7 +12,7 @@ const errors = [];
 before(async () => {
   server = await serve();
   browser = await launch();
-  context = await browser.newContext({...phone, acceptDownloads: true});
+  context = await browser.newContext(phone);
   page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(server.url + 'manifest.webmanifest');
@@ -42,14 +41,46 @@ async function openSavePanel() {
   await waitForButton(page, 'ExportSave');
 }
 
+// The page's downloads, as the game starts them (a link to a blob, clicked), and its file picker, kept
+// in the page for the test to read.
+async function watchDownloadsAndPicker() {
+  await page.evaluate(() => {
+    window.downloads = [];
+    window.pickerOpened = 0;
+    HTMLAnchorElement.prototype.click = function () {
+      const name = this.download;
+      fetch(this.href).then((r) => r.text()).then((text) => window.downloads.push({name, text}));
+    };
+    HTMLInputElement.prototype.click = function () {
+      if (this.type === 'file') window.pickerOpened += 1;
+    };
+  });
+}
+
+async function download(count) {
+  await page.waitForFunction((n) => window.downloads.length >= n, count, {timeout: 10000});
+  return page.evaluate((n) => window.downloads[n - 1], count);
+}
+
+// What the picker hands the game once a file is chosen.
+function choose(text) {
+  return page.evaluate((t) => {
+    const at = allocateUTF8(t);
+    Module._merlon_import(at);
+    _free(at);
+  }, text);
+}
+
 test('the save panel says whether the browser keeps the save, and export downloads it', async () => {
+  await watchDownloadsAndPicker();
   await openSavePanel();
   await page.waitForFunction(() => Module.merlonPersisted !== null, null, {timeout: 10000});
   const texts = (await probe(page)).texts.join('\n');
   assert.match(texts, /This browser (keeps the save for good|may clear the save .*export it)/);
-  const [download] = await Promise.all([page.waitForEvent('download'), press('ExportSave')]);
-  assert.match(download.suggestedFilename(), /^merlon-save-\d{8}-\d{6}\.json$/);
-  const file = JSON.parse(readFileSync(await download.path(), 'utf8'));
+  await press('ExportSave');
+  const exported = await download(1);
+  assert.match(exported.name, /^merlon-save-\d{8}-\d{6}\.json$/);
+  const file = JSON.parse(exported.text);
   assert.equal(file.format, 1);
   assert.deepEqual(file.keys.find((k) => k.key === 'Coins'), {key: 'Coins', type: 'int', value: 4321});
   assert.match(file.checksum, /^fnv1a64:[0-9a-f]{16}$/);
@@ -57,13 +88,13 @@ test('the save panel says whether the browser keeps the save, and export downloa
 });
 
 test('a damaged file is refused and changes nothing; a good one replaces the save', async () => {
-  const [download] = await Promise.all([page.waitForEvent('download'), press('ExportSave')]);
-  const exported = readFileSync(await download.path(), 'utf8');
+  const exported = (await download(1)).text;
+  await press('ImportSave');
+  await page.waitForFunction(() => window.pickerOpened === 1, null, {timeout: 10000});
   const changed = exported.replace('"value": 4321', '"value": 99');
   assert.notEqual(changed, exported);
   const before = await storedEntries(page);
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), press('ImportSave')]);
-  await chooser.setFiles({name: 'changed.json', mimeType: 'application/json', buffer: Buffer.from(changed)});
+  await choose(changed);
   await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._merlon_probe(0))).texts.some(
                                  (t) => t.includes('checksum does not match')), null, {timeout: 10000});
   assert.deepEqual(await storedEntries(page), before);
@@ -74,25 +105,24 @@ test('a damaged file is refused and changes nothing; a good one replaces the sav
   delete other.checksum;
   const sealed = await page.evaluate((body) => {
     const at = allocateUTF8(body);
-    // The game's own checksum, through the page: what an export from another device would carry.
     const out = UTF8ToString(Module._merlon_seal(at));
     _free(at);
     return out;
   }, JSON.stringify(other));
-  const [kept, chooser3] = await Promise.all([
-    page.waitForEvent('download'),
-    (async () => {
-      const [c] = await Promise.all([page.waitForEvent('filechooser'), press('ImportSave')]);
-      await c.setFiles({name: 'other.json', mimeType: 'application/json', buffer: Buffer.from(sealed)});
-      return c;
-    })(),
-  ]);
-  void chooser3;
-  assert.match(kept.suggestedFilename(), /^merlon-save-\d{8}-\d{6}\.json$/);
-  const keptFile = JSON.parse(readFileSync(await kept.path(), 'utf8'));
-  assert.equal(keptFile.keys.find((k) => k.key === 'Coins').value, 4321, 'the replaced save is downloaded');
-  await page.waitForEvent('load', {timeout: 15000});
-  await page.waitForFunction(() => window.merlonReady === true, null, {timeout: 30000});
+  await page.evaluate(() => { window.beforeTheImport = true; });
+  await choose(sealed);
+  const kept = await download(2);
+  assert.match(kept.name, /^merlon-save-\d{8}-\d{6}\.json$/);
+  assert.equal(JSON.parse(kept.text).keys.find((k) => k.key === 'Coins').value, 4321, 'the replaced save is downloaded');
+  // The page starts again, on the new save (a call made while it reloads fails: try again).
+  const end = Date.now() + 30000;
+  for (;;) {
+    const started = await page.evaluate(() => window.beforeTheImport === undefined && window.merlonReady === true)
+                        .catch(() => false);
+    if (started) break;
+    assert.ok(Date.now() < end, 'the page did not start again');
+    await new Promise((r) => setTimeout(r, 200));
+  }
   await waitForScene(page, 'City');
   assert.deepEqual((await storedEntries(page)).Coins, ['int', 77]);
   assert.deepEqual(errors, []);
