@@ -26,6 +26,7 @@ packages=(
   libstb-dev fonts-dejavu-core      # text rendering
   zlib1g-dev                # PNG pictures (stb's writer, with zlib's deflate)
   xvfb xauth                # window tests and screenshots without a display
+  xdotool                   # clicks in the window for the window's replay test
   libc6-dbg                 # the loader's symbols: the leak checker's suppressions name its functions
   similarity-tester         # sim_c, the copy detector run by hand over src/ (docs/decisions.md)
 )

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/InputRecord.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
@@ -287,7 +288,10 @@ void Install(Runtime& runtime) {
 
 namespace Simulator {
 
-void SetFill(bool fill) { P().fill = fill; }
+void SetFill(bool fill) {
+    InputRecord::NoteAdsFill(fill);
+    P().fill = fill;
+}
 bool fill() { return P().fill; }
 
 std::vector<RequestRecord> TakeRequests() {
@@ -297,6 +301,7 @@ std::vector<RequestRecord> TakeRequests() {
 }
 
 bool WatchToEnd() {
+    InputRecord::NoteAd("watch");
     AdState* state = ShowingState();
     if (!state || state->ad->kind() != Kind::Rewarded) return false;
     const uint64_t id = P().showingId;
@@ -309,6 +314,7 @@ bool WatchToEnd() {
 }
 
 bool CloseEarly() {
+    InputRecord::NoteAd("skip");
     AdState* state = ShowingState();
     if (!state || state->ad->kind() != Kind::Rewarded) return false;
     Close(*state, P().showingId);
@@ -316,6 +322,7 @@ bool CloseEarly() {
 }
 
 bool CloseInterstitial() {
+    InputRecord::NoteAd("close");
     AdState* state = ShowingState();
     if (!state || state->ad->kind() != Kind::Interstitial) return false;
     Close(*state, P().showingId);

@@ -267,17 +267,37 @@ bool SetTest(std::string_view text) {
     return true;
 }
 
-void Advance(double seconds) {
-    if (!gTest.on || !std::isfinite(seconds)) return;
+TestState Advanced(TestState state, double seconds) {
+    if (!state.on || !std::isfinite(seconds)) return state;
     // 1/60 s is not a whole number of ticks: whole seconds go in as ticks, the rest as parts of a
     // tick, and the parts carry into ticks as they fill.
     seconds = std::clamp(seconds, -kMaxStep, kMaxStep);
     const double whole = std::trunc(seconds);
-    gTest.utcTicks += static_cast<int64_t>(whole) * kTicksPerSecond;
-    gTest.parts += std::llround((seconds - whole) * static_cast<double>(kTicksPerSecond * kTickParts));
-    const int64_t carry = FloorDiv(gTest.parts, kTickParts);
-    gTest.utcTicks += carry;
-    gTest.parts -= carry * kTickParts;
+    state.utcTicks += static_cast<int64_t>(whole) * kTicksPerSecond;
+    state.parts += std::llround((seconds - whole) * static_cast<double>(kTicksPerSecond * kTickParts));
+    const int64_t carry = FloorDiv(state.parts, kTickParts);
+    state.utcTicks += carry;
+    state.parts -= carry * kTickParts;
+    return state;
+}
+
+TestState SaveTestState() { return {gTest.on, gTest.utcTicks, gTest.parts, gTest.offset}; }
+
+bool RestoreTestState(const TestState& state) {
+    if (state.parts < 0 || state.parts >= kTickParts || state.offset < -kMaxOffset ||
+        state.offset > kMaxOffset)
+        return false;
+    if (!state.on) {
+        gTest = TestClock{};
+        return true;
+    }
+    gTest = TestClock{true, state.utcTicks, state.parts, state.offset};
+    return true;
+}
+
+void Advance(double seconds) {
+    if (!gTest.on) return;
+    RestoreTestState(Advanced(SaveTestState(), seconds));
 }
 
 void UseSystemClock() { gTest = TestClock{}; }

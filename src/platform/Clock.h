@@ -89,4 +89,18 @@ void Advance(double seconds);
 void UseSystemClock();
 bool UsingTestClock();
 
+// The test clock's whole state, to the part of a tick, so a recorded game can put it back exactly.
+struct TestState {
+    bool on = false;
+    int64_t utcTicks = 0;
+    int64_t parts = 0;
+    int32_t offset = 0;
+    bool operator==(const TestState&) const = default;
+};
+TestState SaveTestState();
+// False (nothing changes) for a state no clock could be in: parts out of range, an offset past 18 h.
+bool RestoreTestState(const TestState& state);
+// What the state becomes after Advance(seconds), without touching the clock.
+TestState Advanced(TestState state, double seconds);
+
 }  // namespace Clock

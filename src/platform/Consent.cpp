@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/InputRecord.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -154,7 +155,10 @@ void Install(Runtime& runtime) {
     runtime.AddSystem(Phase::Input, [] { Pump(); });
 }
 
-void SetScriptedAnswer(std::optional<ConsentState> state) { Scripted() = state; }
+void SetScriptedAnswer(std::optional<ConsentState> state) {
+    InputRecord::NoteConsent(state);
+    Scripted() = state;
+}
 std::optional<ConsentState> scriptedAnswer() { return Scripted(); }
 
 }  // namespace Consent

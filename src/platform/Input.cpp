@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Ads.h"
+#include "platform/InputRecord.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -209,22 +210,40 @@ bool pointerOverUi() {
 
 Button* heldButton() { return S().heldButton.get(); }
 
-void QueuePointerDown(Vec2 position, PointerKind kind) { Push({Event::Down, position, kind}); }
-void QueuePointerMove(Vec2 position, PointerKind kind) { Push({Event::Move, position, kind}); }
-void QueuePointerUp(Vec2 position, PointerKind kind) { Push({Event::Up, position, kind}); }
-void QueuePointerLeave() { Push({Event::Leave}); }
-void QueueMiddleButton(bool down) { Push({down ? Event::MiddleDown : Event::MiddleUp}); }
+void QueuePointerDown(Vec2 position, PointerKind kind) {
+    InputRecord::NotePointer('d', position, kind);
+    Push({Event::Down, position, kind});
+}
+void QueuePointerMove(Vec2 position, PointerKind kind) {
+    InputRecord::NotePointer('m', position, kind);
+    Push({Event::Move, position, kind});
+}
+void QueuePointerUp(Vec2 position, PointerKind kind) {
+    InputRecord::NotePointer('u', position, kind);
+    Push({Event::Up, position, kind});
+}
+void QueuePointerLeave() {
+    InputRecord::NotePointerLeave();
+    Push({Event::Leave});
+}
+void QueueMiddleButton(bool down) {
+    InputRecord::NoteMiddle(down);
+    Push({down ? Event::MiddleDown : Event::MiddleUp});
+}
 void QueueScroll(float steps) {
+    InputRecord::NoteScroll(steps);
     Event e{Event::Scroll};
     e.amount = steps;
     Push(e);
 }
 void QueueKeyDown(Key key) {
+    InputRecord::NoteKey(key, true);
     Event e{Event::KeyDown};
     e.key = key;
     Push(e);
 }
 void QueueKeyUp(Key key) {
+    InputRecord::NoteKey(key, false);
     Event e{Event::KeyUp};
     e.key = key;
     Push(e);

@@ -1080,6 +1080,11 @@ void SaveStore::SetString(std::string_view key, std::string_view value) {
     S().Set(key, Value(std::in_place_type<std::string>, value));
 }
 void SaveStore::DeleteAll() { S().DeleteAll(); }
+void SaveStore::ReplaceAll(const std::vector<Entry>& entries) {
+    Operation op;  // the clear and every new value reach the file in one transaction
+    S().DeleteAll();
+    for (const auto& e : entries) S().Set(e.key, e.value);
+}
 
 SaveStore::Operation::Operation() { S().Begin(); }
 SaveStore::Operation::~Operation() { S().End(); }

@@ -34,6 +34,9 @@ public:
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteAll();
+    // The whole store becomes entries, in one operation: the file holds the old save or the new one,
+    // never a mix, whenever the process is killed (an imported save; the debug reset is DeleteAll).
+    static void ReplaceAll(const std::vector<Entry>& entries);
 
     // One operation: every write made while it lives reaches the file in one transaction when the
     // outermost operation ends (a nested one joins the outer). Main thread only, like every store call.

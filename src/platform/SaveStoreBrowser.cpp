@@ -19,8 +19,16 @@ namespace {
 // and a copy cut at it would keep aside less than was there.
 EM_JS(int, merlon_storage_read, (const char* name, char** text, size_t* length), {
     try {
-        var v = window.localStorage.getItem(UTF8ToString(name));
+        var key = UTF8ToString(name);
+        var v = window.localStorage.getItem(key);
         Module.merlonStorageError = "";
+        // The newer of the item and its copy in IndexedDB (read by the page before the game started)
+        // wins by the sequence number kept with each; a tie goes to the item, written first.
+        var seq = Number(window.localStorage.getItem(key + ".seq")) || 0;
+        var copy = key === "merlon" ? Module.merlonSaveCopy : null;
+        if (copy && typeof copy.text === "string" && typeof copy.seq === "number" && (v === null || copy.seq > seq))
+            v = copy.text;
+        if (key === "merlon") Module.merlonSaveSeq = Math.max(seq, copy && typeof copy.seq === "number" ? copy.seq : 0);
         if (v === null) { HEAPU32[text >> 2] = 0; HEAPU32[length >> 2] = 0; return 1; }
         var size = lengthBytesUTF8(v) + 1;
         var p = _malloc(size);
@@ -36,8 +44,17 @@ EM_JS(int, merlon_storage_read, (const char* name, char** text, size_t* length),
 
 EM_JS(int, merlon_storage_write, (const char* name, const char* text, size_t length), {
     try {
+        var key = UTF8ToString(name);
         var value = new TextDecoder().decode(HEAPU8.slice(text, text + length));
-        window.localStorage.setItem(UTF8ToString(name), value);
+        var seq = 0;
+        if (key === "merlon") {
+            // The copy in IndexedDB first: a full local storage does not keep it from being written.
+            seq = Module.merlonSaveSeq = (Module.merlonSaveSeq || 0) + 1;
+            var db = Module.merlonSaveDb;
+            if (db) try { db.transaction("save", "readwrite").objectStore("save").put({seq: seq, text: value}, key); } catch (e) {}
+        }
+        window.localStorage.setItem(key, value);
+        if (seq) window.localStorage.setItem(key + ".seq", String(seq));
         return 1;
     } catch (e) {
         Module.merlonStorageError = e.name + ": " + e.message;
@@ -128,6 +145,11 @@ void SaveStore::SetString(std::string_view key, std::string_view value) {
     S().store.Set(key, Value(std::in_place_type<std::string>, value));
 }
 void SaveStore::DeleteAll() { S().store.DeleteAll(); }
+void SaveStore::ReplaceAll(const std::vector<Entry>& entries) {
+    Operation op;  // one snapshot written: the old save or the new one
+    S().store.DeleteAll();
+    for (const auto& e : entries) S().store.Set(e.key, e.value);
+}
 
 SaveStore::Operation::Operation() { S().store.BeginOperation(); }
 SaveStore::Operation::~Operation() { S().store.EndOperation(); }

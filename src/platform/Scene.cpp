@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "platform/InputRecord.h"
 #include "platform/Log.h"
 #include "platform/SaveNotice.h"
 #include "platform/SaveStore.h"
@@ -179,6 +180,7 @@ void Runtime::LoadScene(const std::string& name) {
         Log("cannot load scene \"", name, "\": no such scene");
         return;
     }
+    InputRecord::NoteScene(name);
     if (!inFrame_ && !active_) {
         auto scene = std::make_unique<Scene>(name);
         for (auto& step : scenes_[name].steps) step(*scene);
@@ -224,6 +226,7 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
 void Runtime::HoldBackgroundLoadsAt(std::optional<float> progress) { gHold = progress; }
 
 void Runtime::SendFocus(bool focused) {
+    InputRecord::NoteFocus(focused);
     for (Component* c : Snapshot(false))
         if (c->awoken_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
             SaveStore::Operation op;
@@ -234,6 +237,7 @@ void Runtime::SendFocus(bool focused) {
 }
 
 void Runtime::SendQuit() {
+    InputRecord::NoteQuit();
     for (Component* c : Snapshot(false))
         if (c->awoken_ && !c->IsDestroyed() && c->isActiveAndEnabled()) {
             SaveStore::Operation op;
@@ -379,6 +383,7 @@ void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit) const
 // Activeness is hierarchical; OnEnable/OnDisable follow every change of "active in hierarchy and
 // enabled", whenever it happens (a panel shown or hidden), and Awake runs when an object is first active.
 void Runtime::Frame(double unscaledDt) {
+    InputRecord::NoteFrameStart(unscaledDt);
     inFrame_ = true;
     Time::BeginFrame(unscaledDt);
 
@@ -457,6 +462,7 @@ void Runtime::Frame(double unscaledDt) {
     SaveStore::CheckpointIfDue();
     SaveNotice::Sync();
     inFrame_ = false;
+    InputRecord::NoteFrameEnd();
 }
 
 // ---- removal ------------------------------------------------------------------------------------------

@@ -102,6 +102,8 @@ public:
     // comes on the frame after the last step.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
     // An immediate load is waiting for the end of the frame.
+    // Inside Frame: what happens now is the game's own doing, not the front end's.
+    bool inFrame() const { return inFrame_; }
     bool immediateLoadPending() const { return immediateLoad_.has_value(); }
     // Tests: background loads report this progress and do not switch while it is set.
     void HoldBackgroundLoadsAt(std::optional<float> progress);
@@ -121,6 +123,10 @@ public:
     void SendFocus(bool focused);
     void SendQuit();  // OnApplicationQuit on every component, then quitRequested()
     void RequestQuit() { quitRequested_ = true; }
+    // The game asks to start again from its first scene on a fresh runtime (an imported save): the front
+    // end ends this runtime after the frame and makes a new one.
+    void RequestRestart() { restartRequested_ = true; }
+    bool restartRequested() const { return restartRequested_; }
     bool quitRequested() const { return quitRequested_; }
 
     // --- removal ----------------------------------------------------------------------------------
@@ -198,6 +204,7 @@ private:
     std::vector<DelayedRemoval> delayed_;
     std::vector<std::function<void()>> systems_[3];
     bool inFrame_ = false;
+    bool restartRequested_ = false;
     bool quitRequested_ = false;
     mutable size_t lastSnapshot_ = 0;  // the last snapshot's size: the next one reserves as much
 };

@@ -4,6 +4,7 @@
 #include "platform/Audio.h"
 #include "platform/Consent.h"
 #include "platform/Input.h"
+#include "platform/InputRecord.h"
 #include "platform/Nav.h"
 #include "platform/Physics.h"
 #include "platform/SaveNotice.h"
@@ -20,6 +21,7 @@ int height() { return gHeight; }
 void SetSize(int width, int height) {
     gWidth = width > 0 ? width : 1;
     gHeight = height > 0 ? height : 1;
+    InputRecord::NoteScreen(gWidth, gHeight);
 }
 }  // namespace Screen
 

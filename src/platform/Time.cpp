@@ -1,12 +1,12 @@
 #include "platform/Time.h"
 
 namespace {
-struct State {
+struct FrameTimes {
     double time = 0, unscaledTime = 0;
     float delta = 0, unscaledDelta = 0, scale = 1;
     uint64_t frames = 0;
 };
-State s;
+FrameTimes s;
 }  // namespace
 
 namespace Time {
@@ -29,5 +29,5 @@ void BeginFrame(double unscaledDt) {
     ++s.frames;
 }
 
-void Reset() { s = State{}; }
+void Reset() { s = FrameTimes{}; }
 }  // namespace Time

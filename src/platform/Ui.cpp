@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "platform/Input.h"
+#include "platform/InputRecord.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
@@ -486,6 +487,7 @@ PressResult Press(Button& button) {
 }
 
 PressResult Press(std::string_view labelOrOperation, int nth) {
+    InputRecord::NotePress(labelOrOperation, nth);
     PressResult r{PressStatus::Unknown, std::string(labelOrOperation)};
     if (!Runtime::Exists()) return r;
     bool anyMatch = false;

@@ -137,6 +137,13 @@ Box PauseBox(PauseSlot slot, bool portrait) {
             portrait ? place.portrait : place.landscape,
             portrait ? place.portraitSize : place.size};
 }
+// The save's entry stands in the pause menu's top-right corner, facing the version line; its panel
+// holds three entries in a column and the line that says what came of them.
+constexpr Box kSaveEntryBox{{1, 1}, {-24, -16}, {300, kFingertip}};
+constexpr Box kPortraitSaveEntryBox{{1, 1}, {-24, -16}, {300, kFingertip}};
+constexpr float kSaveRows[] = {200, 40, -120}, kPortraitSaveRows[] = {420, 260, 100};
+constexpr Box kSaveLineBox{{0.5f, 0.5f}, {0, -300}, {1300, 180}};
+constexpr Box kPortraitSaveLineBox{{0.5f, 0.5f}, {0, -200}, {900, 360}};
 // The volume slider takes presses a little beyond its ends, so a finger reaches silence and full volume.
 constexpr float kVolumeGripOverhang = 40;
 
@@ -739,6 +746,34 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
         *grip.Get<UiRect>());
     grip.Add<Image>().color = {0, 0, 0, 0};  // unseen; it only widens what a finger may press
     menu.masterVolumeSlider = Ref<Slider>(volume);
+
+    InPortrait(AddButton(pauseSheet, "SaveEntry", "Your save", kSaveEntryBox, "PauseMenu.OpenSavePanel",
+                         Call(settings, &PauseMenu::OpenSavePanel)),
+               kPortraitSaveEntryBox);
+    GameObject& savePanel = AddPanel(pause, "SavePanel", "Your save");
+    UiCanvas& saveLayer = *savePanel.Get<UiCanvas>();
+    saveLayer.overrideSorting = true;
+    saveLayer.sortOrder = kPauseMenuOrder + 1;
+    AddCloseButton(savePanel, "PauseMenu.CloseSavePanel", Call(settings, &PauseMenu::CloseSavePanel));
+    GameObject& saveSheet = *savePanel.Find("Sheet");
+    const Entry saveEntries[] = {
+        {"ExportSave", "Export save", "PauseMenu.ExportSave", Call(settings, &PauseMenu::ExportSave),
+         PauseSlot::Resume},
+        {"ImportSave", "Import save", "PauseMenu.ImportSave", Call(settings, &PauseMenu::ImportSave),
+         PauseSlot::Resume},
+        {"ReportProblem", "Report a problem", "PauseMenu.ReportProblem",
+         Call(settings, &PauseMenu::ReportProblem), PauseSlot::Resume},
+    };
+    for (size_t i = 0; i < std::size(saveEntries); ++i) {
+        const Entry& entry = saveEntries[i];
+        InPortrait(AddButton(saveSheet, entry.name, entry.caption,
+                             {{0.5f, 0.5f}, {0, kSaveRows[i]}, kPauseEntry}, entry.label, entry.operation),
+                   {{0.5f, 0.5f}, {0, kPortraitSaveRows[i]}, kPortraitPauseEntry});
+    }
+    menu.saveLine =
+        Ref<Text>(InPortrait(AddText(saveSheet, "SaveLine", "", kSaveLineBox, 36), kPortraitSaveLineBox));
+    menu.savePanel = Ref<GameObject>(savePanel);
+    savePanel.SetActive(false);
     pause.SetActive(false);
     overlay.pausePanel = Ref<GameObject>(pause);
     overlay.privacyPlace = Ref<GameObject>(pauseSheet.Find("PrivacyPlace"));

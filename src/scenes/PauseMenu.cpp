@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Audio.h"
+#include "platform/SaveFiles.h"
 #include "platform/SaveStore.h"
 #include "services/MainMenu.h"
 
@@ -26,3 +27,25 @@ void PauseMenu::Refresh() {
     if (Slider* slider = masterVolumeSlider.get()) slider->value = Audio::masterVolume();
     if (Text* text = muteText.get()) text->text = Audio::muted() ? "Sound: off" : "Sound: on";
 }
+
+namespace {
+void Say(Ref<Text>& line, const std::string& what) {
+    if (Text* text = line.get()) {
+        const std::string keeping = SaveFiles::KeepingLine();
+        text->text = keeping.empty() ? what : what.empty() ? keeping : what + "\n" + keeping;
+    }
+}
+}  // namespace
+
+void PauseMenu::OpenSavePanel() {
+    if (GameObject* panel = savePanel.get()) panel->SetActive(true);
+    Say(saveLine, "");
+}
+
+void PauseMenu::CloseSavePanel() {
+    if (GameObject* panel = savePanel.get()) panel->SetActive(false);
+}
+
+void PauseMenu::ExportSave() { Say(saveLine, SaveFiles::Export()); }
+void PauseMenu::ImportSave() { Say(saveLine, SaveFiles::Import()); }
+void PauseMenu::ReportProblem() { Say(saveLine, SaveFiles::Report()); }

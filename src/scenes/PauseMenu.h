@@ -1,6 +1,7 @@
 #pragma once
 // The pause menu's sound settings: the master volume of every sound and a mute switch, both kept in
-// the save so the next start sounds as the player left it (the front end applies them at start).
+// the save so the next start sounds as the player left it (the front end applies them at start); and
+// the save's panel, whose controls do what the front end does with files (platform/SaveFiles.h).
 #include "core/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/SaveStore.h"
@@ -23,6 +24,16 @@ public:
 
     // The title, waiting for the player's choice (Play back into the city, or the castle).
     void MainMenu();
+
+    // The save's own panel: export, import, report a problem, and one line saying what came of it.
+    Ref<GameObject> savePanel;
+    Ref<Text> saveLine;
+    void OpenSavePanel();
+    void CloseSavePanel();
+    void ExportSave();
+    void ImportSave();
+    void ReportProblem();
+
     void ToggleMute();
     void SetMasterVolume(float volume);
     void Refresh();

@@ -1,5 +1,9 @@
 // The pause menu's sound settings in the real city: the mute switch and the master volume slider act on
 // the sound at once, are kept in the save, and show what is set whenever the menu opens.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "scenes/CityFixture.h"
 #include "scenes/PauseMenu.h"
 
@@ -84,6 +88,42 @@ TEST_F(PauseMenuTest, TheMenuShowsTheSettingsAsTheyAreWhenItOpens) {
     // Showing them writes nothing.
     EXPECT_FALSE(SaveStore::Peek(PauseMenu::kMasterVolumeKey).has_value());
     EXPECT_FALSE(SaveStore::Peek(PauseMenu::kMutedKey).has_value());
+}
+
+// The save's panel on a save file: an export beside it, an import from the folder beside it that puts
+// the exported save back (the game asked to start again), and a report refused when nothing records.
+TEST_F(PauseMenuTest, TheSavePanelExportsAndImportsBesideTheSave) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("merlon-save-panel-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(SaveStore::Open((dir / "save.db").string()));
+    OpenPauseMenu();
+    auto line = [&] { return Find("SaveLine").Get<Text>()->text; };
+    SaveStore::SetInt(Keys::Coins, 777);
+    ASSERT_EQ(Pressed("PauseMenu.OpenSavePanel"), "pressed");
+    ASSERT_EQ(Pressed("PauseMenu.ExportSave"), "pressed");
+    const std::string prefix = "Exported to " + dir.string() + "/merlon-save-";
+    ASSERT_EQ(line().rfind(prefix, 0), 0u) << line();
+    const fs::path exported = line().substr(std::string("Exported to ").size());
+    ASSERT_TRUE(fs::exists(exported));
+
+    SaveStore::SetInt(Keys::Coins, 1);
+    ASSERT_EQ(Pressed("PauseMenu.ImportSave"), "pressed");
+    EXPECT_EQ(line(), "To import a save, put its file in " + (dir / "import").string());
+    EXPECT_EQ(SaveStore::GetInt(Keys::Coins), 1);
+    fs::rename(exported, dir / "import" / exported.filename());
+    ASSERT_EQ(Pressed("PauseMenu.ImportSave"), "pressed");
+    EXPECT_EQ(line().rfind("Imported " + exported.filename().string() + "; the old save is kept in ", 0), 0u)
+        << line();
+    EXPECT_EQ(SaveStore::GetInt(Keys::Coins), 777);
+    EXPECT_TRUE(app.runtime().restartRequested());
+    EXPECT_TRUE(fs::exists(dir / "import" / (exported.filename().string() + ".imported")));
+
+    ASSERT_EQ(Pressed("PauseMenu.ReportProblem"), "pressed");
+    EXPECT_EQ(line(), "Nothing recorded to report: this game is not being recorded");
+    SaveStore::OpenInMemory();
+    fs::remove_all(dir);
 }
 
 }  // namespace

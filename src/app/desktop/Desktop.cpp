@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,10 +18,13 @@
 #include "app/desktop/SdlInput.h"
 #include "app/headless/Driver.h"
 #include "core/Vocabulary.h"
+#include "platform/Ads.h"
 #include "platform/Clock.h"
 #include "platform/Consent.h"
+#include "platform/InputRecord.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/SaveExport.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -138,6 +143,15 @@ bool WriteShot(Presenter& p, const Runtime& runtime, const std::string& png, con
 
 // ---- play -------------------------------------------------------------------------------------------
 
+// The system's local time, whatever clock the game runs on.
+DateTime SystemNow() {
+    const auto utc = static_cast<int64_t>(std::time(nullptr));
+    std::tm tm{};
+    const std::time_t t = static_cast<std::time_t>(utc);
+    localtime_r(&t, &tm);
+    return DateTime{utc, static_cast<int32_t>(tm.tm_gmtoff)};
+}
+
 int RunPlay(const DesktopOptions& o) {
     // The save first: a game that cannot keep the player's progress says why and stops before it
     // opens a window, so no error path has to take a live renderer down.
@@ -168,81 +182,198 @@ int RunPlay(const DesktopOptions& o) {
             return 1;
         }
         if (!o.quiet) std::cerr << "merlon: " << p.window.Describe() << "\n";
-        Random::Seed(Clock::NowTicks());
+        // Every game in the window is recorded in memory, so "Report a problem" can hand over the
+        // game so far; --record-input also writes it to a file at the end. A recorded game keeps its
+        // own clock, one that follows the real one frame by frame (and jumps to it when the two part
+        // by more than a second: a machine that slept, a clock set by hand), so the replay can put
+        // back each step and every jump exactly.
+        const bool record = true;
+        Clock::UseTestClock(Clock::Now());
         // A player sits in front of this window: web pages really open and consent is really asked.
         Web::SetHeadless(false);
         Consent::SetScriptedAnswer(std::nullopt);
+        std::string recorded;  // the recording, taken as the game ends (before the scene is taken down)
         SoundOutput sound;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !sound.Open(why))
             std::cerr << "merlon: no sound (" << (why.empty() ? SDL_GetError() : why) << ")\n";
         {
-            Runtime runtime;
-            RegisterAllScenes(runtime);
-            ApplySavedSoundSettings();
-            if (!o.scene.empty() && !runtime.IsRegistered(o.scene)) {
-                std::cerr << "merlon: no scene named " << o.scene << "\n";
-                return 1;
-            }
-            runtime.LoadScene(o.scene.empty() ? Scenes::Start : o.scene);
+            for (bool again = true; again;) {
+                again = false;
+                const uint64_t seed = Clock::NowTicks();
+                Random::Seed(seed);
+                Runtime runtime;
+                RegisterAllScenes(runtime);
+                ApplySavedSoundSettings();
+                if (!o.scene.empty() && !runtime.IsRegistered(o.scene)) {
+                    std::cerr << "merlon: no scene named " << o.scene << "\n";
+                    return 1;
+                }
+                if (record) InputRecord::Begin(seed, Ads::Simulator::fill());
+                runtime.LoadScene(o.scene.empty() ? Scenes::Start : o.scene);
 
-            SdlInputFeed feed;
-            int ww = 0, wh = 0, pw = 0, ph = 0;
-            auto refreshSizes = [&] {
-                p.window.WindowSize(ww, wh);
-                p.window.DrawableSize(pw, ph);
-                feed.SetSizes(ww, wh, pw, ph);
-                Screen::SetSize(pw, ph);
-            };
-            refreshSizes();
-            const auto started = std::chrono::steady_clock::now();
-            auto last = started;
-            const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(1.0 / kMaxFramesPerSecond));
-            auto next = started;
-            const char* driver = SDL_GetCurrentVideoDriver();
-            const bool offscreen = driver && std::string(driver) == "offscreen";
-            bool visible = true;
-            while (!runtime.quitRequested()) {
-                SDL_Event e;
-                while (SDL_PollEvent(&e)) {
-                    if (feed.Handle(e, runtime)) refreshSizes();
-                    if (e.type == SDL_APP_WILLENTERBACKGROUND) sound.SetPaused(true);
-                    if (e.type == SDL_APP_DIDENTERFOREGROUND) sound.SetPaused(false);
-                    if (e.type == SDL_WINDOWEVENT) {
-                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sound.SetPaused(true);
-                        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) sound.SetPaused(false);
-                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) visible = false;
-                        if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                            e.window.event == SDL_WINDOWEVENT_SHOWN)
-                            visible = true;
+                SdlInputFeed feed;
+                int ww = 0, wh = 0, pw = 0, ph = 0;
+                auto refreshSizes = [&] {
+                    p.window.WindowSize(ww, wh);
+                    p.window.DrawableSize(pw, ph);
+                    feed.SetSizes(ww, wh, pw, ph);
+                    Screen::SetSize(pw, ph);
+                };
+                refreshSizes();
+                const auto started = std::chrono::steady_clock::now();
+                auto last = started;
+                const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(1.0 / kMaxFramesPerSecond));
+                auto next = started;
+                const char* driver = SDL_GetCurrentVideoDriver();
+                const bool offscreen = driver && std::string(driver) == "offscreen";
+                bool visible = true;
+                while (!runtime.quitRequested()) {
+                    SDL_Event e;
+                    while (SDL_PollEvent(&e)) {
+                        if (feed.Handle(e, runtime)) refreshSizes();
+                        if (e.type == SDL_APP_WILLENTERBACKGROUND) sound.SetPaused(true);
+                        if (e.type == SDL_APP_DIDENTERFOREGROUND) sound.SetPaused(false);
+                        if (e.type == SDL_WINDOWEVENT) {
+                            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) sound.SetPaused(true);
+                            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) sound.SetPaused(false);
+                            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) visible = false;
+                            if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                e.window.event == SDL_WINDOWEVENT_SHOWN)
+                                visible = true;
+                        }
                     }
+                    auto now = std::chrono::steady_clock::now();
+                    if (o.quitAfter > 0 &&
+                        std::chrono::duration<double>(now - started).count() >= o.quitAfter)
+                        runtime.SendQuit();
+                    if (runtime.quitRequested()) break;
+                    double dt = std::chrono::duration<double>(now - last).count();
+                    last = now;
+                    if (record) {
+                        // Whole microseconds keep the recording short; the clock takes the whole time
+                        // that passed, the frame at most its longest step.
+                        dt = std::round(dt * 1e6) / 1e6;
+                        Clock::Advance(dt);
+                        const DateTime real = SystemNow();
+                        if (std::abs(real - Clock::Now()) > 1) Clock::UseTestClock(real);
+                    }
+                    runtime.Frame(std::clamp(dt, 0.0, kMaxFrameSeconds));
+                    if (runtime.quitRequested()) break;
+                    if (runtime.restartRequested()) {
+                        again = true;  // an imported save: the game starts again from its first scene
+                        break;
+                    }
+                    if (!visible) {
+                        SDL_Delay(30);  // nothing to draw; keep the game's clock going gently
+                        continue;
+                    }
+                    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+                    p.renderer.Draw(runtime, pw, ph, Time::time());
+                    p.window.Swap();
+                    // An off-screen window's swap shows nothing and waits for nothing, and its driver
+                    // queues every frame's work until something waits for it: without this wait, memory
+                    // grows by megabytes a frame.
+                    if (offscreen) gl::Finish();
+                    // With vsync the swap has already waited for the display and this waits no more.
+                    next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
+                    std::this_thread::sleep_until(next);
                 }
-                auto now = std::chrono::steady_clock::now();
-                if (o.quitAfter > 0 && std::chrono::duration<double>(now - started).count() >= o.quitAfter)
-                    runtime.SendQuit();
-                if (runtime.quitRequested()) break;
-                double dt = std::chrono::duration<double>(now - last).count();
-                last = now;
-                runtime.Frame(std::clamp(dt, 0.0, kMaxFrameSeconds));
-                if (runtime.quitRequested()) break;
-                if (!visible) {
-                    SDL_Delay(30);  // nothing to draw; keep the game's clock going gently
-                    continue;
-                }
-                gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-                p.renderer.Draw(runtime, pw, ph, Time::time());
-                p.window.Swap();
-                // An off-screen window's swap shows nothing and waits for nothing, and its driver
-                // queues every frame's work until something waits for it: without this wait, memory
-                // grows by megabytes a frame.
-                if (offscreen) gl::Finish();
-                // With vsync the swap has already waited for the display and this waits no more.
-                next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
-                std::this_thread::sleep_until(next);
+                if (record && !again) recorded = InputRecord::Text();
             }
         }
         sound.Close();
+        Clock::UseSystemClock();
+        if (!o.recordInput.empty()) {
+            std::string why;
+            bool written = InputRecord::WriteText(o.recordInput, recorded, &why);
+            InputRecord::Stop();
+            if (!written) {
+                std::cerr << "merlon: " << why << "\n";
+                return 1;
+            }
+            if (!o.quiet) std::cerr << "merlon: recorded the game in " << o.recordInput << "\n";
+        }
         return 0;
+    }();
+    SDL_Quit();
+    return code;
+}
+
+// ---- export and import ------------------------------------------------------------------------------
+
+int RunSaveFile(const DesktopOptions& o) {
+    std::string storePath = o.store.empty() ? SaveStore::DefaultPath() : o.store;
+    std::string error;
+    if (!SaveStore::Open(storePath, &error)) {
+        std::cerr << "merlon: cannot open the save " << storePath << ": " << error << "\n";
+        return 1;
+    }
+    struct StoreCloser {
+        ~StoreCloser() { SaveStore::Close(); }
+    } closeStore;
+    if (o.mode == DesktopOptions::Mode::Export) {
+        if (!SaveExport::ExportTo(o.saveFile, &error)) {
+            std::cerr << "merlon: " << error << "\n";
+            return 1;
+        }
+        std::cout << "merlon: the save is exported to " << o.saveFile << "\n";
+        return 0;
+    }
+    std::string kept;
+    if (!SaveExport::ImportFile(o.saveFile, SaveExport::SaveFolder(), &kept, &error)) {
+        std::cerr << "merlon: " << error << "\n";
+        return 1;
+    }
+    std::cout << "merlon: imported " << o.saveFile << "; the save it replaced is kept in " << kept << "\n";
+    return 0;
+}
+
+// ---- replay -------------------------------------------------------------------------------------------
+
+int RunReplay(const DesktopOptions& o) {
+    InputRecord::Recording recording;
+    std::string error;
+    if (!InputRecord::Read(o.replay, recording, &error)) {
+        std::cerr << "merlon: cannot replay " << error << "\n";
+        return 2;
+    }
+    UseOffscreenIfNoDisplay();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "merlon: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    int code = [&] {
+        DesktopOptions wo = o;
+        wo.width = recording.start.screenWidth;
+        wo.height = recording.start.screenHeight;
+        wo.mode = DesktopOptions::Mode::Play;
+        Presenter p;
+        if (!p.Init(wo, false, error)) {
+            std::cerr << "merlon: " << error << "\n";
+            return 1;
+        }
+        // On a fresh temporary store: a replay never touches the player's save.
+        Driver::Options d;
+        Driver driver(d, std::cout, std::cerr);
+        bool closed = false;
+        auto next = std::chrono::steady_clock::now();
+        int result = driver.Replay(recording, [&](double dt) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_QUIT) closed = true;
+            if (closed) return;  // the rest plays without drawing
+            int pw = 0, ph = 0;
+            p.window.DrawableSize(pw, ph);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            p.renderer.Draw(driver.app()->runtime(), pw, ph, Time::time());
+            p.window.Swap();
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(dt));
+            next = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+            std::this_thread::sleep_until(next);
+        });
+        return result;
     }();
     SDL_Quit();
     return code;
@@ -486,6 +617,10 @@ std::string DesktopUsage() {
            "[--size WxH]\n"
            "       merlon --autoplay SCRIPT [--shots DIR] [--size WxH]\n"
            "       merlon --bench FRAMES [--script FILE] [--size WxH]\n"
+           "       merlon --record-input FILE [--store PATH] ...   (plays, and writes the recording at the "
+           "end)\n"
+           "       merlon --replay FILE   (plays a recording back in the window, on a fresh store)\n"
+           "       merlon --export FILE | --import FILE [--store PATH]   (the save to or from a file)\n"
            "       merlon --record DIR --scene NAME [--seconds S] [--size WxH]\n"
            "  --scene NAME opens that scene (Trailer, say) instead of the title; --record writes it from "
            "its\n"
@@ -560,6 +695,13 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
                 message = "--quit-after needs a positive number of seconds";
                 return false;
             }
+        } else if (a == "--record-input") {
+            if (!need("a file")) return false;
+            o.recordInput = v;
+        } else if (a == "--replay") {
+            if (!need("a recording")) return false;
+            o.mode = DesktopOptions::Mode::Replay;
+            o.replay = v;
         } else if (a == "--record") {
             if (!need("a folder")) return false;
             o.mode = DesktopOptions::Mode::Record;
@@ -570,6 +712,10 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
         } else if (a == "--seconds") {
             if (!need("seconds")) return false;
             o.seconds = v;
+        } else if (a == "--export" || a == "--import") {
+            if (!need("a file")) return false;
+            o.mode = a == "--export" ? DesktopOptions::Mode::Export : DesktopOptions::Mode::Import;
+            o.saveFile = v;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--help" || a == "-h") {
@@ -581,6 +727,10 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
         }
     }
     if (o.mode == DesktopOptions::Mode::Autoplay && o.shots.empty()) o.shots = "out/autoplay";
+    if (!o.recordInput.empty() && o.mode != DesktopOptions::Mode::Play) {
+        message = "--record-input goes with play";
+        return false;
+    }
     if (o.mode != DesktopOptions::Mode::Screenshot && (!o.layout.empty() || o.after > 0)) {
         message = "--after and --layout go with --screenshot";
         return false;
@@ -610,6 +760,11 @@ int RunDesktop(const DesktopOptions& o) {
             return RunAutoplay(o);
         case DesktopOptions::Mode::Bench:
             return RunBench(o);
+        case DesktopOptions::Mode::Replay:
+            return RunReplay(o);
+        case DesktopOptions::Mode::Export:
+        case DesktopOptions::Mode::Import:
+            return RunSaveFile(o);
         case DesktopOptions::Mode::Record:
             return RunRecord(o);
     }

@@ -5,11 +5,14 @@
 //               is written as PNG, with the texts it drew and where (for checks);
 //   autoplay    the scripted driver plays a script and a picture is taken of every scene it passes;
 //   bench       frame times of a scene at a fixed size;
+//   replay      a recording (--record-input) played back in the window, frame by frame at its pace;
+//   export      the save written to a file (--export FILE), no window;
+//   import      a save file checked and put in place of the save (--import FILE), no window;
 //   record      one scene (the trailer, say) from its start, as numbered off-screen PNG frames.
 #include <string>
 
 struct DesktopOptions {
-    enum class Mode { Play, Screenshot, Autoplay, Bench, Record } mode = Mode::Play;
+    enum class Mode { Play, Screenshot, Autoplay, Bench, Replay, Record, Export, Import } mode = Mode::Play;
     int width = 1280, height = 720;  // the window (play) or the picture (screenshot, autoplay, bench)
     bool sizeGiven = false;
     std::string screenshot;     // PNG path
@@ -26,6 +29,9 @@ struct DesktopOptions {
     int samples = 4;            // multisampling of pictures and the window
     bool samplesGiven = false;  // asked for: kept even on a software renderer
     bool quiet = false;
+    std::string recordInput;  // play: the recording of the game is written here at its end
+    std::string replay;       // replay: the recording to play
+    std::string saveFile;     // export: the file written; import: the file read
 };
 
 // Parses the command line; on a bad one returns false with a message for the user.

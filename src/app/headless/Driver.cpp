@@ -380,12 +380,71 @@ bool Driver::Launch() {
     Audio::ClearPlayed();
     Ads::Simulator::SetFill(adsFill_);  // the new runtime's provider starts afresh
     setup_(app_->runtime());
+    if (!options_.recordInput.empty()) InputRecord::Begin(options_.seed, adsFill_);
     return true;
+}
+
+bool Driver::FinishRecording() {
+    if (options_.recordInput.empty() || !InputRecord::recording()) return true;
+    std::string error;
+    bool ok = InputRecord::Write(options_.recordInput, &error);
+    InputRecord::Stop();
+    if (!ok) err_ << "error: " << error << "\n";
+    return ok;
+}
+
+int Driver::Replay(const InputRecord::Recording& recording, const std::function<void(double)>& afterFrame) {
+    if (storeFailed_) return 1;
+    if (app_) {
+        err_ << "error: a replay starts before the game runs\n";
+        return 1;
+    }
+    const InputRecord::Start& start = recording.start;
+    SaveStore::DeleteAll();
+    {
+        SaveStore::Operation op;  // the starting save goes in whole
+        for (const auto& e : start.save) {
+            if (auto* i = std::get_if<int32_t>(&e.value))
+                SaveStore::SetInt(e.key, *i);
+            else if (auto* f = std::get_if<float>(&e.value))
+                SaveStore::SetFloat(e.key, *f);
+            else
+                SaveStore::SetString(e.key, std::get<std::string>(e.value));
+        }
+    }
+    Clock::RestoreTestState(start.clock);
+    Screen::SetSize(start.screenWidth, start.screenHeight);
+    Consent::SetScriptedAnswer(start.consent);
+    adsFill_ = start.adsFill;
+    options_.seed = start.seed;
+    options_.recordInput.clear();
+    Launch();
+    InputRecord::Replayer replayer(recording);
+    for (;;) {
+        auto next = replayer.Advance();
+        if (next.what == InputRecord::Replayer::Next::Parted) {
+            err_ << "error: " << next.message << "\n";
+            return 1;
+        }
+        if (next.what == InputRecord::Replayer::Next::End) break;
+        app_->runtime().Frame(next.dt);
+        if (afterFrame) afterFrame(next.dt);
+    }
+    if (app_->runtime().quitRequested()) ended_ = true;
+    out_ << "replayed " << replayer.frame() << " frames\n";
+    StoreDump({});
+    return 0;
 }
 
 void Driver::Frame() {
     Clock::Advance(Headless::kFrame);
     app_->Frame();
+    if (app_->runtime().restartRequested()) {
+        // An imported save: the game starts again from its first scene, as a player's window does.
+        app_.reset();
+        Launch();
+        app_->runtime().LoadScene(Scenes::Start);
+    }
 }
 
 void Driver::Frames(int64_t count) {
@@ -411,6 +470,7 @@ bool Driver::StoreSet(const std::vector<std::string>& w) {
     if (type == "int") {
         int64_t v;
         if (!ParseInt(w[4], v) || v < INT32_MIN || v > INT32_MAX) return Fail("not a 32-bit int: " + w[4]);
+        InputRecord::NoteStoreSet(key, static_cast<int32_t>(v));
         SaveStore::SetInt(key, static_cast<int>(v));
     } else if (type == "float") {
         double v;
@@ -418,10 +478,12 @@ bool Driver::StoreSet(const std::vector<std::string>& w) {
         // Outside the float range the value would be stored as infinity, which reads back as absent.
         if (std::abs(v) > std::numeric_limits<float>::max()) return Fail("out of the float range: " + w[4]);
         if (v != 0 && static_cast<float>(v) == 0) return Fail("too small for a float: " + w[4]);
+        InputRecord::NoteStoreSet(key, static_cast<float>(v));
         SaveStore::SetFloat(key, static_cast<float>(v));
     } else if (type == "string") {
         std::string v;
         if (!Unquote(w[4], v)) return Fail("malformed string " + w[4]);
+        InputRecord::NoteStoreSet(key, v);
         SaveStore::SetString(key, v);
     } else {
         return Fail("unknown type " + type + " (int, float or string)");
@@ -450,6 +512,7 @@ bool Driver::StoreDump(const std::vector<std::string>&) {
 }
 
 bool Driver::StoreClear(const std::vector<std::string>&) {
+    InputRecord::NoteStoreClear();
     SaveStore::DeleteAll();
     return true;
 }

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/headless/Headless.h"
+#include "platform/InputRecord.h"
 
 class Driver {
 public:
     struct Options {
-        std::string store;  // empty: a fresh temporary file
+        std::string store;          // empty: a fresh temporary file
+        std::string recordInput{};  // where the run's recording is written (FinishRecording); empty: none
         uint64_t seed = 1;
         std::string clock = "2026-01-01 12:00:00";  // local time, in a UTC+0 zone
         int screenWidth = 1920, screenHeight = 1080;
@@ -34,6 +36,14 @@ public:
     // Closes and removes the store when it is this run's temporary one (a run about to end like a kill).
     void DiscardTemporaryStore();
     Headless* app() { return app_.get(); }
+
+    // Writes the recording of this run, when one was asked for; false after an error line on err.
+    bool FinishRecording();
+    // Plays a recording back on this driver's (fresh) store from the recorded start, frame by frame,
+    // then prints "replayed N frames" and the store as `store dump` does. afterFrame runs after each
+    // frame (a window draws it). Returns the exit code: 1 when the game parted from the recording.
+    int Replay(const InputRecord::Recording& recording,
+               const std::function<void(double dt)>& afterFrame = {});
 
     // One command of the script language (see Commands()).
     struct Command {

@@ -1,4 +1,6 @@
-// merlon-drive [--store PATH] [--seed N] [--clock "YYYY-MM-DD HH:MM:SS"] [--screen WxH] [SCRIPT]
+// merlon-drive [--store PATH] [--seed N] [--clock "YYYY-MM-DD HH:MM:SS"] [--screen WxH]
+//              [--record-input FILE] [SCRIPT]
+// merlon-drive --replay FILE
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,7 +11,8 @@
 namespace {
 constexpr const char* kSynopsis =
     "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
-    "[SCRIPT]\n";
+    "[--record-input FILE] [SCRIPT]\n"
+    "       merlon-drive --replay FILE   (plays a recording on a fresh store; prints the store at its end)\n";
 
 int Usage() {
     std::cerr << kSynopsis << "(--help lists the script commands)\n";
@@ -25,7 +28,7 @@ int Help() {
 
 int main(int argc, char** argv) {
     Driver::Options options;
-    std::string scriptPath;
+    std::string scriptPath, replayPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -49,6 +52,14 @@ int main(int argc, char** argv) {
             if (!v || std::sscanf(v, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();
             options.screenWidth = w;
             options.screenHeight = h;
+        } else if (arg == "--record-input") {
+            const char* v = value();
+            if (!v) return Usage();
+            options.recordInput = v;
+        } else if (arg == "--replay") {
+            const char* v = value();
+            if (!v) return Usage();
+            replayPath = v;
         } else if (arg == "--help" || arg == "-h") {
             return Help();
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -58,6 +69,31 @@ int main(int argc, char** argv) {
         } else {
             return Usage();
         }
+    }
+    if (!replayPath.empty()) {
+        // A replay starts from the save it recorded, never from (and never over) a player's own.
+        if (!options.store.empty() || !scriptPath.empty() || !options.recordInput.empty()) {
+            std::cerr << "merlon-drive: --replay takes no store, script or recording of its own\n";
+            return 2;
+        }
+        InputRecord::Recording recording;
+        std::string error;
+        if (!InputRecord::Read(replayPath, recording, &error)) {
+            std::cerr << "merlon-drive: cannot replay " << error << "\n";
+            return 2;
+        }
+        int code;
+        {
+            Driver driver(options, std::cout, std::cerr);
+            code = driver.Replay(recording);
+            std::cout.flush();
+            if (!driver.ended()) {
+                driver.DiscardTemporaryStore();
+                std::fflush(nullptr);
+                std::_Exit(code);
+            }
+        }
+        return code;
     }
     int code;
     {
@@ -72,6 +108,7 @@ int main(int argc, char** argv) {
             }
             code = driver.Run(file);
         }
+        if (!driver.FinishRecording() && code == 0) code = 1;
         std::cout.flush();
         std::cerr.flush();
         if (!driver.ended()) {

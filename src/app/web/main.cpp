@@ -22,6 +22,8 @@
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/SaveExport.h"
+#include "platform/SaveFiles.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -288,6 +290,71 @@ void ShowFailure(const std::string& message) {
         message.c_str());
 }
 
+// The browser's save controls: an export is a download; an import opens the file picker, and the
+// chosen file comes back through merlon_import. The save it replaces is downloaded as an export of its
+// own, and the page starts again from its title on the new save.
+// clang-format off
+EM_JS(void, DownloadText, (const char* name, const char* text), {
+    var blob = new Blob([UTF8ToString(text)], {type: "application/json"});
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+});
+
+EM_JS(void, PickSaveFile, (), {
+    var input = document.createElement("input");
+    input.type = "file";
+    input.accept = ".json,application/json";
+    input.onchange = function() {
+        var file = input.files && input.files[0];
+        if (!file) return;
+        // Past the import's limit the game would refuse it anyway: read only what it needs to say so.
+        file.slice(0, 4 * 1024 * 1024 + 1).text().then(function(text) {
+            var at = allocateUTF8(text);
+            Module._merlon_import(at);
+            Module._free(at);
+        });
+    };
+    input.click();
+});
+// clang-format on
+
+std::string gImportLine;  // what came of the last import, said when the save panel is next used
+
+void InstallSaveFiles() {
+    SaveFiles::Set({
+        .exportSave =
+            [] {
+                const DateTime now = Clock::Now();
+                const std::string name = SaveExport::FileName(now);
+                DownloadText(name.c_str(), SaveExport::Text(SaveStore::Dump(), now).c_str());
+                return "Exported as " + name + " (in your downloads)";
+            },
+        .importSave =
+            [] {
+                PickSaveFile();
+                return gImportLine.empty() ? std::string("Choose the save file to import") : gImportLine;
+            },
+        .reportProblem = [] { return std::string("Reports are made by the desktop game"); },
+        .keepingLine =
+            [] {
+                // clang-format off
+                int granted = EM_ASM_INT({ return Module.merlonPersisted === true ? 1 : Module.merlonPersisted === false ? 0 : -1; });
+                // clang-format on
+                if (granted == 1) return std::string("This browser keeps the save for good");
+                if (granted == 0)
+                    return std::string(
+                        "This browser may clear the save when it runs short of space: export it to keep a "
+                        "copy");
+                return std::string();
+            },
+    });
+}
+
 bool Start() {
     App& a = *gApp;
     EmscriptenWebGLContextAttributes attrs;
@@ -356,6 +423,19 @@ bool Start() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
 
+    InstallSaveFiles();
+    // Ask the browser to keep the save rather than clear it under storage pressure; the save panel says
+    // what it answered.
+    // clang-format off
+    EM_ASM({
+        Module.merlonPersisted = null;
+        if (navigator.storage && navigator.storage.persist)
+            navigator.storage.persist().then(function(granted) { Module.merlonPersisted = !!granted; },
+                                             function() { Module.merlonPersisted = false; });
+        else
+            Module.merlonPersisted = false;
+    });
+    // clang-format on
     RegisterAllScenes(a.runtime);
     ApplySavedSoundSettings();
     a.runtime.LoadScene(Scenes::Start);
@@ -374,6 +454,38 @@ nlohmann::json CssRect(const ScreenRect& r) {
 // ---- the page's calls -------------------------------------------------------------------------------
 
 extern "C" {
+
+// The file the player picked to import: checked whole; when accepted the save it replaces is
+// downloaded, the new one is in place, and the page starts again from its title.
+EMSCRIPTEN_KEEPALIVE void merlon_import(const char* text) {
+    if (!gApp || !text) return;
+    std::vector<SaveStore::Entry> entries;
+    std::string error;
+    if (!SaveExport::Parse(text, entries, &error)) {
+        gImportLine = error;
+        Log(error);
+        // The answer came after the control's press: the panel's line is set here.
+        if (GameObject* line = gApp->runtime.FindByName("SaveLine"))
+            if (Text* t = line->Get<Text>()) t->text = error;
+        return;
+    }
+    const DateTime now = Clock::Now();
+    const std::string kept = SaveExport::FileName(now);
+    DownloadText(kept.c_str(), SaveExport::Text(SaveStore::Dump(), now).c_str());
+    SaveStore::ReplaceAll(entries);
+    SaveStore::Flush();
+    // clang-format off
+    EM_ASM({ setTimeout(function() { location.reload(); }, 500); });
+    // clang-format on
+}
+
+// An export's text from its object without the checksum, for the page's own tests (a save "from another
+// device").
+EMSCRIPTEN_KEEPALIVE const char* merlon_seal(const char* body) {
+    static std::string text;
+    text = SaveExport::Seal(body ? body : "");
+    return text.c_str();
+}
 
 // The browser's back gesture (the page turns it into this call) is the game's back key.
 EMSCRIPTEN_KEEPALIVE void merlon_back() {
