@@ -26,6 +26,11 @@ protected:
     }
     bool wasPlayerBuild_ = DebugGesture::playerBuild;
 
+    // The city's and the castle's quit controls end the walk rather than test anything.
+    static bool EndsTheGame(const std::string& label) {
+        return label == "CityBuilder.ExitGame" || label == "GameManager.QuitGame";
+    }
+
     // Every action a player can take right now, by what it touches.
     bool AnyWayOn() {
         for (Button* b : Ui::VisibleButtons())
@@ -59,7 +64,7 @@ protected:
             if (kind < 50) {
                 std::vector<Button*> buttons;
                 for (Button* b : Ui::VisibleButtons())
-                    if (b->responsive() && b->label() != "CityBuilder.ExitGame") buttons.push_back(b);
+                    if (b->responsive() && !EndsTheGame(b->label())) buttons.push_back(b);
                 if (!buttons.empty()) {
                     Button* b = buttons[static_cast<size_t>(roll(static_cast<int>(buttons.size())))];
                     trail_.push_back(b->label());
