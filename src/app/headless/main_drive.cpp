@@ -1,15 +1,18 @@
 // merlon-drive [--store PATH] [--seed N] [--clock "YYYY-MM-DD HH:MM:SS"] [--screen WxH] [SCRIPT]
+// merlon-drive --bot POLICY [--days N] [--seed N] [--store PATH]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
+#include "app/headless/Bot.h"
 #include "app/headless/Driver.h"
 
 namespace {
 constexpr const char* kSynopsis =
     "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
-    "[SCRIPT]\n";
+    "[SCRIPT]\n"
+    "       merlon-drive --bot POLICY [--days N] [--seed N] [--store PATH]\n";
 
 int Usage() {
     std::cerr << kSynopsis << "(--help lists the script commands)\n";
@@ -18,7 +21,10 @@ int Usage() {
 
 int Help() {
     std::cout << kSynopsis << "Runs SCRIPT (or standard input) against the game, one command a line.\n"
-              << Driver::Usage();
+              << Driver::Usage()
+              << "--bot plays a new save as a player would, for N game days (default 14), and prints what\n"
+                 "it saw one event a line (see src/app/headless/Bot.h). Policies: "
+              << Bot::Policies() << ".\n";
     return 0;
 }
 }  // namespace
@@ -26,6 +32,8 @@ int Help() {
 int main(int argc, char** argv) {
     Driver::Options options;
     std::string scriptPath;
+    std::string botPolicy;
+    double botDays = 14;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -49,6 +57,14 @@ int main(int argc, char** argv) {
             if (!v || std::sscanf(v, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return Usage();
             options.screenWidth = w;
             options.screenHeight = h;
+        } else if (arg == "--bot") {
+            const char* v = value();
+            if (!v) return Usage();
+            botPolicy = v;
+        } else if (arg == "--days") {
+            const char* v = value();
+            char* end = nullptr;
+            if (!v || (botDays = std::strtod(v, &end), !end || *end)) return Usage();
         } else if (arg == "--help" || arg == "-h") {
             return Help();
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -58,6 +74,11 @@ int main(int argc, char** argv) {
         } else {
             return Usage();
         }
+    }
+    if (!botPolicy.empty()) {
+        if (!scriptPath.empty()) return Usage();
+        Bot::Options bot{botPolicy, options.seed, botDays, options.store};
+        return Bot::Run(bot, std::cout, std::cerr);
     }
     int code;
     {
