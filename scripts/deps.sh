@@ -20,6 +20,7 @@ packages=(
   xvfb xauth                # window tests and screenshots without a display
   libc6-dbg                 # the loader's symbols: the leak checker's suppressions name its functions
   similarity-tester         # sim_c, the copy detector run by hand over src/ (docs/decisions.md)
+  python3-matplotlib        # the balance report's plots (scripts/balance-report)
 )
 if [ "$web" = 1 ]; then
   packages+=(
