@@ -24,13 +24,14 @@ namespace {
 
 using namespace BattleScreens;
 
-// Two and a half minutes: the brown mammoth (300 points) falls to one tier-1 infantry squad in about
-// 10 s of blows, the tiger at its first level (1455) to four squads in about 15 s; the rest of the
-// clock is for the squads the monster's blows cost and for a second try at the line.
+// Two and a half minutes: the brown mammoth (300 points) falls to the first day's army in about 20 s,
+// the bear at its first level (1200) in nearly all of the clock; the tiger (1455) wants the researched
+// tiers. The clock leaves room for the squads the monster's blows cost.
 constexpr float kMaxTimer = 150;
-// One heavy blow every 2 s: a power-100 mammoth hits 12.5, so a tier-1 soldier lasts several blows;
-// a tiger's 60 and more kills one in two, and the player has to keep fielding squads.
-constexpr float kMonsterAttackRate = 0.5f;
+// Two blows a second: a power-100 mammoth's 12.5 fells a tier-1 infantryman in about 3 s, so the
+// first squad does not finish it alone and each monster after it asks for more of the army; at one
+// blow in 2 s every hunt up to the tiger fell in 15-35 s to the army of the first days.
+constexpr float kMonsterAttackRate = 2.0f;
 // The win panel shows the experience the hunt pays; the death pays no more beside it, so the figure
 // a player reads is the figure they get.
 constexpr int kMonsterExp = 0;
