@@ -22,6 +22,7 @@ POLICIES = {
     "idle": "two sittings a day (8:00 and 20:00) of 5 minutes, fighting as careful does",
 }
 MAX_WAVE = 60
+DAYS = 14
 
 
 def read(path):
@@ -129,12 +130,19 @@ def targets(name, ev, all_ev):
     rows.append(("king level 10 in the first week", f"day {d10}" if d10 else "not reached",
                  d10 is not None and d10 <= 7))
     if name == "eager" and "careful" in all_ev:
+        # By blocks of ten waves: one wave's two or three fights are too few to rank two players by.
         mine, theirs = per_wave(ev), per_wave(all_ev["careful"])
-        better = [lv for lv in mine if lv > 10 and lv in theirs and
-                  mine[lv]["wins"] / mine[lv]["tries"] > theirs[lv]["wins"] / theirs[lv]["tries"]]
+        top = min(max(mine, default=0), max(theirs, default=0))
+        better = []
+        for lo in range(11, top + 1, 10):
+            block = range(lo, min(lo + 10, top + 1))
+            rate = lambda st: sum(st[l]["wins"] for l in block if l in st) / max(1, sum(
+                st[l]["tries"] for l in block if l in st))
+            if rate(mine) > rate(theirs):
+                better.append(f"{lo}-{block[-1]} ({100 * rate(mine):.0f} % vs {100 * rate(theirs):.0f} %)")
         top_e, top_c = max(mine, default=0), max(theirs, default=0)
-        rows.append(("never better than careful on waves above 10 (win rate per wave; furthest wave)",
-                     f"better on waves {better or 'none'}; furthest {top_e} vs {top_c}",
+        rows.append(("never better than careful on waves above 10 (win rate by ten waves; furthest wave)",
+                     f"better on {', '.join(better) or 'none'}; furthest {top_e} vs {top_c}",
                      not better and top_e <= top_c))
     return rows
 
@@ -197,7 +205,7 @@ def plots(all_ev, out):
         b.plot(lv, [mean(st[l]["left"]) if st[l]["left"] else float("nan") for l in lv], "o-", ms=3, label=n,
                color=COLORS[n])
     a.set_ylabel("win rate (%)")
-    a.set_title("Gate defence per wave, first 14 days")
+    a.set_title(f"Gate defence per wave, first {DAYS} days")
     b.set_ylabel("gate health left (% of full)")
     b.set_xlabel("wave")
     for ax in (a, b):
@@ -279,6 +287,8 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("runs", nargs="+")
     args = ap.parse_args()
+    global DAYS
+    DAYS = args.days
     os.makedirs(args.out, exist_ok=True)
     all_ev = collections.OrderedDict((os.path.basename(p).split(".")[0], read(p)) for p in args.runs)
     plots(all_ev, args.out)
