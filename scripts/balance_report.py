@@ -312,6 +312,11 @@ def main():
            "![waves](waves.png)", "", "![fight length](fight_length.png)", "",
            "![buildings](buildings.png)", "", "![resources](resources.png)", "",
            "![king and settlements](king_and_settlements.png)", ""]
+    # What the figures mean and why a target is broken: written by hand beside the report, kept across runs.
+    notes = os.path.join(args.out, "notes.md")
+    if os.path.exists(notes):
+        with open(notes, encoding="utf-8") as f:
+            md += ["## Notes on the curve", "", f.read().strip(), ""]
     for n, ev in all_ev.items():
         md += [f"## {n}", "", "### Targets", "", "| target | figure | |", "|---|---|---|"]
         # The idle player is shown against the targets, not held to them: they are the active players'.

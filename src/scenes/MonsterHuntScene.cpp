@@ -24,14 +24,15 @@ namespace {
 
 using namespace BattleScreens;
 
-// Two and a half minutes: the brown mammoth (300 points) falls to the first day's army in about 20 s,
-// the bear at its first level (1200) in nearly all of the clock; the tiger (1455) wants the researched
-// tiers. The clock leaves room for the squads the monster's blows cost.
+// Two and a half minutes: the brown mammoth (300 points) falls to the first day's army in about 16 s,
+// the tiger at its first level (1455) to the third day's in about a minute; the clock leaves room
+// for the squads the monster's blows cost, and ends the hunt once its level outgrows the army.
 constexpr float kMaxTimer = 150;
-// Two blows a second: a power-100 mammoth's 12.5 fells a tier-1 infantryman in about 3 s, so the
-// first squad does not finish it alone and each monster after it asks for more of the army; at one
-// blow in 2 s every hunt up to the tiger fell in 15-35 s to the army of the first days.
-constexpr float kMonsterAttackRate = 2.0f;
+// One blow a second: each monster in the chain takes the growing army longer than the one before
+// (about 16 s for the brown mammoth up to a minute for the tiger by the third day), and the tiger's
+// rising levels end the run of wins. At one blow in 2 s every monster fell in 15-35 s; at two a
+// second the bear took the whole clock and the tiger was never beaten.
+constexpr float kMonsterAttackRate = 1.0f;
 // The win panel shows the experience the hunt pays; the death pays no more beside it, so the figure
 // a player reads is the figure they get.
 constexpr int kMonsterExp = 0;
