@@ -7,7 +7,7 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-void ExpectVecNear(Vec3 a, Vec3 b, float eps = kEps) {
+void ExpectNear(Vec3 a, Vec3 b, float eps = kEps) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -22,7 +22,7 @@ TEST(MathTest, LookRotationPointsForwardAndStaysUpright) {
     for (Vec3 d : directions) {
         SCOPED_TRACE(testing::Message() << d.x << "," << d.y << "," << d.z);
         Quat q = Quat::LookRotation(d);
-        ExpectVecNear(q.Forward(), d.Normalized());
+        ExpectNear(q.Forward(), d.Normalized());
         EXPECT_NEAR(q.Right().y, 0, kEps);  // no roll
         EXPECT_GT(q.Up().y, 0);
         EXPECT_NEAR(std::sqrt(Quat::Dot(q, q)), 1, kEps);
@@ -36,11 +36,11 @@ TEST(MathTest, LookRotationEdgeCases) {
     ExpectSameRotation(Quat::LookRotation({}), Quat{});  // no direction: no turn
     for (Vec3 d : {Vec3{0, 1, 0}, Vec3{0, -3, 0}}) {     // along up: still faces the way asked
         Quat q = Quat::LookRotation(d);
-        ExpectVecNear(q.Forward(), d.Normalized());
+        ExpectNear(q.Forward(), d.Normalized());
     }
     // A custom up: a camera rolled onto its side.
     Quat q = Quat::LookRotation({0, 0, 1}, {1, 0, 0});
-    ExpectVecNear(q.Up(), {1, 0, 0});
+    ExpectNear(q.Up(), {1, 0, 0});
 }
 
 TEST(MathTest, EulerAnglesRoundTrip) {
@@ -101,11 +101,11 @@ TEST(MathTest, YawTurningKeepsOnlyTheHeading) {
     Vec3 toTarget{1, 3, 1};
     Quat full = Quat::YawBlendTowards(current, toTarget, 1);
     EXPECT_NEAR(full.Yaw(), 45, 1e-3f);
-    ExpectVecNear(full.Up(), {0, 1, 0});
+    ExpectNear(full.Up(), {0, 1, 0});
     Quat part = Quat::YawBlendTowards(current, toTarget, 10 * (1 / 60.f));  // turnSpeed 10, one frame
     EXPECT_GT(part.Yaw(), 0);
     EXPECT_LT(part.Yaw(), 45);
-    ExpectVecNear(part.Up(), {0, 1, 0});
+    ExpectNear(part.Up(), {0, 1, 0});
     // Straight above: nothing to turn toward on the ground.
     Quat facing = Quat::Euler(0, 60, 0);
     EXPECT_NEAR(Quat::YawBlendTowards(facing, {0, 5, 0}, 1).Yaw(), 60, 1e-3f);
@@ -160,7 +160,7 @@ TEST(MathTest, RayAgainstPlane) {
     EXPECT_NEAR(enter, 10, kEps);
     Ray slanted{{0, 10, -10}, Vec3{0, -1, 1}.Normalized()};
     ASSERT_TRUE(ground.Raycast(slanted, enter));
-    ExpectVecNear(slanted.GetPoint(enter), {0, 0, 0});
+    ExpectNear(slanted.GetPoint(enter), {0, 0, 0});
 
     EXPECT_FALSE(
         ground.Raycast({{0, 10, 0}, {0, 1, 0}}, enter));  // pointing away: the distance still comes back
@@ -174,7 +174,7 @@ TEST(MathTest, RayAgainstPlane) {
     ASSERT_TRUE(wall.Raycast({{2, 3, -5}, {0, 0, 1}}, enter));
     EXPECT_NEAR(enter, 10, kEps);
     EXPECT_NEAR(wall.GetDistanceToPoint({0, 0, 7}), 2, kEps);
-    ExpectVecNear(wall.ClosestPointOnPlane({1, 2, 9}), {1, 2, 5});
+    ExpectNear(wall.ClosestPointOnPlane({1, 2, 9}), {1, 2, 5});
 }
 
 TEST(MathTest, MatricesComposeInvertAndProject) {
@@ -185,8 +185,8 @@ TEST(MathTest, MatricesComposeInvertAndProject) {
     EXPECT_EQ(Mat4::Translate({4, 5, 6}).m[12], 4.f);
     // Scale, then rotate, then move.
     Quat r = Quat::Euler(0, 90, 0);
-    ExpectVecNear(Mat4::TRS({10, 0, 0}, r, {2, 2, 2}).MultiplyPoint3x4({0, 0, 1}), {12, 0, 0});
-    ExpectVecNear(Mat4::Rotate(r).MultiplyVector({0, 0, 1}), r * Vec3{0, 0, 1});
+    ExpectNear(Mat4::TRS({10, 0, 0}, r, {2, 2, 2}).MultiplyPoint3x4({0, 0, 1}), {12, 0, 0});
+    ExpectNear(Mat4::Rotate(r).MultiplyVector({0, 0, 1}), r * Vec3{0, 0, 1});
 
     // Perspective: the near plane goes to −1, the far one to +1; the top edge of the view to y = 1.
     Mat4 p = Mat4::Perspective(60, 16.f / 9.f, 0.3f, 1000);
@@ -194,11 +194,11 @@ TEST(MathTest, MatricesComposeInvertAndProject) {
     EXPECT_NEAR(p.MultiplyPoint({0, 0, 1000}).z, 1, 1e-3f);
     EXPECT_NEAR(p.MultiplyPoint({0, std::tan(30 * Mathf::Deg2Rad) * 10, 10}).y, 1, 1e-4f);
     Mat4 o = Mat4::Orthographic(-4, 4, -2, 2, 1, 11);
-    ExpectVecNear(o.MultiplyPoint({4, -2, 1}), {1, -1, -1});
+    ExpectNear(o.MultiplyPoint({4, -2, 1}), {1, -1, -1});
 
     // LookAt puts the target straight ahead at its distance.
     Mat4 view = Mat4::LookAt({0, 10, -10}, {0, 0, 0});
-    ExpectVecNear(view.MultiplyPoint3x4({0, 0, 0}), {0, 0, std::sqrt(200.f)});
+    ExpectNear(view.MultiplyPoint3x4({0, 0, 0}), {0, 0, std::sqrt(200.f)});
     EXPECT_GT(view.MultiplyPoint3x4({0, 10, 0}).y, 0);  // what is higher stays up
 
     Mat4 singular;
@@ -209,10 +209,10 @@ TEST(MathTest, MatricesComposeInvertAndProject) {
 TEST(MathTest, VectorHelpers) {
     EXPECT_NEAR(Vec3::Angle({1, 0, 0}, {0, 0, 5}), 90, 1e-4f);
     EXPECT_EQ(Vec3::Angle({}, {1, 0, 0}), 0);
-    ExpectVecNear(Vec3::ProjectOnPlane({3, 4, 5}, {0, 2, 0}), {3, 0, 5});
-    ExpectVecNear(Vec3::Scale({1, 2, 3}, {2, 2, -1}), {2, 4, -3});
-    ExpectVecNear(Quat::FromToRotation({0, 0, 1}, {0, 0, -1}) * Vec3{0, 0, 1}, {0, 0, -1});
-    ExpectVecNear(Quat::FromToRotation({1, 0, 0}, {0, 1, 0}) * Vec3{1, 0, 0}, {0, 1, 0});
+    ExpectNear(Vec3::ProjectOnPlane({3, 4, 5}, {0, 2, 0}), {3, 0, 5});
+    ExpectNear(Vec3::Scale({1, 2, 3}, {2, 2, -1}), {2, 4, -3});
+    ExpectNear(Quat::FromToRotation({0, 0, 1}, {0, 0, -1}) * Vec3{0, 0, 1}, {0, 0, -1});
+    ExpectNear(Quat::FromToRotation({1, 0, 0}, {0, 1, 0}) * Vec3{1, 0, 0}, {0, 1, 0});
     EXPECT_NEAR(Vec2::Distance({0, 0}, {3, 4}), 5, 1e-6f);
 }
 
