@@ -144,7 +144,7 @@ private:
     // ---- talking to the game ----
 
     std::string Do(const std::string& line) {
-        said_.str("");
+        said_.str(std::string());
         said_.clear();
         if (!driver_->RunLine(line))
             throw Failure{"the driver refused: " + line + " (" + errors_.str() + ")"};
@@ -205,7 +205,7 @@ private:
         d.store = storePath_;
         d.seed = options_.seed * 1000 + static_cast<uint64_t>(++sittingCount_);
         d.clock = DateTime{at, 0}.ToText().substr(0, 19);
-        errors_.str("");
+        errors_.str(std::string());
         driver_ = std::make_unique<Driver>(d, said_, errors_);
         if (driver_->storeFailed()) throw Failure{"cannot open the store: " + errors_.str()};
         sittingStart_ = Clock::NowTicks();
