@@ -24,6 +24,7 @@ BotRun Play(const std::string& policy, double days, uint64_t seed) {
     options.policy = policy;
     options.days = days;
     options.seed = seed;
+    options.minutes = 3;  // the tutorial takes about one
     std::ostringstream out, err;
     BotRun run;
     run.code = Bot::Run(options, out, err);
@@ -59,28 +60,36 @@ std::string PlayInProcess(const std::string& args, int& code) {
     return out;
 }
 
-TEST(Bot, CarefulFinishesTheTutorialHoldsTheFirstWavesAndRepeatsItselfForASeed) {
+// Two sittings of six minutes: the tutorial, waves 1 to 5 (done by about four minutes of play), the
+// game closed and the offline payout collected, and the waves after.
+TEST(Bot, CarefulFinishesTheTutorialAndHoldsTheFirstFiveWaves) {
     int code = 0;
-    std::string first = PlayInProcess("careful --days 0.5 --seed 3", code);
-    ASSERT_EQ(code, 0) << first;
-    EXPECT_EQ(Events(first, "tutorial").size(), 1u);
-    auto stores = Events(first, "store");
+    std::string out = PlayInProcess("careful --days 0.5 --minutes 6 --seed 3", code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(Events(out, "tutorial").size(), 1u);
+    auto stores = Events(out, "store");
     ASSERT_EQ(stores.size(), 1u);
     EXPECT_NE(stores[0][1].find("\"tutorialProgress\":12"), std::string::npos);
-
-    // Waves 1 to 5, each tried once and won.
     std::map<int, int> tries;
-    for (auto& wave : Events(first, "wave")) {
+    for (auto& wave : Events(out, "wave")) {
         int level = std::stoi(wave[3]);
         if (level > 5) continue;
         ++tries[level];
         EXPECT_EQ(wave[4], "1") << "careful lost wave " << level;
     }
     for (int level = 1; level <= 5; ++level) EXPECT_EQ(tries[level], 1) << "wave " << level;
+}
 
-    // The same seed plays the same game: every event, and the store at the end.
-    std::string second = PlayInProcess("careful --days 0.5 --seed 3", code);
+// The same seed plays the same game: every event, and the whole store at the end, over two short
+// sittings with an absence between them.
+TEST(Bot, ARunForASeedIsTheSameTwice) {
+    int code = 0;
+    const char* args = "careful --days 0.5 --minutes 3 --seed 5";
+    std::string first = PlayInProcess(args, code);
+    ASSERT_EQ(code, 0) << first;
+    std::string second = PlayInProcess(args, code);
     ASSERT_EQ(code, 0) << second;
+    ASSERT_EQ(Events(first, "store").size(), 1u);
     EXPECT_EQ(first, second);
 }
 

@@ -209,7 +209,7 @@ private:
         driver_ = std::make_unique<Driver>(d, said_, errors_);
         if (driver_->storeFailed()) throw Failure{"cannot open the store: " + errors_.str()};
         sittingStart_ = Clock::NowTicks();
-        sittingLength_ = sitting.minutes * 60;
+        sittingLength_ = (options_.minutes > 0 ? options_.minutes : sitting.minutes) * 60;
         Do("start");
         Do("until scene City 30");
         Step(1);
@@ -600,6 +600,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     }
     if (!(options.days > 0) || options.days > 366) {
         err << "error: days must be more than 0 and at most 366\n";
+        return 1;
+    }
+    if (!(options.minutes >= 0) || options.minutes > 600) {
+        err << "error: minutes must be from 0 to 600\n";
         return 1;
     }
     std::string dir;

@@ -19,8 +19,9 @@ namespace Bot {
 struct Options {
     std::string policy;  // careful, eager or idle
     uint64_t seed = 1;
-    double days = 14;   // game days to play (a fraction plays the first sittings of a day)
-    std::string store;  // empty: a temporary file, removed at the end
+    double days = 14;    // game days to play (a fraction plays the first sittings of a day)
+    std::string store;   // empty: a temporary file, removed at the end
+    double minutes = 0;  // each sitting's length; 0: the policy's own
 };
 
 // The policies' names, for the usage.

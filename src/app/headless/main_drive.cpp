@@ -1,5 +1,5 @@
 // merlon-drive [--store PATH] [--seed N] [--clock "YYYY-MM-DD HH:MM:SS"] [--screen WxH] [SCRIPT]
-// merlon-drive --bot POLICY [--days N] [--seed N] [--store PATH]
+// merlon-drive --bot POLICY [--days N] [--minutes M] [--seed N] [--store PATH]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kSynopsis =
     "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
     "[SCRIPT]\n"
-    "       merlon-drive --bot POLICY [--days N] [--seed N] [--store PATH]\n";
+    "       merlon-drive --bot POLICY [--days N] [--minutes M] [--seed N] [--store PATH]\n";
 
 int Usage() {
     std::cerr << kSynopsis << "(--help lists the script commands)\n";
@@ -23,7 +23,8 @@ int Help() {
     std::cout << kSynopsis << "Runs SCRIPT (or standard input) against the game, one command a line.\n"
               << Driver::Usage()
               << "--bot plays a new save as a player would, for N game days (default 14), and prints what\n"
-                 "it saw one event a line (see src/app/headless/Bot.h). Policies: "
+                 "it saw one event a line (see src/app/headless/Bot.h); --minutes sets each sitting's "
+                 "length. Policies: "
               << Bot::Policies() << ".\n";
     return 0;
 }
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     Driver::Options options;
     std::string scriptPath;
     std::string botPolicy;
-    double botDays = 14;
+    double botDays = 14, botMinutes = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
             const char* v = value();
             char* end = nullptr;
             if (!v || (botDays = std::strtod(v, &end), !end || *end)) return Usage();
+        } else if (arg == "--minutes") {
+            const char* v = value();
+            char* end = nullptr;
+            if (!v || (botMinutes = std::strtod(v, &end), !end || *end)) return Usage();
         } else if (arg == "--help" || arg == "-h") {
             return Help();
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -77,7 +82,7 @@ int main(int argc, char** argv) {
     }
     if (!botPolicy.empty()) {
         if (!scriptPath.empty()) return Usage();
-        Bot::Options bot{botPolicy, options.seed, botDays, options.store};
+        Bot::Options bot{botPolicy, options.seed, botDays, options.store, botMinutes};
         return Bot::Run(bot, std::cout, std::cerr);
     }
     int code;
