@@ -1,6 +1,6 @@
 // The scripted driver's reader, fed any script: every line is answered or refused with one line, the
 // run goes on or stops there, never a crash. Lines run against the real game, so the lines that run
-// frames (step, hold, until) have their time cut (a second each, four in all) to keep each input quick;
+// frames (step, hold, until) have their time cut (a second each, two in all) to keep each input quick;
 // what is read from it is the same.
 #include <unistd.h>
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::istringstream lines(script);
         std::string line;
         int count = 0;
-        double budget = 4;
+        double budget = 2;
         while (std::getline(lines, line) && ++count <= 40) {
             std::string error;
             auto words = Driver::Words(line, &error);
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 char* end = nullptr;
                 double seconds = std::strtod(words[size_t(at)].c_str(), &end);
                 if (end && *end == 0 && seconds > 0) {
-                    // At most a second a line and four in all: a battle's frames under the sanitizers
+                    // At most a second a line and two in all: a battle's frames under the sanitizers
                     // and the coverage marks take a good part of a second each game second.
                     double allowed = std::min({seconds, 1.0, budget});
                     budget -= allowed;

@@ -34,7 +34,9 @@ if [ "$web" = 1 ]; then
   packages+=(
     emscripten              # the browser build (WebAssembly)
     fonttools               # the browser build's font, cut down to the glyphs the game uses
-    chromium                # the browser tests (driven by playwright-core from npm)
+    brotli gzip             # the browser build's files, also written compressed for the server to send
+    chromium firefox-esr    # the browser tests, in both (driven by puppeteer-core from npm)
+    pulseaudio              # a silent sound server, without which Firefox never runs an audio context
     python3                 # serves the browser build on this machine (./play --web)
   )
   # Node.js runs Emscripten's tools and the browser tests; a machine may have it from elsewhere.
@@ -64,11 +66,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# playwright-core for the browser tests, at the version package-lock.json pins (it drives the Chromium
-# above; it never downloads a browser of its own).
+# puppeteer-core for the browser tests, at the version package-lock.json pins (it drives the Chromium
+# and the Firefox above over WebDriver BiDi; it never downloads a browser of its own).
 [ "$web" = 1 ] || exit 0
 cd "$(dirname "$0")/.."
-if [ ! -f node_modules/playwright-core/package.json ] ||
-   ! grep -q "\"version\": \"$(sed -n 's/.*"playwright-core": "\(.*\)".*/\1/p' package.json)\"" node_modules/playwright-core/package.json; then
-  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+if [ ! -f node_modules/puppeteer-core/package.json ] ||
+   ! grep -q "\"version\": \"$(sed -n 's/.*"puppeteer-core": "\(.*\)".*/\1/p' package.json)\"" node_modules/puppeteer-core/package.json; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi

@@ -178,17 +178,17 @@ void ShowMonsterHealth(float health) {
     }
 }
 
-void MonsterSlain() {
+bool MonsterSlain() {
     switch (Current()) {
         case Battle::Hunt:
-            MonsterHuntManager::instance->WinMonsterHunt();
-            break;
+            return MonsterHuntManager::instance->WinMonsterHunt();
         case Battle::GateDefence:
         case Battle::Invasion:
         case Battle::Dungeon:
         case Battle::None:
             break;
     }
+    return false;
 }
 
 void DamageGate(float amount, const std::string& damageType) {

@@ -54,9 +54,10 @@ struct FallenEnemy {
 };
 void EnemyFell(const FallenEnemy& fallen);
 
-// The hunted monster's health, for the hunt's bar; and its fall, which wins the hunt.
+// The hunted monster's health, for the hunt's bar; and its fall, which wins the hunt: true when it
+// did (the hunt pays at once), false when the hunt was already decided (the countdown ran out).
 void ShowMonsterHealth(float health);
-void MonsterSlain();
+bool MonsterSlain();
 
 // --- the gate --------------------------------------------------------------------------------------
 

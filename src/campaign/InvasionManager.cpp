@@ -125,11 +125,13 @@ Routine InvasionManager::WinRoutine() {
     Time::SetTimeScale(1);
     Show(destroyEffect, true);
     if (AllySpawner* ally = allySpawner.get()) ally->itsActive = false;
+    // The spoils and the conquest that earned them, together: a kill of the game in the wait below
+    // must not leave the settlement to be invaded, and paid, again.
     SetRewards(true);
+    SaveStore::SetInt(SettlementConqueredKey(settlementInvaded), 1);
     co_await Wait(1.2);
     Show(gameplayPanel, false);
     Show(winPanel, true);
-    SaveStore::SetInt(SettlementConqueredKey(settlementInvaded), 1);
     if (AudioSource* source = m_MyAudioSource.get()) source->PlayOneShot(winAudio, 0.6f);
     co_await Wait(0.8);
     Time::SetTimeScale(0.3f);

@@ -80,10 +80,14 @@ Routine Monster::Die() {
     if (NavAgent* legs = agent.get()) legs->SetEnabled(false);
     if (Component* collider = m_Collider.get()) collider->SetEnabled(false);
     Physics::SetDetectCollisions(self, false);
+    co_await Wait(2);
+    // The hunt is won now, 2 s after the fall (its countdown runs on meanwhile): the monster's
+    // experience and its raised level go into the store here, in the same step as the hunt's pay, so a
+    // kill of the game leaves all of the win or none of it. Time run out first pays nothing and leaves
+    // the level as it was.
+    if (!BattleHost::MonsterSlain()) co_return;
     Accounts::Add(Keys::HeroLevelExp, expValue);
     SetDefeatedMonester();
-    co_await Wait(2);
-    BattleHost::MonsterSlain();
 }
 
 void Monster::SetDefeatedMonester() {

@@ -102,20 +102,24 @@ void MonsterHuntManager::SetMonsterHp(float value) {
     if (Image* bar = monsterHpBar.get()) bar->fillAmount = ratio;
 }
 
-void MonsterHuntManager::WinMonsterHunt() {
+bool MonsterHuntManager::WinMonsterHunt() {
     // A monster beaten after the countdown ran out does not turn the loss into a win.
-    if (won || lost) return;
+    if (won || lost) return false;
     won = true;
+    if (AllySpawner* ally = allySpawner.get()) ally->itsActive = false;
+    // What the win pays and what records it, at the moment it is decided (the caller adds the monster's
+    // own experience and level in the same step); only the panel waits.
+    SetGoldReward();
+    DailyCounters::AddMonstersHunted(1);
     StartRoutine(_WinMonsterHunt());
+    return true;
 }
 
 Routine MonsterHuntManager::_WinMonsterHunt() {
-    if (AllySpawner* ally = allySpawner.get()) ally->itsActive = false;
     co_await Wait(1);
     Show(gameplayPanel, false);
     Show(winPanel, true);
-    SetGoldReward();
-    DailyCounters::AddMonstersHunted(1);
+    // The advertisement counter counts result panels shown, so it goes with the panel.
     AdsController::CountBattleResult();
 }
 

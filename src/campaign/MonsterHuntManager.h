@@ -42,7 +42,9 @@ public:
     void StartMonsterHunt();
     void SubstractCommandPoints(float amount) { commandPoints -= amount; }
     void SetMonsterHp(float value);
-    void WinMonsterHunt();
+    // The monster fell 2 s ago: pays the win at once and shows it after 1 s; false when the hunt was
+    // already decided.
+    bool WinMonsterHunt();
     void PauseGame();
     void ResumeGame();
     void GoToCampaign();

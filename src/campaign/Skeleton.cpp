@@ -62,10 +62,11 @@ Routine Skeleton::Die() {
     if (NavAgent* legs = agent.get()) legs->SetEnabled(false);
     if (Component* collider = m_Collider.get()) collider->SetEnabled(false);
     Physics::SetDetectCollisions(self, false);
+    // The kill and what it pays, together at the fall; only the body's removal waits.
     Accounts::Add(Keys::HeroLevelExp, expValue);
-    BattleHost::EnemyFell({.coins = goldValue, .exp = expValue, .commandPoints = commandPointsToAdd});
-    co_await Wait(2);
     Accounts::Add(Keys::Kills, 1);
     DailyCounters::AddKills(1);
+    BattleHost::EnemyFell({.coins = goldValue, .exp = expValue, .commandPoints = commandPointsToAdd});
+    co_await Wait(2);
     Destroy(self);
 }

@@ -52,7 +52,9 @@ public:
     // kept beside the new one under a timestamped name, one line is logged, and the game starts from a
     // fresh store. Returns false (with a one-line reason) when no store can be opened: another running
     // copy of the game holds it, the file or its folder may not be read or written (a permission
-    // problem: nothing is moved aside and no fresh game is started), or the disk takes no first write.
+    // problem: nothing is moved aside and no fresh game is started), the file, its lock or its journal
+    // is a symbolic link (not followed: nothing is created or changed), or the disk takes no first
+    // write. A save of the first layout is given its row checks here, in one transaction.
     static bool Open(const std::string& path, std::string* error = nullptr);
     // A store that lives in memory only (tests).
     static void OpenInMemory();

@@ -117,15 +117,6 @@ std::vector<LookPart> Tree(float s) {
                  TrailerColors::DarkLeaf)};
 }
 
-// A walker on the meadow: its agent and the sphere that meets trigger volumes.
-void AddWalker(GameObject& object, float radius, float speed) {
-    auto& agent = object.Add<NavAgent>();
-    agent.speed = speed;
-    agent.radius = radius;
-    agent.stoppingDistance = 0.2f;
-    object.Add<SphereCollider>().radius = radius;
-}
-
 Look& PeasantLook(GameObject& object, Color smock) {
     Look& look = object.Add<Look>();
     look.parts = {Part(Shape::Capsule, {0, 0.75f, 0}, {0.7f, 1.4f, 0.7f}, smock),
@@ -255,7 +246,7 @@ void BuildHost(Scene& scene) {
             BattleCommon::AddSoldierLook(soldier, BattleCommon::Kind::Infantry, TrailerColors::Enemy,
                                          TrailerColors::Iron, 1);
             auto& anim = soldier.Add<Animator>();
-            AddWalker(soldier, 0.45f, kHostSpeed);
+            BattleCommon::AddBody(soldier, 0.45f, kHostSpeed, 0.2f);
             auto& enemy = soldier.Add<TrailerEnemy>();
             enemy.destination = end;
             enemy.anim = anim;
@@ -315,7 +306,7 @@ void BuildVillagers(Scene& scene) {
         peasant.localRotation = Quat::Euler(0, static_cast<float>(n * 70), 0);  // idling every which way
         PeasantLook(peasant, TrailerColors::Smocks[n % 4]);
         auto& anim = peasant.Add<Animator>();
-        AddWalker(peasant, 0.4f, kPeasantSpeed + 0.3f * static_cast<float>(n % 3));
+        BattleCommon::AddBody(peasant, 0.4f, kPeasantSpeed + 0.3f * static_cast<float>(n % 3), 0.2f);
         GameObject& heels = peasant.CreateChild("DustSpawnPosition");
         heels.localPosition = {0, 0, -0.4f};
         auto& villager = peasant.Add<TrailerPeasant>();
