@@ -29,6 +29,7 @@ packages=(
   xdotool                   # clicks in the window for the window's replay test
   libc6-dbg                 # the loader's symbols: the leak checker's suppressions name its functions
   similarity-tester         # sim_c, the copy detector run by hand over src/ (docs/decisions.md)
+  python3-matplotlib        # the balance report's plots (scripts/balance-report)
 )
 if [ "$web" = 1 ]; then
   packages+=(

@@ -24,13 +24,15 @@ namespace {
 
 using namespace BattleScreens;
 
-// Two and a half minutes: the brown mammoth (300 points) falls to one tier-1 infantry squad in about
-// 10 s of blows, the tiger at its first level (1455) to four squads in about 15 s; the rest of the
-// clock is for the squads the monster's blows cost and for a second try at the line.
+// Two and a half minutes: the brown mammoth (300 points) falls to the first day's army in about 16 s,
+// the tiger at its first level (1455) to the third day's in about a minute; the clock leaves room
+// for the squads the monster's blows cost, and ends the hunt once its level outgrows the army.
 constexpr float kMaxTimer = 150;
-// One heavy blow every 2 s: a power-100 mammoth hits 12.5, so a tier-1 soldier lasts several blows;
-// a tiger's 60 and more kills one in two, and the player has to keep fielding squads.
-constexpr float kMonsterAttackRate = 0.5f;
+// One blow a second: each monster in the chain takes the growing army longer than the one before
+// (about 16 s for the brown mammoth up to a minute for the tiger by the third day), and the tiger's
+// rising levels end the run of wins. At one blow in 2 s every monster fell in 15-35 s; at two a
+// second the bear took the whole clock and the tiger was never beaten.
+constexpr float kMonsterAttackRate = 1.0f;
 // The win panel shows the experience the hunt pays; the death pays no more beside it, so the figure
 // a player reads is the figure they get.
 constexpr int kMonsterExp = 0;

@@ -1,18 +1,21 @@
 // merlon-drive [--store PATH] [--seed N] [--clock "YYYY-MM-DD HH:MM:SS"] [--screen WxH]
 //              [--record-input FILE] [SCRIPT]
 // merlon-drive --replay FILE
+// merlon-drive --bot POLICY [--days N] [--minutes M] [--seed N] [--store PATH]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 
+#include "app/headless/Bot.h"
 #include "app/headless/Driver.h"
 
 namespace {
 constexpr const char* kSynopsis =
     "usage: merlon-drive [--store PATH] [--seed N] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--screen WxH] "
     "[--record-input FILE] [SCRIPT]\n"
-    "       merlon-drive --replay FILE   (plays a recording on a fresh store; prints the store at its end)\n";
+    "       merlon-drive --replay FILE   (plays a recording on a fresh store; prints the store at its end)\n"
+    "       merlon-drive --bot POLICY [--days N] [--minutes M] [--seed N] [--store PATH]\n";
 
 int Usage() {
     std::cerr << kSynopsis << "(--help lists the script commands)\n";
@@ -21,7 +24,11 @@ int Usage() {
 
 int Help() {
     std::cout << kSynopsis << "Runs SCRIPT (or standard input) against the game, one command a line.\n"
-              << Driver::Usage();
+              << Driver::Usage()
+              << "--bot plays a new save as a player would, for N game days (default 14), and prints what\n"
+                 "it saw one event a line (see src/app/headless/Bot.h); --minutes sets each sitting's "
+                 "length. Policies: "
+              << Bot::Policies() << ".\n";
     return 0;
 }
 }  // namespace
@@ -29,6 +36,8 @@ int Help() {
 int main(int argc, char** argv) {
     Driver::Options options;
     std::string scriptPath, replayPath;
+    std::string botPolicy;
+    double botDays = 14, botMinutes = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -60,6 +69,18 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (!v) return Usage();
             replayPath = v;
+        } else if (arg == "--bot") {
+            const char* v = value();
+            if (!v) return Usage();
+            botPolicy = v;
+        } else if (arg == "--days") {
+            const char* v = value();
+            char* end = nullptr;
+            if (!v || (botDays = std::strtod(v, &end), !end || *end)) return Usage();
+        } else if (arg == "--minutes") {
+            const char* v = value();
+            char* end = nullptr;
+            if (!v || (botMinutes = std::strtod(v, &end), !end || *end)) return Usage();
         } else if (arg == "--help" || arg == "-h") {
             return Help();
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -94,6 +115,11 @@ int main(int argc, char** argv) {
             }
         }
         return code;
+    }
+    if (!botPolicy.empty()) {
+        if (!scriptPath.empty()) return Usage();
+        Bot::Options bot{botPolicy, options.seed, botDays, options.store, botMinutes};
+        return Bot::Run(bot, std::cout, std::cerr);
     }
     int code;
     {

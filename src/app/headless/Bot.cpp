@@ -1,0 +1,638 @@
+// The player bot. It plays as a player does: it reads what the screen shows (texts, the controls and
+// whether they respond, the soldiers on the field) and presses controls and taps buildings through the
+// scripted driver. It writes nothing into the save. The fight's own figures it reports (gate health,
+// the announced kinds) are read from the fight's manager, as the gate's bar and the briefing show them.
+#include "app/headless/Bot.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "app/headless/Driver.h"
+#include "battle/FightManager.h"
+#include "campaign/CampaignManager.h"
+#include "campaign/DungeonManager.h"
+#include "campaign/InvasionManager.h"
+#include "campaign/MonsterHuntManager.h"
+#include "core/Vocabulary.h"
+#include "platform/Clock.h"
+#include "platform/SaveStore.h"
+
+namespace Bot {
+namespace {
+
+// ---- the policies ---------------------------------------------------------------------------------------
+
+// How a policy spends its day: the sittings (start hour and length), and how it fights.
+struct Sitting {
+    int hour;
+    double minutes;
+};
+struct Policy {
+    const char* name;
+    bool eager;  // deploys every squad it can afford at once, seen or not
+    std::vector<Sitting> sittings;
+};
+
+// "careful" and "eager" play about an hour a day in four sittings; "idle" two five-minute looks.
+const std::vector<Policy>& Table() {
+    static const std::vector<Policy> table = {
+        {"careful", false, {{8, 15}, {12, 15}, {18, 15}, {21, 15}}},
+        {"eager", true, {{8, 15}, {12, 15}, {18, 15}, {21, 15}}},
+        {"idle", false, {{8, 5}, {20, 5}}},
+    };
+    return table;
+}
+
+const Policy* Find(const std::string& name) {
+    for (const Policy& p : Table())
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+// The new game starts on a Monday morning.
+constexpr int64_t kFirstDayUtc = 1767571200;  // 2026-01-05 00:00:00 UTC
+
+// The city's buildings in the order the bot raises them: the economy first (wood holds everything up),
+// then the army's buildings, then the rest.
+constexpr const char* kBuildOrder[] = {"lumbermill", "farm",    "house",      "barracks", "market",
+                                       "keep",       "archery", "blacksmith", "granary",  "stables",
+                                       "workshop",   "library", "temple",     "mageTower"};
+
+// Controls that spend on the city's growth: building levels, research, the keep's defences, the
+// blacksmith's levels. The bot presses any of these that responds.
+bool IsPurchase(const std::string& label) {
+    static const char* kWords[] = {".Upgrade", ".Build", ".ResearchUnit", "KeepReseach.Upgrade"};
+    if (label.find("Close") != std::string::npos || label.find("Info") != std::string::npos) return false;
+    for (const char* w : kWords)
+        if (label.find(w) != std::string::npos) return true;
+    return false;
+}
+
+// Panels that greet a returning player: take what they give and close them.
+constexpr const char* kGreetings[] = {
+    "PlayerSession.CollectRewards",
+    "DailyReward.CollectDailyReward",
+    "DailyReward.CloseDailyRewardPanel",
+    "PlayerSession.CloseGiveRatingPanel",
+    "CityBuilder.CloseShowVideoForGemsRewardOffer",
+    "CityBuilder.CloseAdRewardCanvas",
+};
+
+// The counter to each announced enemy kind, best first: swords break spears, cavalry breaks infantry,
+// spears stop cavalry; archers and mages back any line.
+std::vector<std::string> Counters(const std::string& enemy) {
+    if (enemy.find("pearman") != std::string::npos)
+        return {"SpawnInfantry", "SpawnCavalery", "SpawnSpearman"};
+    if (enemy.find("avalry") != std::string::npos) return {"SpawnSpearman", "SpawnInfantry", "SpawnCavalery"};
+    return {"SpawnCavalery", "SpawnInfantry", "SpawnSpearman"};
+}
+constexpr const char* kSupport[] = {"SpawnArcher", "SpawnMage"};
+constexpr const char* kAllSpawns[] = {"SpawnInfantry", "SpawnSpearman", "SpawnCavalery", "SpawnArcher",
+                                      "SpawnMage"};
+
+// Settlements 14 to 16 count as taken from the start; the bot invades the others in order.
+constexpr int kPlayableSettlements = 13;
+
+struct Failure {
+    std::string what;
+};
+
+std::string Seconds(double s) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f", s);
+    return buffer;
+}
+
+std::string Fixed(double v, int digits = 1) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", digits, v);
+    return buffer;
+}
+
+// ---- the player -----------------------------------------------------------------------------------------
+
+class Player {
+public:
+    Player(const Options& options, const Policy& policy, std::ostream& out, std::ostream& err)
+        : options_(options), policy_(policy), out_(out), err_(err) {}
+
+    void Play() {
+        int days = static_cast<int>(std::ceil(options_.days));
+        for (day_ = 1; day_ <= days; ++day_) {
+            const auto& sittings = policy_.sittings;
+            // A fractional last day plays that share of its sittings (at least one).
+            size_t count = sittings.size();
+            double share = options_.days - (day_ - 1);
+            if (share < 1)
+                count = std::max<size_t>(1, static_cast<size_t>(std::lround(share * sittings.size())));
+            for (size_t i = 0; i < count; ++i) PlaySitting(sittings[i]);
+        }
+        out_ << "store\t" << storeDump_;
+    }
+
+private:
+    // ---- talking to the game ----
+
+    std::string Do(const std::string& line) {
+        said_.str(std::string());
+        said_.clear();
+        if (!driver_->RunLine(line))
+            throw Failure{"the driver refused: " + line + " (" + errors_.str() + ")"};
+        if (trace_) err_ << "> " << line << "\n" << said_.str();
+        return said_.str();
+    }
+
+    double SittingSeconds() const { return static_cast<double>(Clock::NowTicks() - sittingStart_) / 1e7; }
+    double Played() const { return playedBefore_ + SittingSeconds(); }
+    bool TimeLeft() const { return SittingSeconds() < sittingLength_; }
+
+    void Step(double seconds) { Do("step " + Seconds(seconds)); }
+
+    std::string Scene() {
+        std::string s = Do("current");
+        if (!s.empty() && s.back() == '\n') s.pop_back();
+        return s;
+    }
+
+    // The visible controls: label and whether it responds.
+    std::vector<std::pair<std::string, bool>> Buttons() {
+        std::vector<std::pair<std::string, bool>> list;
+        std::istringstream in(Do("buttons"));
+        for (std::string line; std::getline(in, line);) {
+            auto tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            list.emplace_back(line.substr(0, tab), line.substr(tab + 1) == "responsive");
+        }
+        return list;
+    }
+
+    bool Responsive(const std::string& label) {
+        for (auto& [l, r] : Buttons())
+            if (r && (l == label || l.rfind(label + "(", 0) == 0)) return true;
+        return false;
+    }
+
+    bool Press(const std::string& label) { return Do("press " + label).rfind("pressed", 0) == 0; }
+    bool PressIfResponsive(const std::string& label) { return Responsive(label) && Press(label); }
+    bool Tap(const std::string& name) { return Do("tap " + name).rfind("tapped", 0) == 0; }
+
+    bool HasText(const std::string& wanted) { return Do("texts").find(wanted) != std::string::npos; }
+
+    int Count(const std::string& tag) {
+        std::string s = Do("objects " + tag);
+        return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+    }
+
+    void Event(const std::string& kind, const std::string& rest) {
+        out_ << kind << "\t" << day_ << "\t" << Fixed(Played()) << (rest.empty() ? "" : "\t") << rest << "\n";
+    }
+
+    // ---- a sitting ----
+
+    void PlaySitting(const Sitting& sitting) {
+        int64_t at = kFirstDayUtc + static_cast<int64_t>(day_ - 1) * 86400 + sitting.hour * 3600;
+        Driver::Options d;
+        d.store = storePath_;
+        d.seed = options_.seed * 1000 + static_cast<uint64_t>(++sittingCount_);
+        d.clock = DateTime{at, 0}.ToText().substr(0, 19);
+        errors_.str(std::string());
+        driver_ = std::make_unique<Driver>(d, said_, errors_);
+        if (driver_->storeFailed()) throw Failure{"cannot open the store: " + errors_.str()};
+        sittingStart_ = Clock::NowTicks();
+        sittingLength_ = (options_.minutes > 0 ? options_.minutes : sitting.minutes) * 60;
+        Do("start");
+        Do("until scene City 30");
+        Step(1);
+        if (SaveStore::GetInt(Keys::TutorialProgress, 0) < kTutorialDone) Tutorial();
+        while (TimeLeft()) {
+            Greet();
+            Shop();
+            Snapshot();
+            if (!TimeLeft()) break;
+            if (SaveStore::GetInt(Keys::Level, 1) >= 10 && ++outings_ % 3 == 0)
+                Campaign();
+            else
+                Defend();
+        }
+        Greet();
+        Snapshot();
+        storeDump_ = Do("store dump");
+        Do("quit");
+        playedBefore_ += SittingSeconds();
+        driver_.reset();
+    }
+
+    static constexpr int kTutorialDone = 12;
+
+    // The advisor's tutorial, as a new player follows it: the keep and the barracks, the first defence
+    // with its own advisor, then the farm, the houses, the lumber mill and the market.
+    void Tutorial() {
+        auto build = [this](const char* control) {
+            Press("TutorialManager.Interact");
+            Press("TutorialManager.Interact");
+            Press("TutorialManager.OpenBuildingPanel");
+            Step(0.5);
+            Press(control);
+            Step(3.7);
+        };
+        Press("TutorialManager.Interact");
+        Step(1);
+        Press("TutorialManager.OpenBuildingPanel");
+        Step(0.5);
+        Press("TutorialManager.BuildKeep");
+        Step(3.7);
+        build("TutorialManager.BuildBarracks");
+        Press("CityBuilder.ToFightScene");
+        Do("until scene FightScene 10");
+        Step(0.5);
+        for (const char* control :
+             {"FightSceneTutorial.Interact", "FightSceneTutorial.HideSelectInfantryMenuButton",
+              "FightSceneTutorial.EquipInfantry", "FightSceneTutorial.HideSelectedSpearmanMenu",
+              "FightSceneTutorial.EquipSpearman", "FightSceneTutorial.HideStartAttackButton"})
+            Press(control);
+        Step(5.5);
+        Press("FightSceneTutorial.Recruit1Infantry");
+        double start = Played();
+        for (int i = 0; i < 240 && !HasText("Victory!"); ++i) {
+            Step(0.5);
+            for (const char* spawn : {"SpawnInfantry", "SpawnSpearman"})
+                PressIfResponsive(std::string("AllySpawner.") + spawn);
+        }
+        Event("wave", "1\t1\t-\t-\t" + Fixed(Played() - start) + "\t-\ttutorial\t-");
+        Press("FightManager.GoNeutral");
+        Step(0.5);
+        Press("FightSceneTutorial.BackToCity");
+        Do("until scene City 10");
+        Step(1);
+        build("TutorialManager.BuildFarm");
+        build("TutorialManager.BuildHouses");
+        build("TutorialManager.BuildLumbermill");
+        build("TutorialManager.BuildMarket");
+        Press("TutorialManager.Interact");
+        Step(1);
+        Press("TutorialManager.Interact");
+        Step(0.5);
+        if (SaveStore::GetInt(Keys::TutorialProgress, 0) < kTutorialDone)
+            throw Failure{"the tutorial did not finish (progress " +
+                          std::to_string(SaveStore::GetInt(Keys::TutorialProgress, 0)) + ")"};
+        Event("tutorial", "");
+    }
+
+    // The panels that greet a returning player come a moment after the city: take what they give, until
+    // the city's own controls are free.
+    void Greet() {
+        if (Scene() != "City") return;
+        for (int i = 0; i < 40; ++i) {
+            bool pressed = false, free = false;
+            for (auto& [label, responsive] : Buttons()) {
+                free = free || (responsive && label == "CityBuilder.ToFightScene");
+                for (const char* control : kGreetings)
+                    if (!pressed && responsive && label == control) pressed = Press(label);
+            }
+            if (free && !pressed && i >= 6) return;  // three seconds without a greeting
+            if (!pressed) Step(0.5);
+        }
+    }
+
+    // Every building in the build order: tap it, open its panel, buy what responds (the blacksmith's
+    // cards are picked one by one first), close.
+    void Shop() {
+        if (Scene() != "City") return;
+        for (const char* building : kBuildOrder) {
+            if (!Tap(building)) continue;
+            if (!Press("CityBuilder.OpenBuildingCanvas")) continue;
+            Step(0.5);
+            for (auto& [label, responsive] : Buttons())
+                if (responsive && label == "Market.CollectFreeChest") Press(label);
+            for (int guard = 0; guard < 12; ++guard) {
+                bool bought = false;
+                for (auto& [label, responsive] : Buttons()) {
+                    if (!responsive) continue;
+                    if (label.rfind("Blacksmith.Select", 0) == 0) {
+                        Press(label);
+                        for (auto& [l2, r2] : Buttons())
+                            if (r2 && l2.rfind("Blacksmith.Upgrade", 0) == 0 && Press(l2)) {
+                                Event("buy", l2);
+                                bought = true;
+                                break;
+                            }
+                        if (bought) break;
+                        continue;
+                    }
+                    if (!IsPurchase(label)) continue;
+                    if (Press(label)) {
+                        Event("buy", label);
+                        bought = true;
+                        Step(3.8);  // the construction, and the lock after it
+                        break;
+                    }
+                }
+                if (!bought) break;
+            }
+            CloseAll();
+            Step(0.2);
+            PressIfResponsive("CityCameraController.SetTopDownCamera");
+            Step(0.5);
+        }
+    }
+
+    // Waits for a result panel's control, closing the interstitial ad that may come first; false when
+    // it has not come within half a minute.
+    bool AwaitControl(const std::string& label) {
+        for (int i = 0; i < 60; ++i) {
+            if (Responsive(label)) return true;
+            Do("ads close");
+            Step(0.5);
+        }
+        return false;
+    }
+
+    // Closes whatever panel is open, the innermost first.
+    void CloseAll() {
+        for (int round = 0; round < 4; ++round) {
+            bool closed = false;
+            for (auto& [label, responsive] : Buttons())
+                if (responsive && label.find(".Close") != std::string::npos && Press(label)) {
+                    closed = true;
+                    break;
+                }
+            if (!closed) return;
+        }
+    }
+
+    void Snapshot() {
+        std::string s;
+        auto add = [&s](const std::string& key, int value) {
+            s += (s.empty() ? "" : "\t") + key + "=" + std::to_string(value);
+        };
+        for (const char* key : {"Coins", "Wood", "Food", "Gems", "Level", "HeroLevel"})
+            add(key, SaveStore::GetInt(key, 0));
+        for (const auto& row : Buildings::Table) add(row.levelKey, SaveStore::GetInt(row.levelKey, 0));
+        add("settlements", Settlements());
+        Event("snapshot", s);
+    }
+
+    int Settlements() {
+        int taken = 0;
+        for (int i = 1; i <= kPlayableSettlements; ++i)
+            taken += SaveStore::GetInt(SettlementConqueredKey(i), 0) > 0;
+        return taken;
+    }
+
+    // ---- fights ----
+
+    // The deck: the best tier of each kind the preparation screen offers.
+    void PickDeck() {
+        for (const char* kind : {"Infantry", "Spearman", "Archer", "Mage", "Cavalry"}) {
+            std::string open = std::string("DeckSelector.Open") + kind + "SelectionMenu";
+            if (!PressIfResponsive(open)) continue;
+            std::string best;
+            for (auto& [label, responsive] : Buttons())
+                if (responsive && label.rfind(std::string("DeckSelector.Equip") + kind, 0) == 0) best = label;
+            if (!best.empty()) Press(best);
+            PressIfResponsive("DeckSelector.CloseUnitMenus");
+        }
+    }
+
+    // Deploys by the policy: eager presses every control that responds; careful waits for an enemy in
+    // sight and sends the counter to what is nearest the gate, with support behind it when it can.
+    void Deploy(const std::string& first, const std::string& second, int& turn) {
+        auto buttons = Buttons();
+        auto ready = [&](const std::string& spawn) {
+            for (auto& [l, r] : buttons)
+                if (r && l == "AllySpawner." + spawn) return true;
+            return false;
+        };
+        if (policy_.eager) {
+            for (const char* spawn : kAllSpawns)
+                if (ready(spawn)) Press(std::string("AllySpawner.") + spawn);
+            return;
+        }
+        if (Count("Enemy") == 0) return;
+        const std::string& enemy = (turn++ % 2 == 0) ? first : second;
+        for (const std::string& spawn : Counters(enemy))
+            if (ready(spawn)) {
+                Press("AllySpawner." + spawn);
+                return;
+            }
+        for (const char* spawn : kSupport)
+            if (ready(spawn)) {
+                Press(std::string("AllySpawner.") + spawn);
+                return;
+            }
+    }
+
+    void Defend() {
+        Press("CityBuilder.ToFightScene");
+        Do("until scene FightScene 10");
+        Step(0.5);
+        int fights = 0;
+        while (TimeLeft() && fights < 4) {
+            PickDeck();
+            FightManager* manager = FightManager::instance.get();
+            if (!manager) throw Failure{"no fight manager in the gate defence"};
+            int level = SaveStore::GetInt(Keys::Level, 1);
+            std::string first = manager->firstUnit, second = manager->secondUnit;
+            if (!Press("FightManager.StartFight")) throw Failure{"the fight does not start"};
+            double start = Played(), breach = -1;
+            int turn = 0;
+            while (!manager->hasWon && !manager->hasLost && Played() - start < 600) {
+                Deploy(first, second, turn);
+                PressIfResponsive("ArrowBarrage.ShootArrowBarrage");
+                Step(0.25);
+                if (breach < 0 && manager->gateHealth < manager->maxGateHealth) breach = Played();
+            }
+            double length = Played() - start;
+            bool won = manager->hasWon;
+            float left = std::max(0.f, manager->gateHealth);
+            Event("wave", std::to_string(level) + "\t" + (won ? "1" : "0") + "\t" + Fixed(left) + "\t" +
+                              Fixed(manager->maxGateHealth) + "\t" + Fixed(length) + "\t" +
+                              (won || breach < 0 ? "-" : Fixed(Played() - breach)) + "\t" + first + "\t" +
+                              second);
+            ++fights;
+            if (!AwaitControl("FightManager.GoNeutral") || !Press("FightManager.GoNeutral")) break;
+            Step(0.5);
+            if (!won) break;  // a lost wave sends the player home to build up
+        }
+        Press("FightManager.GoToCity");
+        Do("until scene City 20");
+        Step(0.5);
+    }
+
+    // ---- the campaign: a hunt, the dungeon or the next settlement, in turn ----
+
+    void Campaign() {
+        Press("CityBuilder.ToCampaignScene");
+        Do("until scene Campaign 10");
+        Step(0.5);
+        int pick = campaignTurn_++ % 3;
+        if (pick == 0)
+            Hunt();
+        else if (pick == 1)
+            Dungeon();
+        else
+            Invade();
+        if (Scene() != "City") {
+            PressIfResponsive("CampaignManager.ToCity");
+            Do("until scene City 20");
+        }
+        Step(0.5);
+    }
+
+    template <class Manager>
+    void Battle(const char* what, const std::string& which, Manager* (*manager)(), const char* start,
+                const char* back) {
+        Step(0.5);
+        if (start) Press(start);
+        Step(0.2);
+        double began = Played();
+        int turn = 0;
+        bool won = false, over = false;
+        while (Played() - began < 400) {
+            Manager* m = manager();
+            if (!m) break;
+            won = Won(*m);
+            over = won || Lost(*m);
+            if (over) break;
+            Deploy("", "", turn);
+            Step(0.25);
+        }
+        Event(what, which + "\t" + (won ? "1" : "0") + "\t" + Fixed(Played() - began) + "\t" +
+                        (over ? "over" : "unfinished"));
+        if (AwaitControl(back)) Press(back);
+        Do("until scene Campaign 20");
+        Step(0.5);
+    }
+
+    static bool Won(MonsterHuntManager& m) { return m.won; }
+    static bool Lost(MonsterHuntManager& m) { return m.lost; }
+    static bool Won(InvasionManager& m) { return m.hasWon; }
+    static bool Lost(InvasionManager& m) { return m.hasLost; }
+    static bool Won(DungeonManager&) { return false; }
+    static bool Lost(DungeonManager& m) { return m.dungeonFinished; }
+
+    void Hunt() {
+        if (!Tap("HuntHex")) return;
+        Step(0.2);
+        std::string monster;
+        for (auto& [label, responsive] : Buttons())
+            if (responsive && label.rfind("HuntHex.SelectMonster", 0) == 0) monster = label;
+        if (monster.empty() || !Press(monster) || !PressIfResponsive("HuntHex.Hunt")) {
+            PressIfResponsive("HuntHex.CloseMonsterHuntPanel");
+            return;
+        }
+        Do("until scene MonsterHuntScene 10");
+        auto name = monster.substr(monster.find('(') + 1);
+        name = name.substr(0, name.size() - 1);
+        name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+        Battle<MonsterHuntManager>(
+            "hunt", name, [] { return MonsterHuntManager::instance.get(); },
+            "MonsterHuntManager.StartMonsterHunt", "MonsterHuntManager.GoToCampaign");
+    }
+
+    void Dungeon() {
+        if (!Tap("DungeonHex")) return;
+        Step(0.2);
+        if (!PressIfResponsive("DungeonHex.EnterDungeon")) {
+            PressIfResponsive("DungeonHex.CloseDungeonPanel");
+            return;
+        }
+        Do("until scene DungeonScene 10");
+        Battle<DungeonManager>(
+            "dungeon", std::to_string(SaveStore::GetInt(Keys::MaxDungeonWave, 0)),
+            [] { return DungeonManager::instance.get(); }, nullptr, "DungeonManager.Continue");
+        PressIfResponsive("DungeonManager.GoToCity");
+    }
+
+    void Invade() {
+        int next = 0;
+        for (int i = 1; i <= kPlayableSettlements && !next; ++i)
+            if (SaveStore::GetInt(SettlementConqueredKey(i), 0) == 0) next = i;
+        if (!next || !Tap("Settlement" + std::to_string(next))) return;
+        Step(0.2);
+        if (!PressIfResponsive("CampaignManager.Invade")) {
+            PressIfResponsive("CampaignManager.CloseSettlementPanel");
+            return;
+        }
+        Do("until scene InvasionScene 10");
+        Battle<InvasionManager>(
+            "invasion", std::to_string(next), [] { return InvasionManager::instance.get(); },
+            "InvasionManager.StartInvasion", "InvasionManager.ToCampaign");
+    }
+
+public:
+    std::string storePath_;
+
+private:
+    const Options& options_;
+    const Policy& policy_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::ostringstream said_, errors_;
+    std::unique_ptr<Driver> driver_;
+    int day_ = 1, sittingCount_ = 0, outings_ = 0, campaignTurn_ = 0;
+    uint64_t sittingStart_ = 0;
+    double sittingLength_ = 0, playedBefore_ = 0;
+    std::string storeDump_;
+    bool trace_ = std::getenv("MERLON_BOT_TRACE") != nullptr;  // every command and answer on err
+};
+
+}  // namespace
+
+const char* Policies() { return "careful, eager, idle"; }
+bool KnownPolicy(const std::string& name) { return Find(name) != nullptr; }
+
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
+    const Policy* policy = Find(options.policy);
+    if (!policy) {
+        err << "error: unknown policy " << options.policy << " (" << Policies() << ")\n";
+        return 1;
+    }
+    if (!(options.days > 0) || options.days > 366) {
+        err << "error: days must be more than 0 and at most 366\n";
+        return 1;
+    }
+    if (!(options.minutes >= 0) || options.minutes > 600) {
+        err << "error: minutes must be from 0 to 600\n";
+        return 1;
+    }
+    std::string dir;
+    std::string store = options.store;
+    if (store.empty()) {
+        char pattern[] = "/tmp/merlon-bot-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            err << "error: no temporary folder for the store\n";
+            return 1;
+        }
+        dir = pattern;
+        store = dir + "/save.db";
+    }
+    int code = 0;
+    {
+        Player player(options, *policy, out, err);
+        player.storePath_ = store;
+        try {
+            player.Play();
+        } catch (const Failure& f) {
+            err << "error: bot " << options.policy << ": " << f.what << "\n";
+            code = 1;
+        }
+    }
+    if (!dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    return code;
+}
+
+}  // namespace Bot
