@@ -211,6 +211,8 @@ private:
         sittingStart_ = Clock::NowTicks();
         sittingLength_ = (options_.minutes > 0 ? options_.minutes : sitting.minutes) * 60;
         Do("start");
+        // A new save's title waits for the player's choice; a returning player's moves on by itself.
+        PressIfResponsive("SkipTutorialOffer.Play");
         Do("until scene City 30");
         Step(1);
         if (SaveStore::GetInt(Keys::TutorialProgress, 0) < kTutorialDone) Tutorial();
