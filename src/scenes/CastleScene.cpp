@@ -1,6 +1,7 @@
 // scenes/CastleScene.cpp — the castle mode's home: the town (ten buildings, sixteen houses and the
 // chest) around x 2, and east of it the wall with its gate at x 62 and the field the waves cross to
 // reach it (the fight is watched from x 75 to 115). Silver pays for everything here.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "city/Chest.h"
 #include "city/HouseScript.h"
 #include "core/Vocabulary.h"
+#include "military/FightCamera.h"
 #include "military/HeroScript.h"
 #include "military/ResearchManager.h"
 #include "platform/Audio.h"
@@ -106,6 +108,11 @@ constexpr Vec3 kTowers[2] = {{kWallX, 0, 10}, {kWallX, 0, 30}};
 constexpr Vec3 kTownCamera{4, 28, -6}, kTownCameraPortrait{5, 70, -30};
 constexpr Vec3 kFieldCamera{88, 30, -10}, kFieldCameraPortrait{84, 62, -24};
 constexpr float kCameraPitch = 52;
+// A side-on pan (a drag across the ground, A and D) moves each view's camera along x. The town's from
+// x -5 to 9: on a tall phone the barracks row (x -21) and the last houses (x 31) each come into full view.
+constexpr float kTownPanMinX = -5, kTownPanMaxX = 9;
+// The field's from x 75, the gate and wall walk still in view, to 115, over the enemy's spawn points.
+constexpr float kFieldPanMinX = 75, kFieldPanMaxX = 115;
 
 namespace CastleColors {
 constexpr Color Grass{0.36f, 0.52f, 0.27f, 1}, Road{0.55f, 0.47f, 0.35f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
@@ -137,11 +144,14 @@ constexpr KindRow kKindRows[GameManager::kKinds] = {
 // ---- components of this scene -----------------------------------------------------------------------
 
 // Which part of the castle the camera shows: the field while a fight runs or the defences are open,
-// the town otherwise; the player switches between them in the preparation.
+// the town otherwise; the player switches between them in the preparation. Height and distance are the
+// view's; x is the pan's (`keys` and the drag), held to the view's limits and reset to the view's own
+// place whenever the view changes.
 class CastleView : public Component {
 public:
     bool field = false;
     Ref<GameObject> defencesPanel;
+    Ref<FightCamera> keys;
     void ShowTown() { field = false; }
     void ShowField() { field = true; }
     void LateUpdate() override {
@@ -149,10 +159,19 @@ public:
         bool fighting = manager && (manager->canLose || manager->gameWon || manager->gameLost);
         bool onField = field || fighting || (defencesPanel && defencesPanel->activeInHierarchy());
         bool portrait = PortraitScreen();
-        gameObject().localPosition = onField ? (portrait ? kFieldCameraPortrait : kFieldCamera)
-                                             : (portrait ? kTownCameraPortrait : kTownCamera);
+        Vec3 at = onField ? (portrait ? kFieldCameraPortrait : kFieldCamera)
+                          : (portrait ? kTownCameraPortrait : kTownCamera);
+        const float minX = onField ? kFieldPanMinX : kTownPanMinX,
+                    maxX = onField ? kFieldPanMaxX : kTownPanMaxX;
+        if (placed_ && shownField_ == onField) at.x = std::clamp(gameObject().localPosition.x, minX, maxX);
+        placed_ = true, shownField_ = onField;
+        if (FightCamera* k = keys.get()) k->minX = minX, k->maxX = maxX;
+        gameObject().localPosition = at;
         gameObject().localRotation = Quat::Euler(kCameraPitch, 0, 0);
     }
+
+private:
+    bool placed_ = false, shownField_ = false;
 };
 
 // The gate's health bar over the gate, while a fight runs.
@@ -801,6 +820,8 @@ void Build(Scene& scene) {
     camera.tag = "MainCamera";
     camera.Add<Camera>().farClip = 400;
     parts.view = &camera.Add<CastleView>();
+    AddFieldPan(camera, kTownPanMinX, kTownPanMaxX);
+    parts.view->keys = Ref<FightCamera>(*camera.Get<FightCamera>());
     parts.view->LateUpdate();
 
     GameObject& managerObject = scene.Create("GameManager");

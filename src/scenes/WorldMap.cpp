@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "campaign/CampaignCamera.h"
 #include "campaign/DungeonScript.h"
 #include "campaign/VillageScript.h"
 #include "core/Vocabulary.h"
@@ -51,12 +52,32 @@ constexpr Color Plain{0.45f, 0.58f, 0.3f, 1}, Roof{0.62f, 0.3f, 0.2f, 1}, Wall{0
     Blue{0.2f, 0.45f, 0.95f, 1}, Red{0.85f, 0.2f, 0.15f, 1};
 }  // namespace MapColors
 
+// A finger dragged across the plain pulls it along (the campaign map's drag), up to 12 m either side and
+// from 6 m south to 12 m north of the camera's place: the outer villages (x -22, 20) and the dungeon's
+// mouth (z 42) come well inside an upright screen, and the plain still fills it.
+constexpr float kPanX = 12, kPanSouth = 6, kPanNorth = 12;
+
+// The camera's place for the screen's orientation, with the drag's limits around it; the drag keeps its
+// position until the screen turns.
 class MapCamera : public Component {
 public:
+    Ref<CampaignCamera> drag;
     void LateUpdate() override {
-        gameObject().localPosition = PortraitScreen() ? kCameraPortrait : kCamera;
+        const bool portrait = PortraitScreen();
+        if (placed_ && portrait == portrait_) return;
+        placed_ = true, portrait_ = portrait;
+        const Vec3 at = portrait ? kCameraPortrait : kCamera;
+        gameObject().localPosition = at;
         gameObject().localRotation = Quat::Euler(kCameraPitch, 0, 0);
+        if (CampaignCamera* d = drag.get()) {
+            d->minX = at.x - kPanX, d->maxX = at.x + kPanX;
+            d->minY = d->maxY = at.y;
+            d->minZ = at.z - kPanSouth, d->maxZ = at.z + kPanNorth;
+        }
     }
+
+private:
+    bool placed_ = false, portrait_ = false;
 };
 
 GameObject& Marker(Scene& scene, const std::string& name, Vec3 at, float size) {
@@ -101,7 +122,9 @@ void Build(Scene& scene) {
     GameObject& camera = scene.Create("Main Camera");
     camera.tag = "MainCamera";
     camera.Add<Camera>().farClip = 400;
-    camera.Add<MapCamera>().LateUpdate();
+    auto& place = camera.Add<MapCamera>();
+    place.drag = Ref<CampaignCamera>(camera.Add<CampaignCamera>());
+    place.LateUpdate();
 
     GameObject& world = scene.Create("World");
     AddScenery(world, "Plain", {0, -0.05f, 18}, {P(Shape::Box, {}, {220, 0.1f, 160}, MapColors::Plain)});

@@ -1,6 +1,6 @@
-// The battle scenes' cameras pan sideways across their fields: A and D, and a drag across the field where
-// the scene has the side-on drag, within each scene's limits, in both orientations; height and distance
-// stay, and a press that starts on a control moves nothing.
+// The battle scenes' cameras, and the castle's over its town, pan sideways: A and D, and a drag across the
+// ground where the scene has the side-on drag, within each scene's limits, in both orientations; height
+// and distance stay, and a press that starts on a control moves nothing.
 #include "platform/Camera.h"
 #include "scenes/CityFixture.h"
 
@@ -9,14 +9,16 @@ namespace {
 struct PannedScene {
     const char* scene;
     float minX, maxX;
-    bool sideOnDrag;    // the invasion drags with its own camera instead
-    const char* start;  // the fight's start control, where there is one
+    bool sideOnDrag;           // the invasion drags with its own camera instead
+    const char* start;         // the fight's start control, where there is one
+    float startX[2] = {0, 0};  // where the camera opens, in landscape and upright
 };
 const PannedScene kPanned[] = {
     {Scenes::FightScene, -12, 12, true, "FightManager.StartFight"},
     {Scenes::DungeonScene, -5, 5, true, nullptr},
     {Scenes::MonsterHuntScene, -8, 8, true, "MonsterHuntManager.StartMonsterHunt"},
     {Scenes::InvasionScene, -14, 14, false, "InvasionManager.StartInvasion"},
+    {Scenes::CastleScene, -5, 9, true, nullptr, {4, 5}},
 };
 
 class BattleCamerasTest : public CityFixture, public ::testing::WithParamInterface<bool> {
@@ -59,7 +61,7 @@ TEST_P(BattleCamerasTest, TheFieldPansSidewaysWithinItsLimits) {
         }
         Time::SetTimeScale(1);
         const Vec3 start = View().position();
-        EXPECT_EQ(start.x, 0);
+        EXPECT_EQ(start.x, s.startX[GetParam() ? 1 : 0]);
         Hold(Key::D, 2);
         const float step = 30.f / 60.f;  // one frame of the keys
         EXPECT_GE(View().position().x, s.maxX - 1e-3f);
