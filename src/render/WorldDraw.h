@@ -16,8 +16,11 @@ class Animator;
 
 namespace render {
 
-enum class MeshKind : int { Box, Cylinder, Cone, Sphere, Plane };
-inline constexpr int kMeshKinds = 5;
+// Round shapes come in two levels of detail: the coarse ones for parts a few pixels across on screen
+// (a soldier's head far down the field), where a software renderer's time goes on setting up
+// triangles no one can tell apart.
+enum class MeshKind : int { Box, Cylinder, Cone, Sphere, Plane, CoarseCylinder, CoarseCone, CoarseSphere };
+inline constexpr int kMeshKinds = 8;
 
 // Laid out as the instance buffer: three rows of the placement, three rows of the normal matrix, colour.
 struct Instance {
@@ -98,6 +101,23 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
 // beyond one of its six planes); the ones left are what the GPU must transform and clip. Returns how
 // many were dropped.
 size_t CullOutsideView(WorldFrame& frame, const Mat4& viewProjection);
+
+// The sun's view for the shadow map: an orthographic box along the sun's direction around the opaque
+// shapes (planes lie flat and cast nothing) whose centres lie within `reach` metres ahead of the eye
+// along `forward`, so a long road does not thin the map out over land no one looks at closely. The box
+// moves in whole texels of a `mapSize` map and grows in steps, so shadows stand still while the camera
+// pans. Returns false (and leaves `viewProjection` alone) when nothing casts.
+struct SunView {
+    Mat4 viewProjection;    // world to clip space of the map
+    float texelMetres = 0;  // one texel's width on the ground, about
+};
+bool FitSunView(const WorldFrame& frame, Vec3 toSun, Vec3 eye, Vec3 forward, float reach, int mapSize,
+                SunView& out);
+
+// Moves the round instances whose bounding sphere spans fewer than `pixels` pixels across on screen
+// to their coarse meshes. `pixelsPerMetre` is the screen's pixels per metre at one metre ahead of the
+// eye (height / (2 tan(fov / 2)) for a perspective view). Returns how many moved.
+size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels);
 
 // Appends the instances of one Look part placed by `placement` (capsules become a cylinder and two
 // spheres). Zero-sized parts add nothing.
