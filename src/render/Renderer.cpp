@@ -62,10 +62,24 @@ GLuint Link(GlBackend backend, const char* vertex, const char* fragment, std::st
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// Ground shadows while a frame holds at most this many shapes (see Draw).
+constexpr size_t kGroundShadowsUpTo = 1500, kGroundShadowsMargin = 300;
+
+// What casts a shadow onto the ground in the light setting: shapes whose top is above the flat plots and
+// whose longest side is over 0.8 m (a tree, a tower, a wall; not a soldier's arm).
+bool CastsOnTheGround(const Instance& i) {
+    const float* r = i.row;
+    const float top = r[7] + 0.5f * (std::abs(r[4]) + std::abs(r[5]) + std::abs(r[6]));
+    float longest = 0;
+    for (int c = 0; c < 3; ++c)
+        longest = std::max(longest, std::sqrt(r[c] * r[c] + r[4 + c] * r[4 + c] + r[8 + c] * r[8 + c]));
+    return top > 0.3f && longest > 0.8f;
+}
+
 // Round shapes whose parts cover fewer pixels than this across take the coarse meshes.
 constexpr float kCoarseBelowPixels = 14;
 
-MeshData MeshFor(MeshKind kind) {
+MeshData BuildMeshOf(MeshKind kind) {
     switch (kind) {
         case MeshKind::Box:
             return BuildBox();
@@ -341,7 +355,7 @@ bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string&
     gl::BindVertexArray(0);
 
     for (int k = 0; k < kMeshKinds; ++k) {
-        MeshData data = MeshFor(static_cast<MeshKind>(k));
+        MeshData data = BuildMeshOf(static_cast<MeshKind>(k));
         auto& m = gpu->meshes[k];
         gl::GenVertexArrays(1, &m.vao);
         gl::BindVertexArray(m.vao);
@@ -482,7 +496,7 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
     drawAll(world_.opaque, false);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (quality_.shadows == Quality::Shadows::Ground) {
+    if (quality_.shadows == Quality::Shadows::Ground && groundShadowsOn_) {
         // Every shape flattened along the sun's rays onto a plane just above the ground, in one dark
         // see-through colour. All of it lies in that plane, so where two shadows overlap the second
         // fails the depth test the first wrote: a pixel darkens once, however many shapes shade it.
@@ -494,12 +508,22 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
         gl::Uniform3f(gpu_->uGroundToLight, env.toSun.x, env.toSun.y, env.toSun.z);
         gl::Uniform1f(gpu_->uGroundHeight, kGroundShadowHeight);
         gl::Uniform4f(gpu_->uGroundColor, kGroundShadow.r, kGroundShadow.g, kGroundShadow.b, kGroundShadow.a);
+        // Only the big shapes go through (trees, towers, walls): a software renderer's time is the
+        // vertices it shades, and units lie on blobs of their own.
         for (int k = 0; k < kMeshKinds; ++k) {
-            if (k == static_cast<int>(MeshKind::Plane) || world_.opaque[k].empty()) continue;
+            auto& casters = groundCasters_[k];
+            casters.clear();
+            if (k == static_cast<int>(MeshKind::Plane)) continue;
+            for (const Instance& i : world_.opaque[k])
+                if (CastsOnTheGround(i)) casters.push_back(i);
+            if (casters.empty()) continue;
             auto& m = gpu_->meshes[k];
             gl::BindVertexArray(m.vao);
+            gl::BindBuffer(GL_ARRAY_BUFFER, m.instances);
+            gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(casters.size() * sizeof(Instance)), casters.data(),
+                           GL_STREAM_DRAW);
             gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                      static_cast<GLsizei>(world_.opaque[k].size()));
+                                      static_cast<GLsizei>(casters.size()));
         }
         gl::DepthFunc(GL_LEQUAL);
         gl::Enable(GL_CULL_FACE);
@@ -510,7 +534,7 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
     gl::DepthMask(GL_TRUE);
     // The transparent lists took the buffers: the opaque ones go back for the next pass of this frame.
     for (int k = 0; k < kMeshKinds; ++k)
-        if (!world_.transparent[k].empty() && !world_.opaque[k].empty()) {
+        if ((!world_.transparent[k].empty() || !groundCasters_[k].empty()) && !world_.opaque[k].empty()) {
             gl::BindBuffer(GL_ARRAY_BUFFER, gpu_->meshes[k].instances);
             gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(world_.opaque[k].size() * sizeof(Instance)),
                            world_.opaque[k].data(), GL_STREAM_DRAW);
@@ -530,6 +554,9 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
     float fog[2] = {0, 0};
     bool shadowed = false;
     if (camera) {
+        world_.unitShadowsTowardSun.reset();
+        if (quality_.shadows == Quality::Shadows::Ground && groundShadowsOn_)
+            world_.unitShadowsTowardSun = env.toSun;
         CollectWorld(runtime, now, poses_, world_);
         vp = camera->ViewProjectionMatrix();
         CullOutsideView(world_, vp);
@@ -548,6 +575,12 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
                               float(height) / (2 * std::tan(camera->fieldOfView * Mathf::Deg2Rad * 0.5f)),
                               kCoarseBelowPixels);
         stats_.instances = world_.InstanceCount();
+        // Ground shadows cost a software renderer about as much again as the shapes that cast them: a
+        // crowded field (hundreds of soldiers) goes without them, with a margin either way so they do
+        // not flicker on and off as a fight swells and thins.
+        if (groundShadowsOn_ && stats_.instances > kGroundShadowsUpTo + kGroundShadowsMargin)
+            groundShadowsOn_ = false;
+        if (!groundShadowsOn_ && stats_.instances < kGroundShadowsUpTo) groundShadowsOn_ = true;
         // Opaque shapes nearest first, so hidden layers (the ground under the plots, under the
         // buildings) fail the depth test before they cost a colour write; see-through ones farthest
         // first, so they blend over what is behind them.

@@ -2,6 +2,7 @@
 // Draws what the scene holds: the main camera's view of every object with a Look (lit by one sun, over
 // a ground plane, under a sky), the health bars above them, and the UI on top. It knows nothing of the
 // game: a new building or unit needs a Look, not code here.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ struct Quality {
     int shadowTaps = 4;        // filtered lookups a pixel: 1 (a 2×2 soft edge) or 4 (softer)
     static Quality Full() { return {}; }
     static Quality Light() { return {Shadows::Ground, 0, 0}; }
+    static Quality Plain() { return {Shadows::None, 0, 0}; }  // the sky's and the sun's light, no shadows
     friend bool operator==(const Quality&, const Quality&) = default;
 };
 
@@ -98,6 +100,8 @@ private:
     FontAtlas font_;
     PoseMemory poses_;
     SunView sun_;
+    std::array<std::vector<Instance>, kMeshKinds> groundCasters_;
+    bool groundShadowsOn_ = true;  // the light setting's, off on a crowded field
     WorldFrame world_;
     std::unique_ptr<UiBatch> ui_;
     std::vector<DrawnText> drawnTexts_;

@@ -126,7 +126,8 @@ void main() {
 }
 )";
 
-// Shadows on the ground: each shape's points slid along the sun's rays down to a plane at uHeight.
+// Shadows on the ground: each shape's points slid along the sun's rays down to a plane at uHeight (the
+// renderer sends only the shapes that cast there).
 const char* const kGroundShadowVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iRow0;
@@ -143,7 +144,7 @@ void main() {
     float above = max(world.y - uHeight, 0.0);
     vec3 onGround = vec3(world.x - uToLight.x * above / uToLight.y, uHeight, world.z - uToLight.z * above / uToLight.y);
     gl_Position = uViewProjection * vec4(onGround, 1.0);
-    if (!CASTS(iRow1)) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+
 }
 )";
 

@@ -6,6 +6,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
+#include "render/Icons.h"
 
 namespace render {
 namespace {
@@ -81,6 +82,7 @@ SpriteStyle StyleOf(std::string_view sprite) {
     if (sprite == "panel") return SpriteStyle::Panel;
     if (sprite == "button") return SpriteStyle::Button;
     if (sprite.starts_with("glyph:")) return SpriteStyle::Glyph;
+    if (sprite.starts_with("icon:")) return SpriteStyle::Icon;
     return SpriteStyle::Rounded;
 }
 
@@ -179,6 +181,15 @@ void UiBatch::Radial(const ScreenRect& shape, Color c, float radius, float amoun
         push(edge(angles[i]));
         push(edge(angles[i + 1]));
     }
+}
+
+void UiBatch::Polygon(const std::vector<Vec2>& points, Color c) {
+    if (points.size() < 3 || c.a <= 0) return;
+    // Far inside a huge shape: the shape program's cut leaves every pixel whole.
+    const float shape[4] = {0, 0, 1e6f, 1e6f}, style[4] = {0, 0, 0, 0};
+    const float u = font_.solidU(), v = font_.solidV();
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        for (const Vec2& q : {points[0], points[i], points[i + 1]}) Push(q.x, q.y, u, v, c, shape, style);
 }
 
 void UiBatch::Glyph(char32_t ch, const ScreenRect& box, Color c) {
@@ -308,7 +319,9 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
                            : style == SpriteStyle::Circle ? 1e9f
                            : style == SpriteStyle::Panel  ? kPanelRadius * s
                                                           : kRoundedRadius * s;
-            if (style == SpriteStyle::Glyph) {
+            if (style == SpriteStyle::Icon) {
+                DrawIcon(batch, std::string_view(img.sprite).substr(5), r, greyed ? 0.5f : 1.f);
+            } else if (style == SpriteStyle::Glyph) {
                 auto cps = DecodeUtf8(std::string_view(img.sprite).substr(6));
                 if (!cps.empty()) batch.Glyph(cps[0], r, c);
             } else {

@@ -74,6 +74,8 @@ public:
     // (down to half) when it would not fit. Returns what was drawn.
     DrawnText Text(std::string_view text, const ScreenRect& box, float lineHeight, TextAlign align, bool wrap,
                    Color c, bool bold = false);
+    // A filled polygon, convex (or star-shaped) about its first point, with hard edges.
+    void Polygon(const std::vector<Vec2>& points, Color c);
     // One glyph filling `box` (icons drawn from the font).
     void Glyph(char32_t c, const ScreenRect& box, Color color);
 
@@ -91,9 +93,9 @@ private:
 
 // Sprite ids the UI can name (there are no picture files): "" a plain rectangle; "rounded" soft corners;
 // "circle" a disc; "panel" a rounded card with a rim and a shadow; "button" a rounded key with a
-// darker lower edge; "glyph:X" the character X from the font as an icon. Any other id draws as
-// "rounded".
-enum class SpriteStyle { Plain, Rounded, Circle, Panel, Button, Glyph };
+// darker lower edge; "glyph:X" the character X from the font as an icon; "icon:NAME" one of the game's
+// icons (render/Icons.h). Any other id draws as "rounded".
+enum class SpriteStyle { Plain, Rounded, Circle, Panel, Button, Glyph, Icon };
 SpriteStyle StyleOf(std::string_view sprite);
 
 // The dark fill of a full-screen overlay where no scene shows through it.

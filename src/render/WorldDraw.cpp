@@ -39,6 +39,26 @@ MeshKind MeshFor(Shape s) {
 }
 
 uint64_t KeyOf(const Object& o) { return uint64_t(o.slot()) << 32 | o.generation(); }
+
+// A unit's shadow on the ground for the ground-shadows setting: a flat dark disc as wide as the unit,
+// stretched and moved a little away from the sun.
+constexpr Color kUnitShadow{0.04f, 0.05f, 0.1f, 0.32f};
+constexpr float kUnitShadowHeight = 0.05f;
+void AddUnitShadow(WorldFrame& frame, const GameObject& o, Vec3 lo, Vec3 hi, Vec3 toSun) {
+    const Vec3 scale = o.lossyScale();
+    const float width = std::max((hi.x - lo.x) * scale.x, (hi.z - lo.z) * scale.z);
+    const float height = (hi.y - lo.y) * scale.y;
+    const float r = std::max(width * 0.6f, 0.35f);
+    Vec3 away{-toSun.x, 0, -toSun.z};
+    const float len = away.Length();
+    away = len > 1e-4f ? away * (1.f / len) : Vec3{};
+    const float stretch = std::clamp(height * 0.25f, 0.f, r);
+    const Vec3 p = o.position();
+    const Vec3 centre{p.x + away.x * stretch, kUnitShadowHeight, p.z + away.z * stretch};
+    const Quat turn = Quat::LookRotation(len > 1e-4f ? away : Vec3{0, 0, 1});
+    AddInstance(frame, MeshKind::CoarseSphere, Mat4::TRS(centre, turn, {2 * r, 0.02f, 2 * r + 2 * stretch}),
+                kUnitShadow);
+}
 }  // namespace
 
 void WorldFrame::Clear() {
@@ -295,6 +315,8 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
                       std::max(hi.z, p.offset.z + half.z)};
             }
             if (look->parts.empty()) lo = hi = {};
+            if (frame.unitShadowsTowardSun && look->pose == Pose::Unit && !look->parts.empty())
+                AddUnitShadow(frame, o, lo, hi, *frame.unitShadowsTowardSun);
             const auto& state = memory.Observe(o, animator, now);
             float phase = static_cast<float>(o.slot() % 17) / 17.f;
             placement = placement * PoseMatrix(state, now, lo, hi, phase, look->pose);

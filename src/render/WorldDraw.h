@@ -4,6 +4,7 @@
 // health bars above objects that show one. No GL here, so it is tested headless.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,10 @@ struct WorldFrame {
     std::array<std::vector<Instance>, kMeshKinds> opaque, transparent;
     std::vector<HealthBar> bars;
     std::vector<WorldLabel> labels;
+    // Set (to the direction toward the sun) by whoever collects for the ground-shadows setting: every
+    // unit then gets one soft dark blob on the ground, a little away from the sun, instead of each of
+    // its small parts casting a shadow of its own. Kept by Clear.
+    std::optional<Vec3> unitShadowsTowardSun;
     void Clear();
     size_t InstanceCount() const;
 };

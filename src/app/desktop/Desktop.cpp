@@ -72,6 +72,8 @@ render::Quality PickQuality(const DesktopOptions& o, const GlWindow& window) {
             return render::Quality::Full();
         case DesktopOptions::Quality::Light:
             return render::Quality::Light();
+        case DesktopOptions::Quality::Plain:
+            return render::Quality::Plain();
         case DesktopOptions::Quality::Auto:
             break;
     }
@@ -453,7 +455,7 @@ std::string DesktopUsage() {
            "[--size WxH]\n"
            "       merlon --autoplay SCRIPT [--shots DIR] [--size WxH]\n"
            "       merlon --bench FRAMES [--script FILE] [--size WxH] [--units N]\n"
-           "       (any mode) --quality auto|full|light\n";
+           "       (any mode) --quality auto|full|light|plain\n";
 }
 
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& message) {
@@ -508,7 +510,7 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
                 return false;
             }
         } else if (a == "--quality") {
-            if (!need("auto, full or light")) return false;
+            if (!need("auto, full, light or plain")) return false;
             std::string q = v;
             if (q == "auto")
                 o.quality = DesktopOptions::Quality::Auto;
@@ -516,8 +518,10 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
                 o.quality = DesktopOptions::Quality::Full;
             else if (q == "light")
                 o.quality = DesktopOptions::Quality::Light;
+            else if (q == "plain")
+                o.quality = DesktopOptions::Quality::Plain;
             else {
-                message = "--quality needs auto, full or light, not " + q;
+                message = "--quality needs auto, full, light or plain, not " + q;
                 return false;
             }
         } else if (a == "--size") {

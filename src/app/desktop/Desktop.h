@@ -21,7 +21,7 @@ struct DesktopOptions {
     int units = 0;           // bench: units kept on a gate defence's field (0: the fight as scripted)
     // How much light the renderer works out: the lighter setting on a software renderer where the game
     // plays (the window and its benchmark), the full one for pictures and on a GPU.
-    enum class Quality { Auto, Full, Light } quality = Quality::Auto;
+    enum class Quality { Auto, Full, Light, Plain } quality = Quality::Auto;
     double quitAfter = 0;       // play: quit as the window's close control would, after this many seconds
     int samples = 4;            // multisampling of pictures and the window
     bool samplesGiven = false;  // asked for: kept even on a software renderer
