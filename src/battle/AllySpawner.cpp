@@ -1,9 +1,7 @@
 #include "battle/AllySpawner.h"
 
-#include "battle/FightManager.h"
-#include "campaign/DungeonManager.h"
-#include "campaign/InvasionManager.h"
-#include "campaign/MonsterHuntManager.h"
+#include "battle/BattleHost.h"
+#include "core/Vocabulary.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 
@@ -13,44 +11,18 @@ void AllySpawner::Start() {
 }
 
 void AllySpawner::GetUnitSpawnIndex() {
-    infantrySpawnIndex = SaveStore::GetInt("equippedInfantry", 0);
-    spearmanSpawnIndex = SaveStore::GetInt("equippedSpearman", 0);
-    archerSpawnIndex = SaveStore::GetInt("equippedArcher", 0);
-    mageSpawnIndex = SaveStore::GetInt("equippedMage", 0);
-    cavalrySpawnIndex = SaveStore::GetInt("equippedCavalry", 0);
-}
-
-bool AllySpawner::ReadPool(float& pool) {
-    if (FightManager::instance) {
-        pool = FightManager::commandPoints;
-    } else if (InvasionManager::instance) {
-        pool = InvasionManager::commandPoints;
-    } else if (DungeonManager* dungeon = DungeonManager::instance.get()) {
-        pool = dungeon->commandPoints;
-    } else if (MonsterHuntManager* hunt = MonsterHuntManager::instance.get()) {
-        pool = hunt->commandPoints;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void AllySpawner::SpendPool(float amount) {
-    if (FightManager* fight = FightManager::instance.get())
-        fight->SubstractCommandPoints(amount);
-    else if (InvasionManager* invasion = InvasionManager::instance.get())
-        invasion->SubstractCommandPoints(amount);
-    else if (DungeonManager* dungeon = DungeonManager::instance.get())
-        dungeon->SubstractCommandPoints(amount);
-    else if (MonsterHuntManager* hunt = MonsterHuntManager::instance.get())
-        hunt->SubstractCommandPoints(amount);
+    // The deck's equipped tiers, by the roster's order: infantry, spearman, archer, cavalry, mage.
+    infantrySpawnIndex = SaveStore::GetInt(RosterKeys::City[0].equipped, 0);
+    spearmanSpawnIndex = SaveStore::GetInt(RosterKeys::City[1].equipped, 0);
+    archerSpawnIndex = SaveStore::GetInt(RosterKeys::City[2].equipped, 0);
+    mageSpawnIndex = SaveStore::GetInt(RosterKeys::City[4].equipped, 0);
+    cavalrySpawnIndex = SaveStore::GetInt(RosterKeys::City[3].equipped, 0);
 }
 
 void AllySpawner::Update() {
     if (!itsActive) return;
-    ReadPool(commandPoints);
-    DungeonManager* dungeon = DungeonManager::instance.get();
-    if (!dungeon || dungeon->allies <= 9) CheckIfCanSpawnUnit();
+    BattleHost::ReadPool(commandPoints);
+    if (BattleHost::DeploymentOpen()) CheckIfCanSpawnUnit();
 }
 
 void AllySpawner::CheckIfCanSpawnUnit() {
@@ -76,7 +48,7 @@ void AllySpawner::Deploy(const std::vector<Template>& prefabs, int spawnIndex, f
         Log("no template for tier ", spawnIndex);
         return;
     }
-    SpendPool(cost);
+    BattleHost::SpendPool(cost);
     GameObject* first = friendlySpawnPoint[0].get();
     Quat rotation = first ? first->rotation() : Quat{};
     for (auto& point : friendlySpawnPoint)

@@ -42,7 +42,4 @@ public:
 private:
     void CheckIfCanSpawnUnit();
     void Deploy(const std::vector<Template>& prefabs, int spawnIndex, float cost);
-    // The pool of the first battle manager present, or nothing.
-    static bool ReadPool(float& pool);
-    static void SpendPool(float amount);
 };

@@ -1,19 +1,19 @@
 #include "battle/ArcherScript.h"
 
+#include "battle/BattleHost.h"
 #include "battle/BulletScript.h"
+#include "battle/Combat.h"
 #include "battle/Healthscript.h"
 #include "battle/TargetSearch.h"
-#include "campaign/DungeonManager.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
-#include "platform/Time.h"
 
 void ArcherScript::Start() {
     GameObject& self = gameObject();
     if (!healthscript) healthscript = self.Get<Healthscript>();
     if (!anim) anim = self.Get<Animator>();
-    const char* key = unitType == UnitKinds::Archer ? "ArcherDamageUpgradeLevel"
-                      : unitType == UnitKinds::Mage ? "MageDamageUpgradeLevel"
+    const char* key = unitType == UnitKinds::Archer ? RosterKeys::City[2].damageLevel
+                      : unitType == UnitKinds::Mage ? RosterKeys::City[4].damageLevel
                                                     : nullptr;
     if (key) {
         damageLevel = SaveStore::GetInt(key, 0);
@@ -25,22 +25,16 @@ void ArcherScript::Start() {
     if (NavAgent* legs = agent.get(); legs && rallyPoint) legs->SetDestination(rallyPoint->position());
     dead = false;
     m_MyAudioSource = self.Get<AudioSource>();
-    if (DungeonManager* dungeon = DungeonManager::instance.get()) dungeon->AddAlly(1);
+    BattleHost::AllyJoined();
 }
 
-void ArcherScript::ScanForTarget() {
-    TargetSearch::Found best = TargetSearch::Nearest(enemyTag, gameObject().position());
-    if (best && best.distance <= range) {
-        target = best.object;
-        if (NavAgent* legs = agent.get(); legs && !dead) legs->SetDestination(best.object->position());
-    } else {
-        target.reset();
-    }
-}
+void ArcherScript::ScanForTarget() { Combat::ChaseNearest(*this); }
 
 void ArcherScript::Update() {
     if (dead) return;
-    meleeAttackCountdown -= Time::deltaTime();
+    // An archer's countdown runs first thing on every frame it stands, target or not, and its shot
+    // is checked after: it shoots every attackRate seconds while its foe stays in range.
+    Combat::RunCountdown(meleeAttackCountdown);
     if (Healthscript* health = healthscript.get(); health && health->currentHealth <= 0) {
         StartRoutine(DeathRoutine());
         return;
@@ -60,11 +54,10 @@ void ArcherScript::Update() {
         return;
     }
     if (remainingDistance <= attackRange) {
-        if (meleeAttackCountdown <= 0) {
+        Combat::StrikeWhenReady(meleeAttackCountdown, true, attackRate, [&] {
             Shoot();
             if (legs) legs->Stop();
-            meleeAttackCountdown = attackRate;
-        }
+        });
         return;
     }
     if (a) a->SetInteger("Condition", Condition::Moving);
@@ -103,6 +96,6 @@ Routine ArcherScript::DeathRoutine() {
     gameObject().tag = Tags::DeadAlly;
     if (NavAgent* legs = agent.get()) legs->SetEnabled(false);
     co_await Wait(2);
-    if (DungeonManager* dungeon = DungeonManager::instance.get()) dungeon->AddAlly(-1);
+    BattleHost::AllyLeft();
     Destroy(gameObject());
 }

@@ -8,7 +8,7 @@
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
 
-void ArrowBarrage::Start() { damage = static_cast<float>(SaveStore::GetInt("towerLevel", 0)) * 10 + 15; }
+void ArrowBarrage::Start() { damage = static_cast<float>(SaveStore::GetInt(Keys::TowerLevel, 0)) * 10 + 15; }
 
 void ArrowBarrage::Update() {
     if (remainingCooldown > 0)

@@ -1,49 +1,33 @@
 #include "battle/EnemyInfantry.h"
 
-#include "battle/FightManager.h"
+#include "battle/BattleHost.h"
+#include "battle/Combat.h"
 #include "battle/FloatingText.h"
 #include "battle/Healthscript.h"
 #include "battle/ObjectHealth.h"
 #include "battle/TargetSearch.h"
-#include "campaign/InvasionManager.h"
 #include "core/Accounts.h"
 #include "core/DailyCounters.h"
 #include "core/Vocabulary.h"
 #include "platform/Physics.h"
-#include "platform/Time.h"
-
-int EnemyInfantry::StrengthPercent() {
-    if (FightManager* manager = FightManager::instance.get())
-        return static_cast<int>(manager->enemyBonusLevel) * 5 + 100;
-    if (InvasionManager* manager = InvasionManager::instance.get()) return manager->enemyStrength * 5 + 100;
-    return 100;
-}
 
 void EnemyInfantry::Start() {
     GameObject& self = gameObject();
     agent = self.Get<NavAgent>();
     if (!anim) anim = self.Get<Animator>();
-    if (InvasionManager::instance) {
+    if (BattleHost::EnemyDefends()) {
         rallyPoint = FindWithTag(Tags::EnemyRallyPoint);
         if (NavAgent* legs = agent.get(); legs && rallyPoint) legs->SetDestination(rallyPoint->position());
         range = kInvasionRange;
     }
-    damage = damage * static_cast<float>(StrengthPercent()) / 100;
+    damage = damage * static_cast<float>(BattleHost::StrengthPercent()) / 100;
     m_Collider = self.Get<Collider>();
     audioSource = self.Get<AudioSource>();
     TargetSearch::ScanEvery(*this, 0.5, [this] { ScanForTarget(); });
     dead = false;
 }
 
-void EnemyInfantry::ScanForTarget() {
-    TargetSearch::Found best = TargetSearch::Nearest(enemyTag, gameObject().position());
-    if (best && best.distance <= range) {
-        target = best.object;
-        if (NavAgent* legs = agent.get(); legs && !dead) legs->SetDestination(best.object->position());
-    } else {
-        target.reset();
-    }
-}
+void EnemyInfantry::ScanForTarget() { Combat::ChaseNearest(*this); }
 
 void EnemyInfantry::Update() {
     if (dead) return;
@@ -55,19 +39,11 @@ void EnemyInfantry::Update() {
     if (Animator* a = anim.get())
         a->SetInteger("Condition",
                       remainingDistance <= stoppingDistance ? Condition::Idle : Condition::Moving);
-    if (GameObject* foe = target.get()) {
-        GameObject& self = gameObject();
-        Vec3 to = foe->position() - self.position();
-        self.SetRotation(Quat::YawBlendTowards(self.rotation(), to, Time::deltaTime() * turnSpeed));
-        if (Vec3::Distance(self.position(), foe->position()) <= meleeAttackRange &&
-            meleeAttackCountdown <= 0) {
-            MeleeAttack();
-            meleeAttackCountdown = 1 / meleeAttackRate;
-        }
-        meleeAttackCountdown -= Time::deltaTime();
-    } else if (InvasionManager::instance && legs && rallyPoint) {
+    // A foot soldier's countdown stands while it has no foe: the next one waits out what was left.
+    GameObject* foe = target.get();
+    Combat::FaceAndStrike(*this, foe, Combat::Countdown::WhileTargeted, [this] { MeleeAttack(); });
+    if (!foe && BattleHost::EnemyDefends() && legs && rallyPoint)
         legs->SetDestination(rallyPoint->position());
-    }
 }
 
 void EnemyInfantry::MeleeAttack() {
@@ -89,14 +65,7 @@ Routine EnemyInfantry::AttackAnimation() {
 void EnemyInfantry::_Die() {
     // The reward is paid by the first death only: a second hit in the same frame finds it dead.
     if (!dead) {
-        if (FightManager* manager = FightManager::instance.get()) {
-            manager->currentEnemies -= 1;
-            manager->AddCoins(coinsValue);
-            manager->AddExp(expValue);
-        } else if (InvasionManager* manager = InvasionManager::instance.get()) {
-            manager->AddCoins(coinsValue);
-            manager->AddExp(expValue);
-        }
+        BattleHost::EnemyFell({.coins = coinsValue, .exp = expValue});
         GameObject& self = gameObject();
         if (Animator* a = anim.get()) a->SetInteger("Condition", Condition::Dying);
         self.tag = Tags::DeadEnemy;

@@ -54,16 +54,13 @@ public:
     // The rising reward text shown where it falls ("+" and its coins); may be empty.
     Template coinsText;
 
+    // How far it looks for a foe where the enemy defends its own ground (the invasion).
     static constexpr float kInvasionRange = 15;
 
     void Start() override;
     void Update() override;
 
     void _Die();
-
-    // The enemy strength factor in percent: "Level" ÷ 10 steps of 5 % in the gate defence, the
-    // settlement's strength in the invasion; 100 elsewhere.
-    static int StrengthPercent();
 
 private:
     void ScanForTarget();

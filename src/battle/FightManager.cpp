@@ -6,6 +6,7 @@
 #include "battle/AllySpawner.h"
 #include "battle/FightSceneTutorial.h"
 #include "battle/GameSpeed.h"
+#include "battle/ResultText.h"
 #include "battle/Spawner.h"
 #include "core/Accounts.h"
 #include "core/Registry.h"
@@ -16,23 +17,9 @@
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
+#include "platform/UiHelpers.h"
 #include "services/AdsController.h"
 #include "services/LoadSceneWithDelay.h"
-
-namespace {
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (Text* t = text.get()) t->text = value;
-}
-// Whole numbers as the fight shows them: no decimals, rounded to the nearest.
-std::string Whole(float value) { return std::to_string(static_cast<long long>(std::lround(value))); }
-std::string Plus(int value) {
-    std::string out = "+";  // by appends: GCC 12 warns falsely on the addition
-    return out.append(std::to_string(value));
-}
-}  // namespace
 
 void FightManager::Awake() { RegisterInstance(instance, *this); }
 
@@ -45,7 +32,7 @@ void FightManager::Start() {
     BuildWall();
     GoNeutral();
     m_MyAudioSource = Ref<AudioSource>(gameObject().Get<AudioSource>());
-    towerLevel = SaveStore::GetInt("towerLevel", 0);
+    towerLevel = SaveStore::GetInt(Keys::TowerLevel, 0);
     if (DeckSelector* deck = deckSelector.get()) deck->CheckEquippedUnits();
     // The advertisements' controller outlives scenes; asking for it here has a video loading by the
     // time the first fight is won, even when the game was started straight into this scene.
@@ -53,9 +40,9 @@ void FightManager::Start() {
 }
 
 void FightManager::BuildWall() {
-    int w = SaveStore::GetInt("wallLevel", 0);
-    int a = SaveStore::GetInt("archerLevel", 0);
-    int t = SaveStore::GetInt("towerLevel", 0);
+    int w = SaveStore::GetInt(Keys::WallLevel, 0);
+    int a = SaveStore::GetInt(Keys::ArcherLevel, 0);
+    int t = SaveStore::GetInt(Keys::TowerLevel, 0);
     Show(woodWall, w <= 12);
     Show(stoneWall, w >= 13);
     Show(woodGate, w <= 6);

@@ -4,11 +4,9 @@
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
+#include "platform/UiHelpers.h"
 
 namespace {
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
 void Call(const std::function<void()>& hook) {
     if (hook) hook();
 }

@@ -1,7 +1,7 @@
 #include "battle/GateScript.h"
 
+#include "battle/BattleHost.h"
 #include "campaign/Monster.h"
-#include "campaign/MonsterHuntManager.h"
 #include "platform/Log.h"
 #include "platform/Ui.h"
 
@@ -17,7 +17,7 @@ void GateScript::SetMaxHealth(float amount) {
 
 void GateScript::Update() {
     if (!monsterHpSet) return;
-    if (MonsterHuntManager* hunt = MonsterHuntManager::instance.get()) hunt->SetMonsterHp(currentGateHealth);
+    BattleHost::ShowMonsterHealth(currentGateHealth);
 }
 
 void GateScript::TakeDamage(float damage, const std::string&) {

@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "battle/ArcherScript.h"
+#include "battle/BattleHost.h"
 #include "battle/EnemyInfantry.h"
-#include "battle/FightManager.h"
 #include "battle/FloatingText.h"
 #include "battle/PlayerInfantry.h"
 #include "battle/Ram.h"
-#include "campaign/DungeonManager.h"
 #include "campaign/Monster.h"
 #include "campaign/Skeleton.h"
 #include "core/Vocabulary.h"
@@ -19,11 +18,8 @@
 namespace {
 // The blacksmith's health level key of a kind, or null for kinds the blacksmith does not train.
 const char* HealthLevelKey(const std::string& kind) {
-    if (kind == UnitKinds::Infantry) return "InfantryHealthUpgradeLevel";
-    if (kind == UnitKinds::Spearman) return "SpearmanHealthUpgradeLevel";
-    if (kind == UnitKinds::Cavalry) return "CavalryHealthUpgradeLevel";
-    if (kind == UnitKinds::Archer) return "ArcherHealthUpgradeLevel";
-    if (kind == UnitKinds::Mage) return "MageHealthUpgradeLevel";
+    for (const RosterKeys::Kind& roster : RosterKeys::City)
+        if (kind == roster.unitType) return roster.healthLevel;
     return nullptr;
 }
 bool IsMeleeKind(const std::string& kind) {
@@ -66,14 +62,13 @@ void Healthscript::SetUpHealth() {
         Log(unitType == UnitKinds::Archer ? "archer bonus hp: " : "mage bonus hp: ", bonus);
         set(maxHealth + bonus);
     }
-    if (enemyInfantry) set(maxHealth * static_cast<float>(EnemyInfantry::StrengthPercent()) / 100);
+    if (enemyInfantry) set(maxHealth * static_cast<float>(BattleHost::StrengthPercent()) / 100);
     if (skeleton) {
-        int wave = DungeonManager::instance ? DungeonManager::instance->currentDungeonWave : 0;
-        set(maxHealth + skeleton->bonusHealthPerLevel * static_cast<float>(wave));
+        set(maxHealth + skeleton->bonusHealthPerLevel * static_cast<float>(BattleHost::EnemyWave()));
     }
     if (ram) {
-        set(maxHealth * static_cast<float>(EnemyInfantry::StrengthPercent()) / 100);
-        if (FightManager::instance) {
+        set(maxHealth * static_cast<float>(BattleHost::StrengthPercent()) / 100);
+        if (BattleHost::Current() == BattleHost::Battle::GateDefence) {
             Log("ram max hp:", _finalMaxHealth);
             Log("ram current hp:", currentHealth);
         }

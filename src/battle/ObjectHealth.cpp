@@ -1,10 +1,7 @@
 #include "battle/ObjectHealth.h"
 
-#include "battle/FightManager.h"
-#include "campaign/InvasionManager.h"
+#include "battle/BattleHost.h"
 
 void ObjectHealth::TakeDamage(float damageAmount, const std::string& damageType) {
-    if (FightManager* manager = FightManager::instance.get()) manager->DamageGate(damageAmount, damageType);
-    if (InvasionManager* manager = InvasionManager::instance.get())
-        manager->DamageGate(damageAmount, damageType);
+    BattleHost::DamageGate(damageAmount, damageType);
 }

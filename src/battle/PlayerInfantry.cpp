@@ -1,21 +1,21 @@
 #include "battle/PlayerInfantry.h"
 
 #include "battle/AttackDistance.h"
+#include "battle/BattleHost.h"
 #include "battle/BulletScript.h"
 #include "battle/GateScript.h"
 #include "battle/Healthscript.h"
 #include "battle/ObjectHealth.h"
 #include "battle/TargetSearch.h"
-#include "campaign/DungeonManager.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
 
 namespace {
 const char* DamageLevelKey(const std::string& kind) {
-    if (kind == UnitKinds::Infantry) return "InfantryDamageUpgradeLevel";
-    if (kind == UnitKinds::Spearman) return "SpearmanDamageUpgradeLevel";
-    if (kind == UnitKinds::Cavalry) return "CavalryDamageUpgradeLevel";
+    if (kind == UnitKinds::Infantry) return RosterKeys::City[0].damageLevel;
+    if (kind == UnitKinds::Spearman) return RosterKeys::City[1].damageLevel;
+    if (kind == UnitKinds::Cavalry) return RosterKeys::City[3].damageLevel;
     return nullptr;
 }
 bool IsRanged(const std::string& kind) { return kind == UnitKinds::Archer || kind == UnitKinds::Mage; }
@@ -38,7 +38,7 @@ void PlayerInfantry::Start() {
     TargetSearch::ScanEvery(*this, kScanInterval, [this] { ScanForTarget(); });
     dead = false;
     m_MyAudioSource = self.Get<AudioSource>();
-    if (DungeonManager* dungeon = DungeonManager::instance.get()) dungeon->AddAlly(1);
+    BattleHost::AllyJoined();
 }
 
 void PlayerInfantry::ApplyDamageBonus() {
@@ -163,6 +163,6 @@ Routine PlayerInfantry::DeathRoutine() {
     gameObject().tag = Tags::DeadEnemy;
     if (NavAgent* legs = agent.get()) legs->SetEnabled(false);
     co_await Wait(2);
-    if (DungeonManager* dungeon = DungeonManager::instance.get()) dungeon->AddAlly(-1);
+    BattleHost::AllyLeft();
     Destroy(gameObject());
 }

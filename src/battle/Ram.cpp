@@ -1,6 +1,6 @@
 #include "battle/Ram.h"
 
-#include "battle/FightManager.h"
+#include "battle/BattleHost.h"
 #include "battle/Healthscript.h"
 #include "battle/ObjectHealth.h"
 #include "battle/TargetSearch.h"
@@ -82,12 +82,9 @@ Routine Ram::DeathRoutine() {
     gameObject().tag = Tags::DeadEnemy;
     if (NavAgent* a = agent.get()) a->SetEnabled(false);
     Physics::SetDetectCollisions(gameObject(), false);
-    if (FightManager* manager = FightManager::instance.get()) {
-        // A ram pays its coins only: no experience and no kill. It leaves the wave's count only when the
-        // wave counted it, so an extra ram can never end a wave while counted enemies still stand.
-        if (countedInWave) manager->currentEnemies -= 1;
-        manager->AddCoins(coinsValue);
-    }
+    // A ram pays its coins only: no experience and no kill. It leaves the wave's count only when the
+    // wave counted it, so an extra ram can never end a wave while counted enemies still stand.
+    BattleHost::EnemyFell({.coins = coinsValue, .exp = 0, .counted = countedInWave});
     Destroy(gameObject(), 2);
     co_return;
 }

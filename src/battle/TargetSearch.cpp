@@ -276,7 +276,8 @@ void ScanEvery(Component& unit, double interval, std::function<void()> scan) {
     bits ^= bits >> 33;
     const double offset = static_cast<double>(bits % kScanPhases) * interval / kScanPhases;
     const double now = Time::time();
-    const double due = (std::floor((now - offset) / interval) + 1) * interval + offset;  // in (now, now + interval]
+    const double due =
+        (std::floor((now - offset) / interval) + 1) * interval + offset;  // in (now, now + interval]
     unit.Invoke(0, scan);
     unit.Repeat(interval, std::move(scan), due - now);
 }

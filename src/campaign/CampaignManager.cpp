@@ -9,25 +9,25 @@
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-void PlayClick() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
-}
-void SetTextOf(const Ref<Text>& text, const std::string& value) {
-    if (Text* t = text.get()) t->text = value;
-}
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
 template <class T>
 const T* At(const std::vector<T>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) ? &list[static_cast<size_t>(index)] : nullptr;
 }
 }  // namespace
 
-std::string SettlementConqueredKey(int n) { return "Settlement" + std::to_string(n) + "Conquered"; }
+void PlayMapClick() {
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
+}
+
+std::string SettlementConqueredKey(int n) {
+    return std::string(Keys::SettlementConqueredPrefix)
+        .append(std::to_string(n))
+        .append(Keys::SettlementConqueredSuffix);
+}
 
 CampaignManager::CampaignManager() {
     // The defenders of each settlement are part of the campaign itself, not a scene setting: spearmen
@@ -67,7 +67,7 @@ int CampaignManager::CostOf(int n) const {
 
 void CampaignManager::OpenSettlementPanel() {
     if (panelOpen) return;
-    SetTextOf(settlementNameText, "Settlement " + std::to_string(settlementIndex));
+    SetText(settlementNameText, "Settlement " + std::to_string(settlementIndex));
     Show(settlementPanel, true);
     Show(gameplayPanel, false);
     panelOpen = true;
@@ -75,18 +75,18 @@ void CampaignManager::OpenSettlementPanel() {
     if (Button* b = invadeButton.get()) b->interactable = food >= CostOf(settlementIndex);
     SetInvasionCost();
     SetInvasionEnemies();
-    PlayClick();
-    SaveStore::SetInt("SettlementInvaded", settlementIndex);
+    PlayMapClick();
+    SaveStore::SetInt(Keys::SettlementInvaded, settlementIndex);
     SetPossibleResourcesRewards();
 }
 
 void CampaignManager::GetFood() {
     food = SaveStore::GetInt(Keys::Food);
-    SetTextOf(foodAmountText, std::to_string(food));
+    SetText(foodAmountText, std::to_string(food));
 }
 
 void CampaignManager::SetInvasionCost() {
-    SetTextOf(invasionCostText, std::to_string(CostOf(settlementIndex)));
+    SetText(invasionCostText, std::to_string(CostOf(settlementIndex)));
 }
 
 void CampaignManager::SetInvasionEnemies() {
@@ -101,19 +101,19 @@ void CampaignManager::SetInvasionEnemies() {
         if (Image* img = image.get()) img->sprite = *sprite;
         SaveStore::SetString(key, kind);
     };
-    defender(unitOne[i], defenderImage1, "Defender1");
-    defender(unitTwo[i], defenderImage2, "Defender2");
+    defender(unitOne[i], defenderImage1, Keys::Defender1);
+    defender(unitTwo[i], defenderImage2, Keys::Defender2);
 }
 
 void CampaignManager::SetPossibleResourcesRewards() {
-    int a = SaveStore::GetInt("SettlementInvaded");
+    int a = SaveStore::GetInt(Keys::SettlementInvaded);
     int woodMin = 5 * a + 10, woodMax = 10 * a + 10;
     int coinsMin = 15 * a + 30, coinsMax = 30 * a + 30;
     int metalMin = 1, metalMax = a / 5 + 1;
     auto range = [](int lo, int hi) { return std::to_string(lo) + "-" + std::to_string(hi); };
-    SetTextOf(possibleWoodRewardText, range(woodMin, woodMax));
-    SetTextOf(possibleCoinsRewardText, range(coinsMin, coinsMax));
-    SetTextOf(possibleMetalRewardText, range(metalMin, metalMax));
+    SetText(possibleWoodRewardText, range(woodMin, woodMax));
+    SetText(possibleCoinsRewardText, range(coinsMin, coinsMax));
+    SetText(possibleMetalRewardText, range(metalMin, metalMax));
     // The reward of the coming invasion is drawn now, below the shown maximum.
     int kind = Random::Range(0, 3);
     const char* resource = kind == 0 ? "wood" : kind == 1 ? "coins" : "metal";
@@ -121,8 +121,8 @@ void CampaignManager::SetPossibleResourcesRewards() {
     int amount = kind == 0   ? Random::Range(woodMin, woodMax)
                  : kind == 1 ? Random::Range(coinsMin, coinsMax)
                              : Random::Range(metalMin, metalMax);
-    SaveStore::SetString("ChosenInvasionRewardResource", resource);
-    SaveStore::SetInt("ChosenResourceAmount", amount);
+    SaveStore::SetString(Keys::ChosenInvasionRewardResource, resource);
+    SaveStore::SetInt(Keys::ChosenResourceAmount, amount);
     Log(line, amount);
 }
 
@@ -130,7 +130,7 @@ void CampaignManager::CloseSettlementPanel() {
     Show(settlementPanel, false);
     Show(gameplayPanel, true);
     panelOpen = false;
-    PlayClick();
+    PlayMapClick();
 }
 
 void CampaignManager::OpenDeckPanel() {
@@ -157,7 +157,7 @@ void CampaignManager::CloseDeckPanel() {
 
 void CampaignManager::SetWallTier() {
     int n = settlementIndex;
-    SaveStore::SetInt("SettlementWallTier", n <= 7 ? 1 : n <= 12 ? 2 : 3);
+    SaveStore::SetInt(Keys::SettlementWallTier, n <= 7 ? 1 : n <= 12 ? 2 : 3);
 }
 
 void CampaignManager::PlayLevel() {
@@ -165,9 +165,9 @@ void CampaignManager::PlayLevel() {
     Log("food: ", food);
     SaveStore::SetInt(Keys::Food, food - CostOf(settlementIndex));
     int i = settlementIndex - 1;
-    if (const int* v = At(enemyStrength, i)) SaveStore::SetInt("EnemyStrength", *v);
-    if (const int* v = At(waves, i)) SaveStore::SetInt("SettlementEnemyWaves", *v);
-    if (const int* v = At(gateHealth, i)) SaveStore::SetInt("EnemyGateHealth", *v);
+    if (const int* v = At(enemyStrength, i)) SaveStore::SetInt(Keys::EnemyStrength, *v);
+    if (const int* v = At(waves, i)) SaveStore::SetInt(Keys::SettlementEnemyWaves, *v);
+    if (const int* v = At(gateHealth, i)) SaveStore::SetInt(Keys::EnemyGateHealth, *v);
     Log("substracted food: ", SaveStore::GetInt(Keys::Food));
     SceneManager::LoadScene(Scenes::InvasionScene);
 }

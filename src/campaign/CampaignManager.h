@@ -69,3 +69,6 @@ private:
 
 // Settlement n's key of conquest: "Settlement" + n + "Conquered".
 std::string SettlementConqueredKey(int n);
+
+// The click cue every control of the map sounds.
+void PlayMapClick();

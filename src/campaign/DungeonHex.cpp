@@ -5,13 +5,6 @@
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
-#include "services/SoundManager.h"
-
-namespace {
-void PlayClick() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
-}
-}  // namespace
 
 void DungeonHex::OnTap() {
     CampaignManager* manager = CampaignManager::instance.get();
@@ -26,17 +19,17 @@ void DungeonHex::OpenDungeonPanel() {
     if (GameObject* panel = dungeonPanel.get()) panel->SetActive(true);
     if (manager) manager->panelOpen = true;
     if (Text* t = foodAmountText.get()) t->text = std::to_string(food);
-    int m = SaveStore::GetInt("MaxDungeonWave");
+    int m = SaveStore::GetInt(Keys::MaxDungeonWave);
     if (Text* t = maximumWaveText.get()) t->text = "Max wave: " + std::to_string(m);
     if (Text* t = startWaveText.get())
         t->text = m < 5 ? "Starting wave: 0" : "Starting wave: " + std::to_string(m - 4);
-    PlayClick();
+    PlayMapClick();
 }
 
 void DungeonHex::CloseDungeonPanel() {
     if (GameObject* panel = dungeonPanel.get()) panel->SetActive(false);
     if (CampaignManager* manager = CampaignManager::instance.get()) manager->panelOpen = false;
-    PlayClick();
+    PlayMapClick();
 }
 
 void DungeonHex::EnterDungeon() {

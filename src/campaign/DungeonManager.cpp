@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/AllySpawner.h"
+#include "battle/ResultText.h"
 #include "core/Accounts.h"
 #include "core/Registry.h"
 #include "core/Vocabulary.h"
@@ -11,16 +12,7 @@
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
-
-namespace {
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (Text* t = text.get()) t->text = value;
-}
-std::string Cat(std::string a, int n) { return a.append(std::to_string(n)); }
-}  // namespace
+#include "platform/UiHelpers.h"
 
 void DungeonManager::Awake() { RegisterInstance(instance, *this); }
 
@@ -28,9 +20,9 @@ void DungeonManager::Start() {
     audioSource = Ref<AudioSource>(gameObject().Get<AudioSource>());
     StartRoutine(StartSound());
     Time::SetTimeScale(1);
-    int w = std::max(SaveStore::GetInt("MaxDungeonWave") - 4, 0);
+    int w = Accounts::Saturate(std::max<int64_t>(int64_t{SaveStore::GetInt(Keys::MaxDungeonWave)} - 4, 0));
     currentDungeonWave = difficulty = w;
-    SetText(waveText, Cat("Level: ", w));
+    SetText(waveText, std::string("Level: ").append(std::to_string(w)));
     StartRoutine(Wave());
     commandPoints = 30;
     Show(dungeonFinishedPanel, false);
@@ -46,7 +38,7 @@ Routine DungeonManager::StartSound() {
 }
 
 Routine DungeonManager::Wave() {
-    SetText(waveText, Cat("Level: ", currentDungeonWave));
+    SetText(waveText, std::string("Level: ").append(std::to_string(currentDungeonWave)));
     canStartNextWave = false;
     timeBetweenWaves = 4;
     for (int i = 0; i < kWaveSize; ++i) {
@@ -56,7 +48,7 @@ Routine DungeonManager::Wave() {
         }
         co_await Wait(kSpawnGap);
     }
-    currentDungeonWave += 1;
+    currentDungeonWave = Accounts::Saturate(int64_t{currentDungeonWave} + 1);
 }
 
 void DungeonManager::Update() {
@@ -92,7 +84,7 @@ void DungeonManager::AddAlly(int amount) {
         else if (!dungeonFinished)
             spawner->SetButtonsInteractable(true);
     }
-    SetText(unitCapText, Cat(Cat("", allies).append("/"), kUnitCap));
+    SetText(unitCapText, std::to_string(allies).append("/").append(std::to_string(kUnitCap)));
 }
 
 void DungeonManager::AddGoldReward(int amount) {
@@ -107,18 +99,18 @@ void DungeonManager::FinishDungeon() {
     Show(gameplayPanel, false);
     Time::SetTimeScale(0);
     int w = currentDungeonWave;
-    SetText(maxWaveText, Cat("Waves survived: ", w));
+    SetText(maxWaveText, std::string("Waves survived: ").append(std::to_string(w)));
     dungeonFinished = true;
     if (AllySpawner* ally = allySpawner.get()) ally->itsActive = false;
-    if (SaveStore::GetInt("MaxDungeonWave") < w) {
-        SaveStore::SetInt("MaxDungeonWave", w);
+    if (SaveStore::GetInt(Keys::MaxDungeonWave) < w) {
+        SaveStore::SetInt(Keys::MaxDungeonWave, w);
         Log("max wave increased");
     }
     Log("Gold reward: ", goldReward);
     int waves = Accounts::Product(3, w);
     int gold = Accounts::Saturate(static_cast<int64_t>(goldReward) + waves);
-    SetText(goldEarnedText, Cat("+", gold));
-    SetText(expRewardText, Cat("+", Accounts::Saturate(static_cast<int64_t>(expReward) + waves)));
+    SetText(goldEarnedText, Plus(gold));
+    SetText(expRewardText, Plus(Accounts::Saturate(static_cast<int64_t>(expReward) + waves)));
     Accounts::Add(Keys::Coins, gold);
     Accounts::Add(Keys::HeroLevelExp, waves);
 }

@@ -6,12 +6,8 @@
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
-#include "services/SoundManager.h"
 
 namespace {
-void PlayClick() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
-}
 void ShowFood(const Ref<Text>& text) {
     if (Text* t = text.get()) t->text = std::to_string(SaveStore::GetInt(Keys::Food));
 }
@@ -38,14 +34,14 @@ void HuntHex::OpenMonsterHuntPanel() {
     CheckIfMonsterItsUnlocked();
     ShowFood(foodAmountText);
     if (Button* b = huntMonsterButton.get()) b->interactable = SaveStore::GetInt(Keys::Food) >= kHuntFood;
-    PlayClick();
+    PlayMapClick();
     SelectMonster(Monsters::Table[0].id);
 }
 
 void HuntHex::CloseMonsterHuntPanel() {
     if (GameObject* panel = monsterHuntPanel.get()) panel->SetActive(false);
     if (CampaignManager* manager = CampaignManager::instance.get()) manager->panelOpen = false;
-    PlayClick();
+    PlayMapClick();
 }
 
 void HuntHex::Hunt() {
@@ -58,8 +54,8 @@ void HuntHex::SelectMonster(std::string monsterName) {
         const Monsters::Row& row = Monsters::Table[k];
         if (monsterName != row.id) continue;
         Log("selected ", row.logName);
-        SaveStore::SetString("SelectedMonster", row.id);
-        SaveStore::SetInt("MonsterPower", power[static_cast<size_t>(k)]);
+        SaveStore::SetString(Keys::SelectedMonster, row.id);
+        SaveStore::SetInt(Keys::MonsterPower, power[static_cast<size_t>(k)]);
         GameObject* border = monsterBorder.get();
         GameObject* place = buttonTransform[static_cast<size_t>(k)].get();
         if (border && place) border->SetPosition(place->position());

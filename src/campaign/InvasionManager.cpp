@@ -4,30 +4,20 @@
 #include <cmath>
 
 #include "battle/AllySpawner.h"
+#include "battle/ResultText.h"
+#include "campaign/CampaignManager.h"
 #include "core/Accounts.h"
 #include "core/Registry.h"
 #include "core/Vocabulary.h"
 #include "military/DeckSelector.h"
-#include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
+#include "platform/UiHelpers.h"
 #include "services/AdsController.h"
 #include "services/LoadSceneWithDelay.h"
 #include "services/SoundManager.h"
-
-namespace {
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (Text* t = text.get()) t->text = value;
-}
-std::string Whole(float value) { return std::to_string(static_cast<long long>(std::lround(value))); }
-std::string Plus(int value) { return std::string("+").append(std::to_string(value)); }
-}  // namespace
 
 void InvasionManager::Awake() {
     if (!RegisterInstance(instance, *this)) return;
@@ -48,7 +38,7 @@ void InvasionManager::Start() {
 }
 
 void InvasionManager::SetWallTier() {
-    int t = SaveStore::GetInt("SettlementWallTier", 0);
+    int t = SaveStore::GetInt(Keys::SettlementWallTier, 0);
     Log("wall tier: ", t);
     // A tier outside the scene's sets shows none of them rather than reaching past the list.
     if (t >= 0 && static_cast<size_t>(t) < wallTiers.size()) Show(wallTiers[static_cast<size_t>(t)], true);
@@ -62,13 +52,13 @@ void InvasionManager::StartInvasion() {
     Show(unstartedGamePanel, false);
     Show(gameplayPanel, true);
     commandPoints = 18;
-    maxGateHealth = static_cast<float>(SaveStore::GetInt("EnemyGateHealth"));
+    maxGateHealth = static_cast<float>(SaveStore::GetInt(Keys::EnemyGateHealth));
     Log("gate hp: ", Whole(maxGateHealth));
     hasWon = false;
     gateHealth = maxGateHealth;
-    settlementInvaded = SaveStore::GetInt("SettlementInvaded");
+    settlementInvaded = SaveStore::GetInt(Keys::SettlementInvaded);
     Log("settlement invaded: ", settlementInvaded);
-    enemyStrength = SaveStore::GetInt("EnemyStrength");
+    enemyStrength = SaveStore::GetInt(Keys::EnemyStrength);
     Log("Enemy strength:", enemyStrength);
     if (AllySpawner* ally = allySpawner.get()) ally->itsActive = true;
     Show(enemySpawner, true);
@@ -139,8 +129,7 @@ Routine InvasionManager::WinRoutine() {
     co_await Wait(1.2);
     Show(gameplayPanel, false);
     Show(winPanel, true);
-    SaveStore::SetInt(std::string("Settlement").append(std::to_string(settlementInvaded)).append("Conquered"),
-                      1);
+    SaveStore::SetInt(SettlementConqueredKey(settlementInvaded), 1);
     if (AudioSource* source = m_MyAudioSource.get()) source->PlayOneShot(winAudio, 0.6f);
     co_await Wait(0.8);
     Time::SetTimeScale(0.3f);
@@ -162,8 +151,8 @@ Routine InvasionManager::LoseRoutine() {
 }
 
 void InvasionManager::SetRewards(bool pay) {
-    int amount = SaveStore::GetInt("ChosenResourceAmount");
-    std::string kind = SaveStore::GetString("ChosenInvasionRewardResource");
+    int amount = SaveStore::GetInt(Keys::ChosenResourceAmount);
+    std::string kind = SaveStore::GetString(Keys::ChosenInvasionRewardResource);
     Log("chosen resource amount:", amount);
     Log("chosen resource: ", kind);
     SetText(expRewardTextLose, Plus(expReward));
@@ -207,53 +196,3 @@ Routine InvasionManager::GoToCityRoutine() {
 }
 
 void InvasionManager::ToCampaign() { SceneManager::LoadScene(Scenes::Campaign); }
-
-// ---- the defenders' waves -------------------------------------------------------------------------------
-
-void InvasionEnemySpawner::Start() {
-    enemy1 = SaveStore::GetString("Defender1");
-    enemy2 = SaveStore::GetString("Defender2");
-    settlementIndex = SaveStore::GetInt("SettlementInvaded");
-    waveCount = SaveStore::GetInt("SettlementEnemyWaves");
-    Log("wave count: ", waveCount);
-    StartRoutine(Waves());
-}
-
-Routine InvasionEnemySpawner::Waves() {
-    for (int i = 0; i < waveCount; ++i) {
-        ChoseEnemy();
-        co_await Wait(kWaveInterval);
-    }
-}
-
-void InvasionEnemySpawner::ChoseEnemy() {
-    const std::string& kind = Random::Range(0, 2) == 0 ? enemy1 : enemy2;
-    const Template* chosen = kind == UnitKinds::Infantry   ? &enemyInfantry
-                             : kind == UnitKinds::Spearman ? &enemySpearman
-                             : kind == UnitKinds::Cavalry  ? &enemyCavalry
-                                                           : nullptr;
-    if (!chosen || !*chosen) return;
-    for (size_t i = 0; i < 3 && i < enemySpawnPoint.size(); ++i)
-        if (GameObject* point = enemySpawnPoint[i].get())
-            chosen->Instantiate(point->position(), point->rotation());
-}
-
-// ---- the camera ----------------------------------------------------------------------------------------
-
-void InvasionCamera::Update() {
-    Vec3 moved;
-    if (!DragGround(gameObject(), dragging_, hit_position, camera_position, current_position, moved)) return;
-    Vec3 target = camera_position;  // the field is dragged sideways only
-    target.x = std::clamp(camera_position.x - moved.x, minX, maxX);
-    gameObject().SetPosition(target);
-}
-
-void InvasionCamera::SetFightingSceneCameraConstraints() {
-    minX = 115, maxX = 145, minY = 24, maxY = 32, minZ = -35, maxZ = -25;
-}
-void InvasionCamera::SetBuildingSceneConstraints() {
-    minX = -5, maxX = 9, minY = 25, maxY = 30, minZ = -35, maxZ = -24;
-}
-void InvasionCamera::SetWorldMapSceneConstraints() {
-    minX = -12, maxX = -6, minY = 5, maxY = 8, minZ = -3, maxZ = 0;
-}

@@ -12,6 +12,10 @@
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 
+// The invasion scene builds its defenders' spawner and its camera beside the manager.
+#include "campaign/InvasionCamera.h"
+#include "campaign/InvasionEnemySpawner.h"
+
 class AllySpawner;
 class DeckSelector;
 
@@ -73,39 +77,4 @@ private:
     Routine LoseRoutine();
     Routine GoToCityRoutine();
     bool leaving_ = false;
-};
-
-// The defenders' waves: one kind of the two the map drew per wave, three units at a time, 9 game
-// seconds apart.
-class InvasionEnemySpawner : public Component {
-public:
-    Template enemyInfantry, enemySpearman, enemyCavalry;
-    int waveCount = 0, settlementIndex = 0, enemyStrenght = 0;
-    std::vector<Ref<GameObject>> enemySpawnPoint;  // at least three
-    std::string enemy1, enemy2;
-
-    static constexpr double kWaveInterval = 9;
-
-    void Start() override;
-    void ChoseEnemy();
-
-private:
-    Routine Waves();
-};
-
-// The invasion's camera: a finger drags it sideways along the wall; height and distance stay.
-class InvasionCamera : public Component {
-public:
-    Vec3 hit_position, current_position, camera_position;
-    float z = 0;
-    float minZ = -35, maxZ = -25, minX = 115, maxX = 145, minY = 24, maxY = 32;
-    std::string sceneName;
-
-    void Update() override;
-    void SetFightingSceneCameraConstraints();
-    void SetBuildingSceneConstraints();
-    void SetWorldMapSceneConstraints();
-
-private:
-    bool dragging_ = false;
 };

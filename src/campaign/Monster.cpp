@@ -1,19 +1,18 @@
 #include "campaign/Monster.h"
 
+#include "battle/BattleHost.h"
+#include "battle/Combat.h"
 #include "battle/GateScript.h"
 #include "battle/Healthscript.h"
-#include "battle/TargetSearch.h"
-#include "campaign/MonsterHuntManager.h"
 #include "campaign/Monsters.h"
 #include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/SaveStore.h"
-#include "platform/Time.h"
 
 void Monster::Start() {
-    monsterName = SaveStore::GetString("SelectedMonster");
+    monsterName = SaveStore::GetString(Keys::SelectedMonster);
     GameObject& self = gameObject();
     m_Collider = self.Get<Collider>();
     Repeat(0.5, [this] { UpdateTarget(); });
@@ -23,21 +22,13 @@ void Monster::Start() {
     const Monsters::Row* row = Monsters::Find(monsterName);
     level = row ? SaveStore::GetInt(row->levelKey) : 0;
     Log("monster level: ", level);
-    powerLevel = static_cast<float>(SaveStore::GetInt("MonsterPower"));
+    powerLevel = static_cast<float>(SaveStore::GetInt(Keys::MonsterPower));
     if (!gateScript) gateScript = self.Get<GateScript>();
     if (GateScript* holder = gateScript.get()) holder->SetMaxHealth(3 * powerLevel);
     damage = powerLevel * 0.125f;
 }
 
-void Monster::UpdateTarget() {
-    TargetSearch::Found best = TargetSearch::Nearest(enemyTag, gameObject().position());
-    if (best && best.distance <= range) {
-        target = best.object;
-        if (NavAgent* legs = agent.get(); legs && !dead) legs->SetDestination(best.object->position());
-    } else {
-        target.reset();
-    }
-}
+void Monster::UpdateTarget() { Combat::ChaseNearest(*this); }
 
 void Monster::Update() {
     if (dead) return;
@@ -57,15 +48,9 @@ void Monster::Update() {
         }
         return;
     }
-    GameObject& self = gameObject();
-    Vec3 to = foe->position() - self.position();
-    self.SetRotation(Quat::YawBlendTowards(self.rotation(), to, Time::deltaTime() * turnSpeed));
     if (a && remainingDistance > meleeAttackRange) a->SetInteger("Condition", Condition::Moving);
-    if (Vec3::Distance(self.position(), foe->position()) <= meleeAttackRange && meleeAttackCountdown <= 0) {
-        Attack();
-        meleeAttackCountdown = 1 / meleeAttackRate;
-    }
-    meleeAttackCountdown -= Time::deltaTime();
+    // The monster's countdown stands while it has no foe, as a foot soldier's does.
+    Combat::FaceAndStrike(*this, foe, Combat::Countdown::WhileTargeted, [this] { Attack(); });
 }
 
 void Monster::Attack() {
@@ -98,7 +83,7 @@ Routine Monster::Die() {
     Accounts::Add(Keys::HeroLevelExp, expValue);
     SetDefeatedMonester();
     co_await Wait(2);
-    if (MonsterHuntManager* manager = MonsterHuntManager::instance.get()) manager->WinMonsterHunt();
+    BattleHost::MonsterSlain();
 }
 
 void Monster::SetDefeatedMonester() {

@@ -12,18 +12,9 @@
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
+#include "platform/UiHelpers.h"
 #include "services/AdsController.h"
 #include "services/SoundManager.h"
-
-namespace {
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (Text* t = text.get()) t->text = value;
-}
-std::string Whole(float value) { return std::to_string(static_cast<long long>(std::lround(value))); }
-}  // namespace
 
 void MonsterHuntManager::Awake() {
     if (!RegisterInstance(instance, *this)) return;
@@ -49,7 +40,7 @@ void MonsterHuntManager::StartMonsterHunt() {
     Show(winPanel, false);
     Show(unstartedGamePanel, false);
     commandPoints = 18;
-    selectedMonster = SaveStore::GetString("SelectedMonster");
+    selectedMonster = SaveStore::GetString(Keys::SelectedMonster);
     const std::pair<const char*, Ref<GameObject>*> monsters[] = {{"brownMammoth", &brownMammoth},
                                                                  {"whiteMammoth", &whiteMammoth},
                                                                  {"greenGolem", &greenGolem},
@@ -129,7 +120,7 @@ Routine MonsterHuntManager::_WinMonsterHunt() {
 }
 
 void MonsterHuntManager::SetGoldReward() {
-    int power = SaveStore::GetInt("MonsterPower");
+    int power = SaveStore::GetInt(Keys::MonsterPower);
     expReward = Accounts::Product(power / 5, 5);
     goldReward = Accounts::Product(power / 2, 3);
     Log("Gold reward: ", goldReward);

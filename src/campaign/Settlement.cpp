@@ -5,13 +5,6 @@
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
-#include "services/SoundManager.h"
-
-namespace {
-void PlayClick() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
-}
-}  // namespace
 
 void Settlement::OnTap() {
     CampaignManager* manager = CampaignManager::instance.get();
@@ -19,7 +12,7 @@ void Settlement::OnTap() {
     Log("clicked on settlement");
     manager->settlementIndex = settlementIndex;
     manager->OpenSettlementPanel();
-    PlayClick();
+    PlayMapClick();
 }
 
 void Settlement::CheckIfConquered() {
@@ -31,13 +24,18 @@ void Settlement::CheckIfHaveMoneyForInvasion() {
     if (Button* b = invasionButton.get()) b->interactable = SaveStore::GetInt(Keys::Food) >= invasionCost;
 }
 
+// Written beside the invasion's keys for the settlement's own record; the invasion reads neither (its
+// figures come from the map's tables).
+constexpr const char* kSettlementEnemiesKey = "Settlementenemies";
+constexpr const char* kSettlementEnemyBonusLevelKey = "SettlementEnemyBonusLevel";
+
 void Settlement::PlayLevel() {
-    SaveStore::SetInt("SettlementInvaded", settlementIndex);
-    SaveStore::SetInt("Settlementenemies", enemyCount);
-    SaveStore::SetInt("EnemyStrength", enemyStrength);
-    SaveStore::SetInt("SettlementWallTier", wallTier);
-    SaveStore::SetInt("SettlementEnemyBonusLevel", enemyBonusLevel);
+    SaveStore::SetInt(Keys::SettlementInvaded, settlementIndex);
+    SaveStore::SetInt(kSettlementEnemiesKey, enemyCount);
+    SaveStore::SetInt(Keys::EnemyStrength, enemyStrength);
+    SaveStore::SetInt(Keys::SettlementWallTier, wallTier);
+    SaveStore::SetInt(kSettlementEnemyBonusLevelKey, enemyBonusLevel);
     SceneManager::LoadScene(Scenes::InvasionScene);
 }
 
-void Settlement::ClosePanel() { PlayClick(); }
+void Settlement::ClosePanel() { PlayMapClick(); }

@@ -1,13 +1,13 @@
 #include "campaign/Skeleton.h"
 
+#include "battle/BattleHost.h"
+#include "battle/Combat.h"
 #include "battle/Healthscript.h"
 #include "battle/TargetSearch.h"
-#include "campaign/DungeonManager.h"
 #include "core/Accounts.h"
 #include "core/DailyCounters.h"
 #include "core/Vocabulary.h"
 #include "platform/Physics.h"
-#include "platform/Time.h"
 
 void Skeleton::Start() {
     GameObject& self = gameObject();
@@ -16,21 +16,12 @@ void Skeleton::Start() {
     if (!anim) anim = self.Get<Animator>();
     TargetSearch::ScanEvery(*this, 0.5, [this] { UpdateTarget(); });
     dead = false;
-    DungeonManager* manager = DungeonManager::instance.get();
-    if (manager) manager->AddEnemy(1);
-    wave = manager ? manager->currentDungeonWave : 0;
+    BattleHost::EnemyRaised();
+    wave = BattleHost::EnemyWave();
     damage += bonusDamagePerLevel * static_cast<float>(wave);
 }
 
-void Skeleton::UpdateTarget() {
-    TargetSearch::Found best = TargetSearch::Nearest(enemyTag, gameObject().position());
-    if (best && best.distance <= range) {
-        target = best.object;
-        if (NavAgent* legs = agent.get(); legs && !dead) legs->SetDestination(best.object->position());
-    } else {
-        target.reset();
-    }
-}
+void Skeleton::UpdateTarget() { Combat::ChaseNearest(*this); }
 
 void Skeleton::Update() {
     if (dead) return;
@@ -41,17 +32,8 @@ void Skeleton::Update() {
     if (Animator* a = anim.get())
         a->SetInteger("Condition",
                       remainingDistance <= stoppingDistance ? Condition::Idle : Condition::Moving);
-    if (GameObject* foe = target.get()) {
-        GameObject& self = gameObject();
-        Vec3 to = foe->position() - self.position();
-        self.SetRotation(Quat::YawBlendTowards(self.rotation(), to, Time::deltaTime() * turnSpeed));
-        if (Vec3::Distance(self.position(), foe->position()) <= meleeAttackRange &&
-            meleeAttackCountdown <= 0) {
-            Attack();
-            meleeAttackCountdown = 1 / meleeAttackRate;
-        }
-    }
-    meleeAttackCountdown -= Time::deltaTime();
+    // A skeleton's countdown runs on while it has no foe: it strikes the next one as soon as it reaches it.
+    Combat::FaceAndStrike(*this, target.get(), Combat::Countdown::EveryFrame, [this] { Attack(); });
 }
 
 void Skeleton::Attack() {
@@ -81,12 +63,7 @@ Routine Skeleton::Die() {
     if (Component* collider = m_Collider.get()) collider->SetEnabled(false);
     Physics::SetDetectCollisions(self, false);
     Accounts::Add(Keys::HeroLevelExp, expValue);
-    if (DungeonManager* manager = DungeonManager::instance.get()) {
-        manager->AddCommandPoints(commandPointsToAdd);
-        manager->AddEnemy(-1);
-        manager->AddGoldReward(goldValue);
-        manager->AddExpReward(expValue);
-    }
+    BattleHost::EnemyFell({.coins = goldValue, .exp = expValue, .commandPoints = commandPointsToAdd});
     co_await Wait(2);
     Accounts::Add(Keys::Kills, 1);
     DailyCounters::AddKills(1);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kCrowdQueryNodes = 2048;  // the crowd's own query: moves over the surface and local searches
-constexpr int kMaxSegments = 8;    // wall segments an agent avoids (its boundary keeps as many)
+constexpr int kMaxSegments = 8;         // wall segments an agent avoids (its boundary keeps as many)
 // An agent looks for walls again once it has moved this share of its look-around range.
 constexpr float kBoundaryRefresh = 0.25f;
 // One agent a step, the one waiting longest, has its corridor shortened over the polygons ahead
@@ -23,6 +23,10 @@ constexpr int kCollisionPasses = 4;
 // dense melee then measures a few dozen centres per agent.
 constexpr float kGridCell = 1.25f;
 constexpr int kMaxGridSide = 512;  // a crowd spread wider gets coarser cells instead
+// The neighbour search's own cells (see NavNeighbours.h): a dense melee's nearest six lie within a
+// ring or two of them.
+constexpr float kSearchCell = 0.5f;
+constexpr int kMaxSearchSide = 1024;
 // Agents per share of a step's work: a few dozen microseconds of it, so that a crowd of a few
 // hundred splits evenly over the threads.
 constexpr int kChunk = 32;
@@ -74,19 +78,6 @@ void Integrate(const NavCrowd::Agent& ag, float dt, NavCrowd::Moved& out) {
         dtVset(out.vel, 0, 0, 0);
         dtVcopy(out.pos, ag.npos);
     }
-}
-
-// Keeps the nearest kMaxNeighbours, nearest first (a newcomer goes after those it equals).
-int AddNeighbour(int idx, float dist, NavCrowd::Neighbour* neis, int nneis) {
-    constexpr int kMax = NavCrowd::kMaxNeighbours;
-    if (nneis == kMax && dist >= neis[kMax - 1].dist) return nneis;
-    int at = nneis < kMax ? nneis : kMax - 1;
-    while (at > 0 && dist < neis[at - 1].dist) {
-        neis[at] = neis[at - 1];
-        --at;
-    }
-    neis[at] = {idx, dist};
-    return nneis < kMax ? nneis + 1 : kMax;
 }
 
 }  // namespace
@@ -160,57 +151,35 @@ void NavCrowd::BuildGrid() {
         minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
         minZ = std::min(minZ, p[2]), maxZ = std::max(maxZ, p[2]);
     }
+    // Of two neighbours at exactly the same distance an agent keeps the one earlier in the order of
+    // a walk over cells of kGridCell, row by row, each cell's agents by index: the order the crowd
+    // has always kept them in, so that a step's outcome does not depend on the search's own cells.
     float cell = kGridCell;
-    float span = std::max(maxX - minX, maxZ - minZ);
+    const float span = std::max(maxX - minX, maxZ - minZ);
     if (span / cell >= kMaxGridSide) cell = span / (kMaxGridSide - 1);
-    gridCell_ = cell;
-    gridMinX_ = minX;
-    gridMinZ_ = minZ;
-    gridW_ = static_cast<int>((maxX - minX) / cell) + 1;
-    gridH_ = static_cast<int>((maxZ - minZ) / cell) + 1;
-    gridStart_.assign(static_cast<size_t>(gridW_) * gridH_ + 1, 0);
-    itemCell_.resize(active_.size());
-    for (size_t k = 0; k < active_.size(); ++k) {
-        const float* p = views_[active_[k]].pos;
-        int cx = std::min(gridW_ - 1, static_cast<int>((p[0] - minX) / cell));
-        int cz = std::min(gridH_ - 1, static_cast<int>((p[2] - minZ) / cell));
-        itemCell_[k] = cz * gridW_ + cx;
-        ++gridStart_[itemCell_[k] + 1];
+    const int orderW = static_cast<int>((maxX - minX) / cell) + 1;
+    const int orderH = static_cast<int>((maxZ - minZ) / cell) + 1;
+    grid_.Reset(minX, minZ, maxX, maxZ, kSearchCell, kMaxSearchSide);
+    for (int i : active_) {
+        const View& v = views_[i];
+        const int cx = std::min(orderW - 1, static_cast<int>((v.pos[0] - minX) / cell));
+        const int cz = std::min(orderH - 1, static_cast<int>((v.pos[2] - minZ) / cell));
+        const auto order = static_cast<uint64_t>(cz * orderW + cx) << 32 | static_cast<uint32_t>(i);
+        grid_.Add({v.pos[0], v.pos[1], v.pos[2], v.height, i, order});
     }
-    for (size_t c = 1; c < gridStart_.size(); ++c) gridStart_[c] += gridStart_[c - 1];
-    gridItems_.resize(active_.size());
-    // Filled in agent order, so a cell lists its agents by index.
-    std::vector<int>& fill = gridFill_;
-    fill.assign(gridStart_.begin(), gridStart_.end() - 1);
-    for (size_t k = 0; k < active_.size(); ++k) {
-        const View& v = views_[active_[k]];
-        gridItems_[fill[itemCell_[k]]++] = {v.pos[0], v.pos[1], v.pos[2], v.height, active_[k]};
-    }
+    grid_.Sort();
 }
 
 void NavCrowd::FindNeighbours(Agent& ag, int self) const {
-    const float range = ag.params.collisionQueryRange;
-    const float rangeSqr = range * range;
     const float* p = ag.npos;
-    // Truncation is the floor here: what it rounds up, below the grid, is clamped to its first cell.
-    auto cellOf = [&](float v, float min, int size) {
-        return std::clamp(static_cast<int>((v - min) / gridCell_), 0, size - 1);
-    };
-    const int x0 = cellOf(p[0] - range, gridMinX_, gridW_), x1 = cellOf(p[0] + range, gridMinX_, gridW_);
-    const int z0 = cellOf(p[2] - range, gridMinZ_, gridH_), z1 = cellOf(p[2] + range, gridMinZ_, gridH_);
-    int n = 0;
-    for (int cz = z0; cz <= z1; ++cz) {
-        const int row = cz * gridW_;
-        for (int k = gridStart_[row + x0], end = gridStart_[row + x1 + 1]; k < end; ++k) {
-            const Item& it = gridItems_[k];
-            if (it.idx == self) continue;
-            float dx = p[0] - it.x, dz = p[2] - it.z;
-            float distSqr = dx * dx + dz * dz;
-            if (distSqr > rangeSqr) continue;
-            if (std::fabs(p[1] - it.y) >= (ag.params.height + it.height) / 2.0f) continue;
-            n = AddNeighbour(it.idx, distSqr, ag.neis, n);
-        }
-    }
+    int idx[kMaxNeighbours];
+    float dist[kMaxNeighbours];
+    const int n = grid_.Nearest(p[0], p[2], ag.params.collisionQueryRange, kMaxNeighbours, idx, dist,
+                                [&](const NavNeighbourGrid::Item& it, float) {
+                                    return it.idx != self &&
+                                           std::fabs(p[1] - it.y) < (ag.params.height + it.height) / 2.0f;
+                                });
+    for (int k = 0; k < n; ++k) ag.neis[k] = {idx[k], dist[k]};
     ag.nneis = n;
 }
 
@@ -227,7 +196,8 @@ void NavCrowd::Update(float dt) {
         Agent& ag = *agents_[i];
         if (!ag.hasTarget || !ag.moving) continue;
         ag.topologyOptTime += dt;
-        if (ag.topologyOptTime >= kTopologyInterval && (!longest || ag.topologyOptTime > longest->topologyOptTime))
+        if (ag.topologyOptTime >= kTopologyInterval &&
+            (!longest || ag.topologyOptTime > longest->topologyOptTime))
             longest = &ag;
     }
     if (longest) {
@@ -247,19 +217,19 @@ void NavCrowd::Update(float dt) {
             const int i = active_[k];
             Agent& ag = *agents_[i];
             if (ag.moving) {
-                ag.avoiding = finalApproach_ <= 0 ||
-                              dtVdist2DSqr(ag.npos, ag.corridor.getTarget()) >= finalApproach_ * finalApproach_;
+                ag.avoiding = finalApproach_ <= 0 || dtVdist2DSqr(ag.npos, ag.corridor.getTarget()) >=
+                                                         finalApproach_ * finalApproach_;
                 const float refresh = ag.params.collisionQueryRange * kBoundaryRefresh;
                 if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > refresh * refresh)
-                    ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange, query,
-                                       &filter_);
+                    ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange,
+                                       query, &filter_);
             }
             FindNeighbours(ag, i);
             if (!ag.hasTarget) continue;
             // A standing agent's corners change only when it was pushed.
             if (ag.moving || !ag.cornersValid || !dtVequal(ag.npos, ag.cornersFrom)) {
-                ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, kMaxCorners,
-                                                      query, &filter_);
+                ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
+                                                      kMaxCorners, query, &filter_);
                 dtVcopy(ag.cornersFrom, ag.npos);
                 ag.cornersValid = true;
             }

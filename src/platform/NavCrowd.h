@@ -3,9 +3,9 @@
 // each other and the mesh's edges. It steps like DetourCrowd (corners, anticipated turns, separation,
 // sampled avoidance velocities, the same acceleration limit and the same four passes of overlap
 // resolution), with what a battle needs done differently:
-//  * neighbours come from a grid of agent centres rebuilt each step, so every agent gets its true
-//    nearest few however dense the melee (DetourCrowd's lookup keeps the first 32 it meets, which in
-//    a packed crowd are not the nearest, and checks each against all it kept);
+//  * neighbours come from a grid of agent centres rebuilt each step (NavNeighbours.h), so every agent
+//    gets its true nearest few however dense the melee (DetourCrowd's lookup keeps the first 32 it meets,
+//    which in a packed crowd are not the nearest, and checks each against all it kept);
 //  * an agent that holds still does no steering work: no wall segments, no corner search unless it
 //    was pushed, no move over the mesh unless it was pushed;
 //  * the mesh never changes under a crowd (a new mesh gets a new crowd), so paths are not re-checked;
@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/NavNeighbours.h"
 #include "platform/Workers.h"
 
 class NavCrowd {
@@ -152,17 +153,7 @@ private:
     dtObstacleAvoidanceParams avoidParams_{};
     dtQueryFilter filter_;
 
-    // Agents' centres sorted into square cells: cell c holds gridItems_[gridStart_[c] .. gridStart_[c+1]).
-    struct Item {
-        float x, y, z, height;
-        int idx;
-    };
-    float gridMinX_ = 0, gridMinZ_ = 0, gridCell_ = 1;
-    int gridW_ = 0, gridH_ = 0;
-    std::vector<int> gridStart_;
-    std::vector<Item> gridItems_;
-    std::vector<int> itemCell_;
-    std::vector<int> gridFill_;
+    NavNeighbourGrid grid_;  // agents' centres, rebuilt each step
 };
 
 #endif  // !__EMSCRIPTEN__

@@ -22,6 +22,7 @@
 
 #include "platform/Log.h"
 #include "platform/NavBackend.h"
+#include "platform/NavNeighbours.h"
 
 namespace {
 
@@ -46,8 +47,13 @@ constexpr float kFinalApproach = 2.0f;
 constexpr float kOverlapFactor = 0.7f;
 // The crowd slows down over this many radii before its path's end (Detour's crowd does the same).
 constexpr float kSlowDownRadii = 2;
-// The neighbour grid's cells, in metres: the largest separation range of a unit-sized agent.
+// The cells of the walk whose order equally near neighbours keep (FillNeighbours), in metres: the
+// largest separation range of a unit-sized agent.
 constexpr float kNeighbourCell = 2.5f;
+// The neighbour search's own cells (see NavNeighbours.h): a dense melee's nearest six lie within a
+// ring or two of them.
+constexpr float kSearchCell = 0.5f;
+constexpr int kMaxSearchSide = 1024;
 // Overlapping agents are pushed apart in this many passes a step.
 constexpr int kOverlapPasses = 4;
 // Rounds of sliding a path's corners onto the corners of what they go round, and the halvings that find
@@ -675,25 +681,11 @@ private:
     // finds them: at most kMaxNeighbours, nearest first.
     void FindNeighbours(int i) {
         Agent& a = agents_[i];
-        a.nneis = 0;
-        float range = a.params.radius * kNeighbourRange;
+        const float range = a.params.radius * kNeighbourRange;
         float d2s[kMaxNeighbours];
-        ForNeighbours(a.pos, range, [&](const Nearby& n) {
-            const int j = n.idx;
-            if (j == i) return;
-            float d2 = (a.pos.x - n.x) * (a.pos.x - n.x) + (a.pos.z - n.z) * (a.pos.z - n.z);
-            if (d2 >= range * range) return;
-            int k = a.nneis;
-            if (k == kMaxNeighbours) {
-                if (d2 >= d2s[k - 1]) return;
-                --k;
-            } else {
-                ++a.nneis;
-            }
-            for (; k > 0 && d2s[k - 1] > d2; --k) d2s[k] = d2s[k - 1], a.neis[k] = a.neis[k - 1];
-            d2s[k] = d2;
-            a.neis[k] = j;
-        });
+        a.nneis = neighbours_.Nearest(
+            a.pos.x, a.pos.z, range, kMaxNeighbours, a.neis, d2s,
+            [&](const NavNeighbourGrid::Item& n, float d2) { return n.idx != i && d2 < range * range; });
     }
 
     // Detour's separation: away from each neighbour, weighted by closeness, averaged; a result faster
@@ -760,40 +752,32 @@ private:
         a.pos = p;
     }
 
-    // Every live agent's place on the ground, sorted by neighbour cell: cell c holds
-    // nearby_[cellStart_[c] .. cellStart_[c + 1]), its agents by index from the highest down. Read in
-    // runs of whole rows, without touching the agents themselves.
+    // Every live agent's place on the ground, for the neighbour search. Of two neighbours at exactly
+    // the same distance an agent keeps the one earlier in the order of a walk over cells of
+    // kNeighbourCell from the grid's corner, row by row, each cell's agents by index from the highest
+    // down: the order the engine has always kept them in, whatever the search's own cells.
     void FillNeighbours() {
-        cellStart_.assign(static_cast<size_t>(nw_) * nh_ + 1, 0);
-        cellOf_.resize(agents_.size());
-        int live = 0;
-        for (size_t i = 0; i < agents_.size(); ++i) {
-            if (!agents_[i].live) continue;
-            cellOf_[i] = NeighbourCell(agents_[i].pos);
-            ++cellStart_[cellOf_[i] + 1];
-            ++live;
+        float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
+        for (const Agent& a : agents_) {
+            if (!a.live) continue;
+            minX = std::min(minX, a.pos.x), maxX = std::max(maxX, a.pos.x);
+            minZ = std::min(minZ, a.pos.z), maxZ = std::max(maxZ, a.pos.z);
         }
-        for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-        nearby_.resize(live);
-        fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-        for (size_t i = agents_.size(); i-- > 0;)
-            if (agents_[i].live)
-                nearby_[fill_[cellOf_[i]]++] = {agents_[i].pos.x, agents_[i].pos.z, static_cast<int>(i)};
+        neighbours_.Reset(minX, minZ, std::max(minX, maxX), std::max(minZ, maxZ), kSearchCell,
+                          kMaxSearchSide);
+        for (size_t i = 0; i < agents_.size(); ++i) {
+            const Agent& a = agents_[i];
+            if (!a.live) continue;
+            const auto order =
+                static_cast<uint64_t>(NeighbourCell(a.pos)) << 32 | (0xffffffffu - static_cast<uint32_t>(i));
+            neighbours_.Add({a.pos.x, a.pos.y, a.pos.z, 0, static_cast<int>(i), order});
+        }
+        neighbours_.Sort();
     }
     int NeighbourCell(Vec3 p) const {
         int x = std::clamp(static_cast<int>(std::floor((p.x - ox_) / kNeighbourCell)), 0, nw_ - 1);
         int z = std::clamp(static_cast<int>(std::floor((p.z - oz_) / kNeighbourCell)), 0, nh_ - 1);
         return z * nw_ + x;
-    }
-    template <class F>
-    void ForNeighbours(Vec3 p, float range, F&& f) const {
-        int x0 = std::clamp(static_cast<int>(std::floor((p.x - range - ox_) / kNeighbourCell)), 0, nw_ - 1);
-        int x1 = std::clamp(static_cast<int>(std::floor((p.x + range - ox_) / kNeighbourCell)), 0, nw_ - 1);
-        int z0 = std::clamp(static_cast<int>(std::floor((p.z - range - oz_) / kNeighbourCell)), 0, nh_ - 1);
-        int z1 = std::clamp(static_cast<int>(std::floor((p.z + range - oz_) / kNeighbourCell)), 0, nh_ - 1);
-        for (int z = z0; z <= z1; ++z)
-            for (int k = cellStart_[z * nw_ + x0], end = cellStart_[z * nw_ + x1 + 1]; k < end; ++k)
-                f(nearby_[k]);
     }
 
     bool built_ = false;
@@ -810,12 +794,7 @@ private:
     std::vector<Agent> agents_;
     std::vector<int> free_;
     int nw_ = 1, nh_ = 1;
-    struct Nearby {
-        float x, z;
-        int idx;
-    };
-    std::vector<Nearby> nearby_;
-    std::vector<int> cellStart_, cellOf_, fill_;
+    NavNeighbourGrid neighbours_;
 };
 
 }  // namespace

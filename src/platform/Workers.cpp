@@ -13,6 +13,9 @@ namespace {
 // How long a pool thread keeps looking for the next run before it sleeps: the runs of one crowd step
 // follow each other within microseconds, frames are milliseconds apart.
 constexpr auto kSpin = std::chrono::microseconds(200);
+// A turn of the spin (one pause) takes tens of nanoseconds: the clock is looked at every 64 of them,
+// a few microseconds apart.
+constexpr unsigned kTurnsPerLook = 64;
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -69,7 +72,8 @@ void Workers::Work(int thread) {
             if (begin >= end) break;
             // Half of what is left of the share at a time, never less than a chunk: few claims when
             // nobody needs to help, and small pieces left to share out at the end.
-            const uint32_t to = std::min(begin + std::max(chunk_.load(std::memory_order_relaxed), (end - begin) / 2), end);
+            const uint32_t to =
+                std::min(begin + std::max(chunk_.load(std::memory_order_relaxed), (end - begin) / 2), end);
             if (!cursor.compare_exchange_weak(seen, Cursor(to, end), std::memory_order_acq_rel)) continue;
             job_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), thread,
                                                  static_cast<int>(begin), static_cast<int>(to));
@@ -121,11 +125,16 @@ void Workers::Wake() {
 void Workers::Loop(int thread) {
     uint64_t seen = 0;
     for (;;) {
-        auto until = std::chrono::steady_clock::now() + kSpin;
+        // The clock is read once every kTurnsPerLook turns of the spin, not at every turn: reading it
+        // costs as much as the turn itself, and a spinning thread does little else.
+        const auto until = std::chrono::steady_clock::now() + kSpin;
         uint64_t run;
-        while ((run = generation_.load(std::memory_order_acquire)) == seen &&
-               !resting_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until)
+        for (unsigned turn = 1; (run = generation_.load(std::memory_order_acquire)) == seen &&
+                                !resting_.load(std::memory_order_relaxed);
+             ++turn) {
+            if (turn % kTurnsPerLook == 0 && std::chrono::steady_clock::now() >= until) break;
             Relax();
+        }
         if (run == seen) {
             std::unique_lock<std::mutex> lock(mutex_);
             sleepers_.fetch_add(1, std::memory_order_seq_cst);

@@ -21,6 +21,7 @@
 #include "platform/SaveStore.h"
 #include "scenes/AllScenes.h"
 #include "scenes/Common.h"
+#include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
 namespace {
@@ -61,49 +62,38 @@ constexpr float kCameraHeight = 54, kCameraPitch = 62, kCameraBack = 15;
 constexpr float kPanMinX = -34, kPanMaxX = 34;
 constexpr float kPanMinZ = -kCameraBack - 4, kPanMaxZ = 3 * kRowSpacing - kCameraBack + 4;
 
-namespace Colors {
+namespace MapColors {
 constexpr Color Grass{0.42f, 0.58f, 0.3f, 1}, Road{0.66f, 0.56f, 0.4f, 1}, Timber{0.45f, 0.3f, 0.17f, 1},
-    Wall{0.6f, 0.58f, 0.54f, 1}, Roof{0.62f, 0.22f, 0.16f, 1}, Plaster{0.9f, 0.85f, 0.74f, 1},
-    Red{0.8f, 0.12f, 0.1f, 1}, Blue{0.16f, 0.36f, 0.85f, 1}, Cloud{0.96f, 0.97f, 1, 0.96f},
-    Outline{0.35f, 0.65f, 1, 0.9f}, Rock{0.4f, 0.38f, 0.36f, 1}, Dark{0.12f, 0.1f, 0.1f, 1},
-    Leaf{0.2f, 0.42f, 0.2f, 1}, Lock{0.14f, 0.11f, 0.08f, 1};
-}  // namespace Colors
+    Wall{0.6f, 0.58f, 0.54f, 1}, Red{0.8f, 0.12f, 0.1f, 1}, Blue{0.16f, 0.36f, 0.85f, 1},
+    Cloud{0.96f, 0.97f, 1, 0.96f}, Outline{0.35f, 0.65f, 1, 0.9f}, Rock{0.4f, 0.38f, 0.36f, 1},
+    Dark{0.12f, 0.1f, 0.1f, 1}, Lock{0.14f, 0.11f, 0.08f, 1};
+}  // namespace MapColors
 
 // Names and lines are built by appends: GCC 12 warns falsely on some chains of string additions.
 std::string Cat(std::string a, std::string_view b) { return a.append(b); }
 std::string Cat(std::string a, int n) { return a.append(std::to_string(n)); }
 
-using Parts = std::vector<LookPart>;
-LookPart P(Shape shape, Vec3 offset, Vec3 size, Color color) { return {shape, offset, size, color, {}}; }
-
-GameObject& AddLooked(GameObject& parent, const std::string& name, Vec3 position, Parts parts) {
-    GameObject& object = parent.CreateChild(name);
-    object.localPosition = position;
-    object.Add<Look>().parts = std::move(parts);
-    return object;
-}
-
 // A walled village: a ring of palisade, three houses and a hall, bigger the further the road goes.
 Parts VillageParts(int n) {
     float s = 1 + 0.03f * static_cast<float>(n);
-    using namespace Colors;
+    using namespace MapColors;
     return {P(Shape::Cylinder, {0, 0.8f * s, 0}, {9 * s, 1.6f * s, 9 * s}, Timber),
             P(Shape::Cylinder, {0, 0.85f * s, 0}, {8.2f * s, 1.7f * s, 8.2f * s}, Grass),
-            P(Shape::Box, {0, 1.2f * s, 0}, {3 * s, 2.4f * s, 2.4f * s}, Plaster),
-            P(Shape::Cone, {0, 3.2f * s, 0}, {3.6f * s, 1.6f * s, 3 * s}, Roof),
-            P(Shape::Box, {-2.4f * s, 0.8f * s, 1.8f * s}, {1.6f, 1.6f, 1.6f}, Plaster),
-            P(Shape::Cone, {-2.4f * s, 2.1f * s, 1.8f * s}, {2, 1, 2}, Roof),
-            P(Shape::Box, {2.4f * s, 0.8f * s, 1.6f * s}, {1.6f, 1.6f, 1.6f}, Plaster),
-            P(Shape::Cone, {2.4f * s, 2.1f * s, 1.6f * s}, {2, 1, 2}, Roof),
+            P(Shape::Box, {0, 1.2f * s, 0}, {3 * s, 2.4f * s, 2.4f * s}, Colors::Plaster),
+            P(Shape::Cone, {0, 3.2f * s, 0}, {3.6f * s, 1.6f * s, 3 * s}, Colors::Roof),
+            P(Shape::Box, {-2.4f * s, 0.8f * s, 1.8f * s}, {1.6f, 1.6f, 1.6f}, Colors::Plaster),
+            P(Shape::Cone, {-2.4f * s, 2.1f * s, 1.8f * s}, {2, 1, 2}, Colors::Roof),
+            P(Shape::Box, {2.4f * s, 0.8f * s, 1.6f * s}, {1.6f, 1.6f, 1.6f}, Colors::Plaster),
+            P(Shape::Cone, {2.4f * s, 2.1f * s, 1.6f * s}, {2, 1, 2}, Colors::Roof),
             P(Shape::Box, {2 * s, 0.8f * s, -2.2f * s}, {1.6f, 1.6f, 1.6f}, Wall),
-            P(Shape::Cone, {2 * s, 2.1f * s, -2.2f * s}, {2, 1, 2}, Roof)};
+            P(Shape::Cone, {2 * s, 2.1f * s, -2.2f * s}, {2, 1, 2}, Colors::Roof)};
 }
 Parts FlagParts(Color cloth) {
-    return {P(Shape::Cylinder, {0, 2.5f, 0}, {0.2f, 5, 0.2f}, Colors::Timber),
+    return {P(Shape::Cylinder, {0, 2.5f, 0}, {0.2f, 5, 0.2f}, MapColors::Timber),
             P(Shape::Box, {0.9f, 4.3f, 0}, {1.8f, 1.1f, 0.1f}, cloth)};
 }
 Parts CloudParts() {
-    using namespace Colors;
+    using namespace MapColors;
     return {P(Shape::Sphere, {0, 5, 0}, {10, 4, 9}, Cloud),
             P(Shape::Sphere, {-3.5f, 5.5f, 1}, {6, 4, 6}, Cloud),
             P(Shape::Sphere, {3.5f, 5.8f, -1}, {6, 4.4f, 6}, Cloud)};
@@ -207,7 +197,7 @@ void BuildDeckPanel(GameObject& canvas, CampaignManager& manager) {
         GameObject& place =
             InPortrait(AddImage(sheet, locks[i].name, slot, Palette::Wood).gameObject(), portraitSlot);
         AddText(place, "Caption", "Open", {{0.5f, 0.5f}, {0, 0}, {400, 60}}, 38, Palette::Light);
-        GameObject& lock = AddImage(place, "Lock", {}, Colors::Lock).gameObject();
+        GameObject& lock = AddImage(place, "Lock", {}, MapColors::Lock).gameObject();
         lock.Get<UiRect>()->Stretch();
         AddText(lock, "Caption", locks[i].text, {{0.5f, 0.5f}, {0, 0}, {380, 160}}, 34, Palette::Light);
         manager.*(locks[i].lock) = Ref<GameObject>(lock);
@@ -306,7 +296,7 @@ public:
     void LateUpdate() override {
         HuntHex* h = hex.get();
         if (!h) return;
-        std::string chosen = SaveStore::GetString("SelectedMonster");
+        std::string chosen = SaveStore::GetString(Keys::SelectedMonster);
         for (int k = 0; k < Monsters::kCount; ++k) {
             if (chosen != Monsters::Table[k].id) continue;
             GameObject* control = h->buttonTransform[static_cast<size_t>(k)].get();
@@ -345,7 +335,7 @@ public:
 void BuildCampaignScene(Scene& scene) {
     AddSoundManager(scene);
     GameObject& world = scene.Create("World");
-    AddLooked(world, "Ground", {0, -0.05f, 20}, {P(Shape::Box, {}, {160, 0.1f, 110}, Colors::Grass)});
+    AddScenery(world, "Ground", {0, -0.05f, 20}, {P(Shape::Box, {}, {160, 0.1f, 110}, MapColors::Grass)});
     // The road from settlement to settlement.
     Parts road;
     for (int n = 1; n < CampaignManager::kSettlements; ++n) {
@@ -354,9 +344,9 @@ void BuildCampaignScene(Scene& scene) {
         bool alongX = a.z == b.z;
         float length = alongX ? std::abs(b.x - a.x) : std::abs(b.z - a.z);
         road.push_back(P(Shape::Box, {mid.x, 0.02f, mid.z},
-                         alongX ? Vec3{length, 0.04f, 2.5f} : Vec3{2.5f, 0.04f, length}, Colors::Road));
+                         alongX ? Vec3{length, 0.04f, 2.5f} : Vec3{2.5f, 0.04f, length}, MapColors::Road));
     }
-    AddLooked(world, "Road", {}, std::move(road));
+    AddScenery(world, "Road", {}, std::move(road));
 
     GameObject& cameraObject = scene.Create("Main Camera");
     cameraObject.tag = "MainCamera";
@@ -408,15 +398,16 @@ void BuildCampaignScene(Scene& scene) {
         manager.settlementCollider.push_back(Ref<Collider>(area));
 
         manager.redFlag.push_back(
-            Ref<GameObject>(AddLooked(site, "RedFlag", {-3.5f, 0, -3.5f}, FlagParts(Colors::Red))));
-        GameObject& blue = AddLooked(site, "BlueFlag", {3.5f, 0, -3.5f}, FlagParts(Colors::Blue));
+            Ref<GameObject>(AddScenery(site, "RedFlag", {-3.5f, 0, -3.5f}, FlagParts(MapColors::Red))));
+        GameObject& blue = AddScenery(site, "BlueFlag", {3.5f, 0, -3.5f}, FlagParts(MapColors::Blue));
         blue.SetActive(false);
         manager.blueFlag.push_back(Ref<GameObject>(blue));
-        GameObject& ring = AddLooked(
-            site, "Outline", {}, {P(Shape::Cylinder, {0, 0.05f, 0}, {11.5f, 0.1f, 11.5f}, Colors::Outline)});
+        GameObject& ring =
+            AddScenery(site, "Outline", {},
+                       {P(Shape::Cylinder, {0, 0.05f, 0}, {11.5f, 0.1f, 11.5f}, MapColors::Outline)});
         ring.Get<Look>()->SetEnabled(false);
         manager.outline.push_back(Ref<Component>(*ring.Get<Look>()));
-        GameObject& cloud = AddLooked(site, "Cloud", {}, CloudParts());
+        GameObject& cloud = AddScenery(site, "Cloud", {}, CloudParts());
         cloud.SetActive(n != 1);
         manager.clould.push_back(Ref<GameObject>(cloud));
 
@@ -428,9 +419,9 @@ void BuildCampaignScene(Scene& scene) {
     }
 
     // The dungeon: a dark mouth in a hill of rock; the hunting ground: a clearing among trees.
-    GameObject& dungeon = AddLooked(world, "DungeonHex", kDungeonPosition,
-                                    {P(Shape::Sphere, {0, 2, 0}, {12, 8, 10}, Colors::Rock),
-                                     P(Shape::Box, {0, 1.5f, -4.6f}, {3, 3, 1}, Colors::Dark)});
+    GameObject& dungeon = AddScenery(world, "DungeonHex", kDungeonPosition,
+                                     {P(Shape::Sphere, {0, 2, 0}, {12, 8, 10}, MapColors::Rock),
+                                      P(Shape::Box, {0, 1.5f, -4.6f}, {3, 3, 1}, MapColors::Dark)});
     auto& dungeonArea = dungeon.Add<BoxCollider>();
     dungeonArea.tapArea = true;
     dungeonArea.size = {12, 8, 10};
@@ -440,12 +431,12 @@ void BuildCampaignScene(Scene& scene) {
     for (int t = 0; t < 7; ++t) {
         float a = static_cast<float>(t) * 0.9f;
         Vec3 at{5.5f * std::cos(a), 0, 5.5f * std::sin(a)};
-        woods.push_back(P(Shape::Cylinder, at + Vec3{0, 1, 0}, {0.6f, 2, 0.6f}, Colors::Timber));
+        woods.push_back(P(Shape::Cylinder, at + Vec3{0, 1, 0}, {0.6f, 2, 0.6f}, MapColors::Timber));
         woods.push_back(P(Shape::Sphere, at + Vec3{0, 3, 0}, {3, 3.4f, 3}, Colors::Leaf));
     }
     woods.push_back(
         P(Shape::Sphere, {0, 1.2f, 0}, {3, 2.4f, 4}, {0.5f, 0.35f, 0.25f, 1}));  // a mammoth, resting
-    GameObject& hunt = AddLooked(world, "HuntHex", kHuntPosition, std::move(woods));
+    GameObject& hunt = AddScenery(world, "HuntHex", kHuntPosition, std::move(woods));
     auto& huntArea = hunt.Add<BoxCollider>();
     huntArea.tapArea = true;
     huntArea.size = {14, 8, 14};

@@ -25,6 +25,7 @@
 #include "scenes/AllScenes.h"
 #include "scenes/CityPanels.h"
 #include "scenes/Common.h"
+#include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 #include "scenes/PauseMenu.h"
 #include "services/CitizenMove.h"
@@ -101,13 +102,11 @@ constexpr BarPlace kPausePlace{-12, -12, 0};
 
 // The controls along the bottom edge: into battle and out to the campaign, bottom right; the
 // gems-for-an-ad offer, bottom left (upright, above the battle controls: the width holds only one of
-// them); the building view's enter control, in the middle where the overview's buildings are not.
+// them); the building view's enter control (kEnterBox), in the middle.
 constexpr Box kFightBox{{1, 0}, {-24, 24}, {300, kFingertip}};
 constexpr Box kCampaignBox{{1, 0}, {-344, 24}, {300, kFingertip}};
 constexpr Box kOfferBox{{0, 0}, {24, 24}, {496, 232}};
 constexpr Box kPortraitOfferBox{{0, 0}, {24, 192}, {496, 232}};
-constexpr Box kEnterBox{{0.5f, 0}, {0, 24}, {320, kFingertip}};
-constexpr Box kPortraitEnterBox{{0.5f, 0}, {0, 448}, {320, kFingertip}};
 
 // The pause menu's draw order: above the city's canvas and all its panels, below the loading screen
 // and the advertisements (1000).
@@ -169,7 +168,7 @@ const std::vector<WaypointSpec> kWaypoints = {
 
 // ---- looks --------------------------------------------------------------------------------------------
 
-namespace Colors {
+namespace CityColors {
 constexpr Color Grass{0.36f, 0.58f, 0.28f, 1};
 constexpr Color Street{0.78f, 0.7f, 0.52f, 1};
 constexpr Color Dirt{0.55f, 0.42f, 0.28f, 1};
@@ -191,20 +190,15 @@ constexpr Color Field{0.78f, 0.74f, 0.3f, 1};
 constexpr Color Leaf{0.2f, 0.45f, 0.2f, 1};
 constexpr Color Water{0.3f, 0.55f, 0.85f, 1};
 constexpr Color Aurora{0.45f, 0.95f, 0.75f, 0.45f};
-constexpr Color Skin{0.92f, 0.75f, 0.6f, 1};
-}  // namespace Colors
+}  // namespace CityColors
 
-using Parts = std::vector<LookPart>;
-LookPart P(Shape shape, Vec3 offset, Vec3 size, Color color, Quat rotation = {}) {
-    return {shape, offset, size, color, rotation};
-}
 const Quat kLying = Quat::Euler(0, 0, 90);   // a cylinder on its side, along x
 const Quat kFacing = Quat::Euler(90, 0, 0);  // a disc facing south
 
 // The finished building of each plot: a silhouette and colours a player tells apart from above and
 // from its viewpoint.
 Parts FinishedParts(int plot) {
-    using namespace Colors;
+    using namespace CityColors;
     switch (plot) {
         case 0:  // temple: white hall under a golden roof, with columns
             return {P(Shape::Box, {0, 1.6f, 0}, {6, 3.2f, 5}, White),
@@ -291,7 +285,7 @@ Parts FinishedParts(int plot) {
 
 // An empty plot: bare earth with a signpost.
 Parts EmptyPlotParts() {
-    using namespace Colors;
+    using namespace CityColors;
     return {P(Shape::Box, {0, 0.03f, 0}, {kPlotSize, 0.06f, kPlotSize}, Dirt),
             P(Shape::Box, {0, 0.8f, -3}, {0.2f, 1.6f, 0.2f}, Timber),
             P(Shape::Box, {0, 1.5f, -3.05f}, {1.4f, 0.7f, 0.1f}, Plank)};
@@ -299,7 +293,7 @@ Parts EmptyPlotParts() {
 
 // A construction site: half-raised stone walls in scaffolding, a crane and a stack of planks.
 Parts SiteParts() {
-    using namespace Colors;
+    using namespace CityColors;
     Parts parts = {P(Shape::Box, {0, 0.03f, 0}, {kPlotSize, 0.06f, kPlotSize}, Dirt),
                    P(Shape::Box, {0, 0.7f, 0}, {5, 1.4f, 5}, Stone),
                    P(Shape::Box, {0, 2.2f, -2.7f}, {5.8f, 0.2f, 0.4f}, Plank),
@@ -315,7 +309,7 @@ Parts SiteParts() {
 
 // The open plots 14 and 15: a fountain square and a small garden.
 Parts OpenGroundParts(int plot) {
-    using namespace Colors;
+    using namespace CityColors;
     if (plot == 14)
         return {P(Shape::Box, {0, 0.03f, 0}, {kPlotSize, 0.06f, kPlotSize}, Street),
                 P(Shape::Cylinder, {0, 0.4f, 0}, {3.4f, 0.8f, 3.4f}, Stone),
@@ -328,25 +322,12 @@ Parts OpenGroundParts(int plot) {
             P(Shape::Sphere, {1.5f, 3, -2}, {2.4f, 2.4f, 2.4f}, Leaf)};
 }
 
-Look& AddLook(GameObject& object, Parts parts) {
-    Look& look = object.Add<Look>();
-    look.parts = std::move(parts);
-    return look;
-}
-
-GameObject& AddScenery(GameObject& parent, const std::string& name, Vec3 position, Parts parts) {
-    GameObject& object = parent.CreateChild(name);
-    object.localPosition = position;
-    AddLook(object, std::move(parts));
-    return object;
-}
-
 // The burst of light over a finished building; it fades out on its own.
 constexpr float kAuroraLifetime = 2.5f;
 Template AuroraTemplate() {
     return Template("Aurora", [](GameObject& o) {
-        AddLook(o, {P(Shape::Cylinder, {0, 7, 0}, {6, 14, 6}, Colors::Aurora),
-                    P(Shape::Sphere, {0, 14, 0}, {7, 3, 7}, Colors::Aurora)});
+        AddLook(o, {P(Shape::Cylinder, {0, 7, 0}, {6, 14, 6}, CityColors::Aurora),
+                    P(Shape::Sphere, {0, 14, 0}, {7, 3, 7}, CityColors::Aurora)});
         Destroy(o, kAuroraLifetime);
     });
 }
@@ -372,27 +353,28 @@ void BuildWorld(Scene& scene, CityParts& parts) {
     parts.sound = Ref<SoundManager>(AddSoundManager(scene));
 
     GameObject& world = scene.Create("World");
-    AddScenery(world, "Meadow", {0, -0.05f, 0}, {P(Shape::Box, {0, 0, 0}, {240, 0.1f, 140}, Colors::Grass)});
+    AddScenery(world, "Meadow", {0, -0.05f, 0},
+               {P(Shape::Box, {0, 0, 0}, {240, 0.1f, 140}, CityColors::Grass)});
     AddScenery(world, "Streets", {0, 0, 0},
-               {P(Shape::Box, {0, 0.01f, 0}, {92, 0.02f, 12}, Colors::Street),
-                P(Shape::Box, {0, 0.01f, 17.5f}, {92, 0.02f, 5}, Colors::Street),
-                P(Shape::Box, {0, 0.01f, -17.5f}, {92, 0.02f, 5}, Colors::Street),
-                P(Shape::Box, {-43.5f, 0.01f, 0}, {5, 0.02f, 40}, Colors::Street),
-                P(Shape::Box, {43.5f, 0.01f, 0}, {5, 0.02f, 40}, Colors::Street),
-                P(Shape::Box, {0, 0.01f, -25}, {6, 0.02f, 10}, Colors::Street)});
+               {P(Shape::Box, {0, 0.01f, 0}, {92, 0.02f, 12}, CityColors::Street),
+                P(Shape::Box, {0, 0.01f, 17.5f}, {92, 0.02f, 5}, CityColors::Street),
+                P(Shape::Box, {0, 0.01f, -17.5f}, {92, 0.02f, 5}, CityColors::Street),
+                P(Shape::Box, {-43.5f, 0.01f, 0}, {5, 0.02f, 40}, CityColors::Street),
+                P(Shape::Box, {43.5f, 0.01f, 0}, {5, 0.02f, 40}, CityColors::Street),
+                P(Shape::Box, {0, 0.01f, -25}, {6, 0.02f, 10}, CityColors::Street)});
     // Walls round the lot, towers at the corners and the gate in the south wall.
-    Parts walls = {P(Shape::Box, {0, 1.5f, 21.5f}, {98, 3, 1.5f}, Colors::Stone),
-                   P(Shape::Box, {-26.5f, 1.5f, -21.5f}, {45, 3, 1.5f}, Colors::Stone),
-                   P(Shape::Box, {26.5f, 1.5f, -21.5f}, {45, 3, 1.5f}, Colors::Stone),
-                   P(Shape::Box, {-48.5f, 1.5f, 0}, {1.5f, 3, 44}, Colors::Stone),
-                   P(Shape::Box, {48.5f, 1.5f, 0}, {1.5f, 3, 44}, Colors::Stone),
-                   P(Shape::Box, {0, 2.5f, -21.5f}, {4, 1, 1.5f}, Colors::DarkStone),
-                   P(Shape::Box, {0, 1, -21.3f}, {4, 2, 0.6f}, Colors::Timber)};
+    Parts walls = {P(Shape::Box, {0, 1.5f, 21.5f}, {98, 3, 1.5f}, CityColors::Stone),
+                   P(Shape::Box, {-26.5f, 1.5f, -21.5f}, {45, 3, 1.5f}, CityColors::Stone),
+                   P(Shape::Box, {26.5f, 1.5f, -21.5f}, {45, 3, 1.5f}, CityColors::Stone),
+                   P(Shape::Box, {-48.5f, 1.5f, 0}, {1.5f, 3, 44}, CityColors::Stone),
+                   P(Shape::Box, {48.5f, 1.5f, 0}, {1.5f, 3, 44}, CityColors::Stone),
+                   P(Shape::Box, {0, 2.5f, -21.5f}, {4, 1, 1.5f}, CityColors::DarkStone),
+                   P(Shape::Box, {0, 1, -21.3f}, {4, 2, 0.6f}, CityColors::Timber)};
     for (float x : {-48.5f, 48.5f})
         for (float z : {-21.5f, 21.5f})
-            walls.push_back(P(Shape::Cylinder, {x, 3, z}, {3.4f, 6, 3.4f}, Colors::Stone));
+            walls.push_back(P(Shape::Cylinder, {x, 3, z}, {3.4f, 6, 3.4f}, CityColors::Stone));
     for (float x : {-3.2f, 3.2f})
-        walls.push_back(P(Shape::Cylinder, {x, 2.5f, -21.5f}, {2.4f, 5, 2.4f}, Colors::Stone));
+        walls.push_back(P(Shape::Cylinder, {x, 2.5f, -21.5f}, {2.4f, 5, 2.4f}, CityColors::Stone));
     AddScenery(world, "Walls", {}, std::move(walls));
     // Woods beyond the walls, seen when the view pans to the ends of the city.
     int tree = 0;
@@ -400,8 +382,7 @@ void BuildWorld(Scene& scene, CityParts& parts) {
         for (float z : {28.f, 36.f, -30.f}) {
             float jitter = static_cast<float>((tree * 7) % 5) - 2;
             AddScenery(world, "Tree" + std::to_string(tree++), {x + jitter, 0, z + jitter * 0.6f},
-                       {P(Shape::Cylinder, {0, 1, 0}, {0.6f, 2, 0.6f}, Colors::Timber),
-                        P(Shape::Sphere, {0, 3, 0}, {3, 3.4f, 3}, Colors::Leaf)});
+                       TreeParts(CityColors::Timber, CityColors::Leaf));
         }
 
     // The camera carries its own controller: the pan moves the camera itself.

@@ -22,6 +22,11 @@ class CityBuilder;
 class CityCameraController;
 class SoundManager;
 
+// The building view's enter control, bottom middle where the overview's buildings are not; the
+// tutorial's stand-in takes the same place.
+inline constexpr Box kEnterBox{{0.5f, 0}, {0, 24}, {320, kFingertip}};
+inline constexpr Box kPortraitEnterBox{{0.5f, 0}, {0, 448}, {320, kFingertip}};
+
 // What the city scene holds, for the builders that fill its panels. Valid while the scene is built.
 struct CityContext {
     Scene& scene;

@@ -47,10 +47,8 @@ constexpr Box kPortraitPanelBox{{0.5f, 1}, {0, -360}, {1032, 480}};
 constexpr float kFigureSize = 120;
 constexpr float kLineFont = 36;
 
-// The enter control stands where the building view's own one does (bottom middle), which it replaces
-// while the tutorial runs.
-constexpr Box kEnterBox{{0.5f, 0}, {0, 24}, {320, kFingertip}};
-constexpr Box kPortraitEnterBox{{0.5f, 0}, {0, 448}, {320, kFingertip}};
+// The enter control stands where the building view's own one does (kEnterBox), which it replaces while
+// the tutorial runs.
 
 // The tutorial building panels' sheets: the right half landscape, the lower half upright — beside or
 // below the advisor's panel, never under it.

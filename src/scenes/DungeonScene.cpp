@@ -11,13 +11,15 @@
 #include "platform/Audio.h"
 #include "scenes/AllScenes.h"
 #include "scenes/BattleCommon.h"
+#include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
-#include "scenes/Expedition.h"
+#include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
-using namespace Expedition;
-
+namespace Dungeon {
 namespace {
+
+using namespace BattleScreens;
 
 // The skeleton. Wave 0 is one tier-1 squad's match: 60 points against the infantry's 11 a blow, 5 a
 // blow back. Each wave adds 8 health and 1 damage, so by wave 10 a skeleton is as tough as the gate
@@ -40,22 +42,25 @@ constexpr Vec2 kFloorSize{30, 48};
 constexpr Vec3 kSkeletonSpawn{0, 0, 42};
 constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 2}, {0, 0, 2.5f}, {2, 0, 2}};
 constexpr Vec3 kRallyPoint{0, 0, 14};
-constexpr Vec3 kCameraLandscape{0, 30, -8};
-constexpr Vec3 kCameraPortrait{0, 48, -20};
-constexpr float kCameraPitch = 52;
+constexpr CameraPlace kLandscapeCamera{{0, 30, -8}, 52};
+constexpr CameraPlace kPortraitCamera{{0, 48, -20}, 52};
+// The camera pans sideways (a drag across the vault, A and D; BattleScreens::AddFieldPan) up to 5 m
+// either way: the vault is 30 m wide and both orientations hold it, so the pan only centres a flank.
+constexpr float kPanMinX = -5, kPanMaxX = 5;
 
-namespace Colors {
+namespace VaultColors {
 constexpr Color Floor{0.3f, 0.29f, 0.3f, 1}, Wall{0.22f, 0.21f, 0.23f, 1}, Bone{0.88f, 0.86f, 0.78f, 1},
     Rust{0.45f, 0.3f, 0.2f, 1}, Torch{1.0f, 0.6f, 0.15f, 1}, Grave{0.15f, 0.4f, 0.25f, 0.8f};
-}  // namespace Colors
+}  // namespace VaultColors
 
 Template SkeletonTemplate() {
     return Template("Skeleton", [](GameObject& o) {
         o.tag = Tags::Enemy;
-        Look& look = BattleCommon::AddFootSoldierLook(o, Colors::Bone, Colors::Rust, 1.0f);
+        Look& look = BattleCommon::AddSoldierLook(o, BattleCommon::Kind::Infantry, VaultColors::Bone,
+                                                  VaultColors::Rust, 1.0f);
         look.barFill = 1;
         look.barHeight = 2.7f;
-        look.barColor = {0.9f, 0.2f, 0.15f, 1};
+        look.barColor = Colors::EnemyBar;
         auto& anim = o.Add<Animator>();
         BattleCommon::AddBody(o, 0.45f, kSkeletonSpeed, 1.2f);
         auto& health = o.Add<Healthscript>();
@@ -75,30 +80,32 @@ Template SkeletonTemplate() {
 }
 
 }  // namespace
+}  // namespace Dungeon
 
 void BuildDungeonScene(Scene& scene) {
+    using namespace Dungeon;
     AddSoundManager(scene);
-    AddField(scene, kFloorCentre, kFloorSize, Colors::Floor);
+    AddField(scene, kFloorCentre, kFloorSize, VaultColors::Floor);
     GameObject& world = scene.Create("World");
     std::vector<LookPart> walls;
     for (float side : {-1.f, 1.f}) {
-        walls.push_back(P(Shape::Box, {side * 16, 3, 22}, {2, 6, 52}, Colors::Wall));
+        walls.push_back(P(Shape::Box, {side * 16, 3, 22}, {2, 6, 52}, VaultColors::Wall));
         for (float z = 4; z <= 44; z += 8) {
-            walls.push_back(P(Shape::Cylinder, {side * 14.6f, 3, z}, {1.2f, 6, 1.2f}, Colors::Wall));
+            walls.push_back(P(Shape::Cylinder, {side * 14.6f, 3, z}, {1.2f, 6, 1.2f}, VaultColors::Wall));
             walls.push_back(
-                P(Shape::Sphere, {side * 14.6f, 4.6f, z - 0.8f}, {0.5f, 0.7f, 0.5f}, Colors::Torch));
+                P(Shape::Sphere, {side * 14.6f, 4.6f, z - 0.8f}, {0.5f, 0.7f, 0.5f}, VaultColors::Torch));
         }
     }
-    walls.push_back(P(Shape::Box, {0, 3, 47}, {34, 6, 2}, Colors::Wall));
+    walls.push_back(P(Shape::Box, {0, 3, 47}, {34, 6, 2}, VaultColors::Wall));
     AddScenery(world, "Vault", {}, std::move(walls));
     // The rock around the vault, so no daylight shows past its walls on a tall screen.
     AddScenery(world, "Rock", {0, -0.2f, 60},
                {P(Shape::Box, {}, {240, 0.1f, 200}, {0.08f, 0.07f, 0.08f, 1})});
     AddScenery(world, "Crypt", kSkeletonSpawn,
-               {P(Shape::Box, {0, 0.05f, 0}, {8, 0.1f, 4}, Colors::Grave),
-                P(Shape::Box, {-3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, Colors::Wall),
-                P(Shape::Box, {3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, Colors::Wall)});
-    AddCamera(scene, kCameraLandscape, kCameraPortrait, kCameraPitch);
+               {P(Shape::Box, {0, 0.05f, 0}, {8, 0.1f, 4}, VaultColors::Grave),
+                P(Shape::Box, {-3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, VaultColors::Wall),
+                P(Shape::Box, {3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, VaultColors::Wall)});
+    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), Dungeon::kPanMinX, Dungeon::kPanMaxX);
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     AddDeck(scene, ally);
@@ -122,10 +129,8 @@ void BuildDungeonScene(Scene& scene) {
                                             {{0, 1}, {24, -24}, {300, 140}}));
     manager.unitCapText = Ref<Text>(AddCounter(play, "UnitCap", "Army", {{0.5f, 1}, {0, -24}, {260, 140}},
                                                {{0.5f, 1}, {0, -190}, {260, 140}}));
-    manager.commandPointsText = Ref<Text>(AddCounter(
-        play, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 230}, {300, 150}}));
-    AddButton(play, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
-              "DungeonManager.PauseGame", Call(m, &DungeonManager::PauseGame));
+    manager.commandPointsText = Ref<Text>(AddCommandPoints(play));
+    AddPauseButton(play, "DungeonManager.PauseGame", Call(m, &DungeonManager::PauseGame));
     AddDeployBar(play, ally);
 
     GameObject& done = AddPanel(canvas, "DungeonFinishedPanel", "Your army has fallen");
@@ -139,14 +144,6 @@ void BuildDungeonScene(Scene& scene) {
                    Call(m, &DungeonManager::GoToCity));
     done.SetActive(false);
 
-    GameObject& pause = AddPanel(canvas, "PausePanel", "Paused");
-    manager.pausePanel = Ref<GameObject>(pause);
-    AddSheetLine(pause, "Note", "Leaving now pays nothing and keeps your best wave.", 180);
-    AddSheetButton(pause, 0, "GoToCityButton", "Back to the city", "DungeonManager.GoToCity",
-                   Call(m, &DungeonManager::GoToCity));
-    AddSheetButton(pause, 1, "ResumeButton", "Resume", "DungeonManager.ResumeGame",
-                   Call(m, &DungeonManager::ResumeGame));
-    AddSheetButton(pause, 2, "ToCampaignButton", "Campaign map", "DungeonManager.ToCampaign",
-                   Call(m, &DungeonManager::ToCampaign));
-    pause.SetActive(false);
+    manager.pausePanel = Ref<GameObject>(
+        AddPauseSheet(canvas, m, "DungeonManager", "Leaving now pays nothing and keeps your best wave."));
 }

@@ -11,13 +11,16 @@
 #include "platform/Audio.h"
 #include "scenes/AllScenes.h"
 #include "scenes/BattleCommon.h"
+#include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
-#include "scenes/Expedition.h"
+#include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
-using namespace Expedition;
-
+namespace Invasion {
 namespace {
+
+using namespace BattleScreens;
+using BattleCommon::UnitStats;
 
 // Two minutes on the clock: the squads walk the field in about 15 s and a first gate of 500 falls to
 // one squad in about 15 s more, so the time is spent on the defenders, not on the walk; the last
@@ -40,16 +43,36 @@ constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 4}, {0, 0, 4.5f}, {2, 0, 4}};
 constexpr Vec3 kRallyPoint{0, 0, 50};
 // The camera over the middle of the field, looking north at the defenders' ground and the gate, where
 // the fight is; a drag moves it sideways. Upright it stands higher and further back.
-constexpr Vec3 kCameraLandscape{0, 26, 22};
-constexpr Vec3 kCameraPortrait{0, 44, 8};
-constexpr float kCameraPitch = 50;
+constexpr CameraPlace kLandscapeCamera{{0, 26, 22}, 50};
+constexpr CameraPlace kPortraitCamera{{0, 44, 8}, 50};
 constexpr float kCameraMinX = -14, kCameraMaxX = 14;
+// The start control, bottom middle over the deploy bar's place.
+constexpr Place kStart{{{0.5f, 0}, {0, 240}, {480, 180}}, {{0.5f, 0}, {0, 260}, {640, 180}}};
 
-namespace Colors {
-constexpr Color Grass{0.45f, 0.6f, 0.32f, 1}, Timber{0.46f, 0.3f, 0.16f, 1}, Stone{0.66f, 0.64f, 0.6f, 1},
-    DarkStone{0.45f, 0.43f, 0.41f, 1}, Roof{0.62f, 0.22f, 0.16f, 1}, Gate{0.38f, 0.24f, 0.12f, 1},
-    Banner{0.78f, 0.18f, 0.14f, 1};
-}  // namespace Colors
+// A settlement's defenders keep figures of their own: a settlement's gate, timer and strength steps are
+// balanced on them, and here the player attacks, so the gate defence's reasons (a line in front of a gate
+// of fixed strength) do not apply. By template index, as the gate defence's attackers (6, the ram, is
+// never fielded here).
+constexpr UnitStats kSettlementDefenders[8] = {
+    {.maxHealth = 55, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
+    {.maxHealth = 148, .damage = 13, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
+    {.maxHealth = 240, .damage = 18, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
+    {.maxHealth = 160, .damage = 13, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
+    {.maxHealth = 210, .damage = 16, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
+    {.maxHealth = 280, .damage = 19, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
+    {.maxHealth = 0, .damage = 0, .rate = 0, .reach = 0, .speed = 0, .exp = 0},
+    {.maxHealth = 500, .damage = 18, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
+};
+
+namespace SettlementColors {
+constexpr Color Grass{0.45f, 0.6f, 0.32f, 1}, DarkStone{0.45f, 0.43f, 0.41f, 1}, Gate{0.38f, 0.24f, 0.12f, 1};
+}  // namespace SettlementColors
+
+// A defender of template index 0–2; the invasion pays its drawn reward, not coins per defender, so their
+// falls show no coins.
+Template Defender(int index) {
+    return BattleCommon::EnemySoldier(index, Template{}, kSettlementDefenders[index]);
+}
 
 // The four wall sets: 0 a low fence (a settlement the map never tiered), 1 a palisade, 2 a stone
 // wall, 3 a stone wall with towers. Each leaves the gate's width open.
@@ -63,42 +86,45 @@ std::vector<LookPart> WallParts(int tier) {
             P(Shape::Box, {centre, height / 2, kWallZ}, {27, height, tier <= 1 ? 0.8f : 1.6f}, color));
         if (tier >= 2)
             for (float x = kGateHalfWidth + 1; x < 30; x += 2)
-                parts.push_back(
-                    P(Shape::Box, {side * x, height + 0.35f, kWallZ}, {0.9f, 0.7f, 1.6f}, Colors::DarkStone));
+                parts.push_back(P(Shape::Box, {side * x, height + 0.35f, kWallZ}, {0.9f, 0.7f, 1.6f},
+                                  SettlementColors::DarkStone));
         if (tier == 3) {
-            parts.push_back(P(Shape::Cylinder, {side * 12, 4, kWallZ}, {4, 8, 4}, Colors::DarkStone));
+            parts.push_back(
+                P(Shape::Cylinder, {side * 12, 4, kWallZ}, {4, 8, 4}, SettlementColors::DarkStone));
             parts.push_back(P(Shape::Cone, {side * 12, 9, kWallZ}, {4.6f, 2.4f, 4.6f}, Colors::Roof));
         }
     }
     // The gatehouse posts.
     for (float side : {-1.f, 1.f})
         parts.push_back(P(Shape::Box, {side * (kGateHalfWidth + 0.4f), height / 2 + 0.5f, kWallZ},
-                          {0.9f, height + 1, 1.8f}, tier <= 1 ? Colors::Timber : Colors::DarkStone));
+                          {0.9f, height + 1, 1.8f},
+                          tier <= 1 ? Colors::Timber : SettlementColors::DarkStone));
     return parts;
 }
 
 }  // namespace
+}  // namespace Invasion
 
 void BuildInvasionScene(Scene& scene) {
+    using namespace Invasion;
     AddSoundManager(scene);
-    AddField(scene, kFieldCentre, kFieldSize, Colors::Grass);
+    AddField(scene, kFieldCentre, kFieldSize, SettlementColors::Grass);
     GameObject& world = scene.Create("World");
     // The settlement behind its wall: a few roofs over the top.
     for (int i = 0; i < 5; ++i) {
         float x = static_cast<float>(i - 2) * 9;
         AddScenery(world, std::string("House").append(std::to_string(i)),
                    {x, 0, kWallZ + 8 + static_cast<float>(i % 2) * 4},
-                   {P(Shape::Box, {0, 2, 0}, {6, 4, 5}, {0.9f, 0.85f, 0.74f, 1}),
+                   {P(Shape::Box, {0, 2, 0}, {6, 4, 5}, Colors::Plaster),
                     P(Shape::Cone, {0, 5, 0}, {7, 2.5f, 6}, Colors::Roof)});
     }
     GameObject& gate =
         AddScenery(world, "EnemyGate", {0, 0, kWallZ},
-                   {P(Shape::Box, {0, 2.2f, 0}, {2 * kGateHalfWidth, 4.4f, 0.6f}, Colors::Gate),
-                    P(Shape::Box, {0, 4.9f, -0.4f}, {1.2f, 0.9f, 0.1f}, Colors::Banner)});
-    GameObject& broken =
-        AddScenery(world, "GateDestroyEffect", {0, 0, kWallZ},
-                   {P(Shape::Sphere, {0, 2, -1}, {7, 4, 3}, {0.25f, 0.24f, 0.23f, 0.7f}),
-                    P(Shape::Sphere, {0, 1.2f, -1}, {4, 2.4f, 2}, {1.0f, 0.55f, 0.12f, 0.9f})});
+                   {P(Shape::Box, {0, 2.2f, 0}, {2 * kGateHalfWidth, 4.4f, 0.6f}, SettlementColors::Gate),
+                    P(Shape::Box, {0, 4.9f, -0.4f}, {1.2f, 0.9f, 0.1f}, Colors::Enemy)});
+    GameObject& broken = AddScenery(world, "GateDestroyEffect", {0, 0, kWallZ},
+                                    {P(Shape::Sphere, {0, 2, -1}, {7, 4, 3}, Colors::Smoke),
+                                     P(Shape::Sphere, {0, 1.2f, -1}, {4, 2.4f, 2}, Colors::Fire)});
     broken.SetActive(false);
     (void)gate;
 
@@ -115,12 +141,15 @@ void BuildInvasionScene(Scene& scene) {
     enemyRally.tag = Tags::EnemyRallyPoint;
     enemyRally.localPosition = kEnemyRallyPoint;
 
-    GameObject& camera = AddCamera(scene, kCameraLandscape, kCameraPortrait, kCameraPitch, true);
+    GameObject& camera = AddCamera(scene, kLandscapeCamera, kPortraitCamera, true);
     auto& drag = camera.Add<InvasionCamera>();
     drag.SetFightingSceneCameraConstraints();
     // This field is laid out around x = 0: the drag keeps the wall's width in view.
     drag.minX = kCameraMinX, drag.maxX = kCameraMaxX;
     drag.sceneName = Scenes::InvasionScene;
+    // A and D scroll it too, within the drag's limits; the drag is the invasion's own (the plane z = 0 of
+    // the side-on drag lies behind this camera).
+    AddFieldPan(camera, kCameraMinX, kCameraMaxX, false);
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     DeckSelector& deck = AddDeck(scene, ally);
@@ -144,17 +173,10 @@ void BuildInvasionScene(Scene& scene) {
     auto& spawner = spawnerObject.Add<InvasionEnemySpawner>();
     spawnerObject.SetActive(false);  // woken by the battle start, so every defender has the strength
     manager.enemySpawner = Ref<GameObject>(spawnerObject);
-    // The invasion pays its drawn reward, not coins per defender: their falls show no coins.
-    spawner.enemySpearman = BattleCommon::EnemySoldier(0, false);
-    spawner.enemyInfantry = BattleCommon::EnemySoldier(1, false);
-    spawner.enemyCavalry = BattleCommon::EnemySoldier(2, false);
-    for (int p = 0; p < 3; ++p) {
-        GameObject& point =
-            spawner.gameObject().CreateChild(std::string("EnemySpawnPoint").append(std::to_string(p)));
-        point.localPosition = kEnemySpawns[p];
-        point.localRotation = Quat::Euler(0, 180, 0);  // facing the player
-        spawner.enemySpawnPoint.push_back(Ref<GameObject>(point));
-    }
+    spawner.enemySpearman = Defender(0);
+    spawner.enemyInfantry = Defender(1);
+    spawner.enemyCavalry = Defender(2);
+    spawner.enemySpawnPoint = AddEnemySpawnPoints(spawnerObject, kEnemySpawns);  // facing the player
 
     // ---- screens ----
     Ref<InvasionManager> m(manager);
@@ -162,40 +184,22 @@ void BuildInvasionScene(Scene& scene) {
 
     GameObject& before = AddGroup(canvas, "UnstartedGamePanel");
     manager.unstartedGamePanel = Ref<GameObject>(before);
-    Image& brief = AddImage(before, "Briefing", {{0.5f, 1}, {0, -24}, {900, 200}}, Palette::Bar, "panel");
-    InPortrait(brief.gameObject(), Box{{0.5f, 1}, {0, -24}, {1000, 220}});
-    brief.raycastTarget = false;
-    AddText(brief.gameObject(), "BriefingText", "Break the gate before the time runs out!",
-            {{0.5f, 0.5f}, {0, 0}, {860, 160}}, 44, Palette::Light);
-    Button& start = AddButton(before, "StartInvasionButton", "Attack!", {{0.5f, 0}, {0, 240}, {480, 180}},
-                              "InvasionManager.StartInvasion", Call(m, &InvasionManager::StartInvasion));
-    InPortrait(start.gameObject(), Box{{0.5f, 0}, {0, 260}, {640, 180}});
-    start.gameObject().Get<Image>()->color = Palette::Danger;
-    start.gameObject().Get<Text>()->fontSize = 56;
+    AddBriefing(before, "Break the gate before the time runs out!");
+    AddStartButton(before, "StartInvasionButton", "Attack!", kStart, "InvasionManager.StartInvasion",
+                   Call(m, &InvasionManager::StartInvasion));
     AddButton(before, "ToCampaignButton", "Campaign map", {{0, 0}, {24, 24}, {340, kFingertip}},
               "InvasionManager.ToCampaign", Call(m, &InvasionManager::ToCampaign));
 
     GameObject& play = AddGroup(canvas, "GameplayPanel");
     manager.gameplayPanel = Ref<GameObject>(play);
     play.SetActive(false);
-    Image& gateBox = AddImage(play, "GateHealth", {{0, 1}, {24, -24}, {440, 130}}, Palette::Bar, "panel");
-    gateBox.raycastTarget = false;
-    AddText(gateBox.gameObject(), "Caption", "Enemy gate", {{0.5f, 1}, {0, -6}, {400, 44}}, 32,
-            Palette::Gold);
-    AddImage(gateBox.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 14}, {400, 56}}, {0.1f, 0.08f, 0.06f, 1});
-    Image& bar =
-        AddImage(gateBox.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 14}, {400, 56}}, Palette::Danger);
-    bar.fillMethod = FillMethod::Horizontal;
-    manager.gateHpBar = Ref<Image>(bar);
-    manager.gateHealthText = Ref<Text>(AddText(gateBox.gameObject(), "GateHealthText", "",
-                                               {{0.5f, 0}, {0, 14}, {400, 56}}, 44, Palette::Light));
-    manager.timerText = Ref<Text>(AddCounter(play, "Timer", "Time left", {{0.5f, 1}, {0, -24}, {260, 140}},
-                                             {{0.5f, 1}, {0, -360}, {260, 140}}));
-    manager.commandPointText = Ref<Text>(AddCounter(
-        play, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 230}, {300, 150}}));
-    manager.speedPanel = Ref<GameObject>(AddSpeedControls(play, speed));
-    AddButton(play, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
-              "InvasionManager.PauseGame", Call(m, &InvasionManager::PauseGame));
+    HealthBox gateHealth = AddHealthBox(play, "GateHealth", "Enemy gate", "GateHp", "GateHealthText");
+    manager.gateHpBar = Ref<Image>(gateHealth.bar);
+    manager.gateHealthText = Ref<Text>(gateHealth.value);
+    manager.timerText = Ref<Text>(AddTimeLeft(play));
+    manager.commandPointText = Ref<Text>(AddCommandPoints(play));
+    manager.speedPanel = Ref<GameObject>(AddSpeedPanel(play, speed));
+    AddPauseButton(play, "InvasionManager.PauseGame", Call(m, &InvasionManager::PauseGame));
     AddDeployBar(play, ally);
 
     GameObject& win = AddPanel(canvas, "WinPanel", "Victory! The gate is broken");
@@ -218,15 +222,7 @@ void BuildInvasionScene(Scene& scene) {
                    Call(m, &InvasionManager::ToCampaign));
     lose.SetActive(false);
 
-    GameObject& pause = AddPanel(canvas, "PausePanel", "Paused");
-    manager.pausePanel = Ref<GameObject>(pause);
-    AddSheetButton(pause, 0, "GoToCityButton", "Back to the city", "InvasionManager.GoToCity",
-                   Call(m, &InvasionManager::GoToCity));
-    AddSheetButton(pause, 1, "ResumeButton", "Resume", "InvasionManager.ResumeGame",
-                   Call(m, &InvasionManager::ResumeGame));
-    AddSheetButton(pause, 2, "ToCampaignButton", "Campaign map", "InvasionManager.ToCampaign",
-                   Call(m, &InvasionManager::ToCampaign));
-    pause.SetActive(false);
+    manager.pausePanel = Ref<GameObject>(AddPauseSheet(canvas, m, "InvasionManager"));
 
     LoadingBar loading = AddLoadingScreen(scene);
     manager.loadingScreenPanel = loading.loadingScreen;

@@ -14,13 +14,15 @@
 #include "platform/Audio.h"
 #include "scenes/AllScenes.h"
 #include "scenes/BattleCommon.h"
+#include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
-#include "scenes/Expedition.h"
+#include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
-using namespace Expedition;
-
+namespace Hunt {
 namespace {
+
+using namespace BattleScreens;
 
 // Two and a half minutes: the brown mammoth (300 points) falls to one tier-1 infantry squad in about
 // 10 s of blows, the tiger at its first level (1455) to four squads in about 15 s; the rest of the
@@ -44,14 +46,19 @@ constexpr Vec2 kFieldSize{40, 48};
 constexpr Vec3 kLair{0, 0, 38};
 constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 3}, {0, 0, 3.5f}, {2, 0, 3}};
 constexpr Vec3 kRallyPoint{0, 0, 26};
-constexpr Vec3 kCameraLandscape{0, 30, -6};
-constexpr Vec3 kCameraPortrait{0, 50, -20};
-constexpr float kCameraPitch = 50;
+constexpr CameraPlace kLandscapeCamera{{0, 30, -6}, 50};
+constexpr CameraPlace kPortraitCamera{{0, 50, -20}, 50};
+// The camera pans sideways (a drag across the clearing, A and D; BattleScreens::AddFieldPan) up to 8 m
+// either way: the clearing is 40 m wide between its tree lines, which an upright screen just holds, so
+// the pan brings a flank to the middle, clear of the deploy bar's corners.
+constexpr float kPanMinX = -8, kPanMaxX = 8;
+// The start control, under the briefing.
+constexpr Place kStart{{{0.5f, 1}, {0, -260}, {480, 180}}, {{0.5f, 1}, {0, -280}, {640, 180}}};
 
-namespace Colors {
-constexpr Color Grass{0.36f, 0.52f, 0.27f, 1}, Bark{0.4f, 0.27f, 0.15f, 1}, Leaf{0.2f, 0.42f, 0.2f, 1},
-    Ivory{0.95f, 0.92f, 0.82f, 1}, Eye{0.95f, 0.2f, 0.1f, 1};
-}  // namespace Colors
+namespace WoodsColors {
+constexpr Color Grass{0.36f, 0.52f, 0.27f, 1}, Bark{0.4f, 0.27f, 0.15f, 1}, Ivory{0.95f, 0.92f, 0.82f, 1},
+    Eye{0.95f, 0.2f, 0.1f, 1};
+}  // namespace WoodsColors
 
 enum class Build { Mammoth, Golem, Beast };
 struct MonsterLook {
@@ -72,41 +79,38 @@ constexpr MonsterLook kMonsters[8] = {
     {"tiger", "Tiger", Build::Beast, {0.92f, 0.55f, 0.15f, 1}, 1.1f},
 };
 
-std::vector<LookPart> MonsterParts(const MonsterLook& m) {
+Parts MonsterParts(const MonsterLook& m) {
+    using namespace WoodsColors;
     float s = m.scale;
     Color c = m.color;
     switch (m.build) {
         case Build::Mammoth:
-            return {
-                P(Shape::Sphere, {0, 2.4f * s, 0}, {3.2f * s, 3 * s, 4.4f * s}, c),
-                P(Shape::Sphere, {0, 3 * s, 2.2f * s}, {2 * s, 2 * s, 1.8f * s}, c),
-                P(Shape::Cylinder, {0, 1.4f * s, 3.2f * s}, {0.5f * s, 2.4f * s, 0.5f * s}, c),
-                P(Shape::Cone, {-0.7f * s, 1.8f * s, 3.2f * s}, {0.3f * s, 1.8f * s, 0.3f * s},
-                  Colors::Ivory),
-                P(Shape::Cone, {0.7f * s, 1.8f * s, 3.2f * s}, {0.3f * s, 1.8f * s, 0.3f * s}, Colors::Ivory),
-                P(Shape::Cylinder, {-1 * s, 0.6f * s, 1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
-                P(Shape::Cylinder, {1 * s, 0.6f * s, 1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
-                P(Shape::Cylinder, {-1 * s, 0.6f * s, -1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
-                P(Shape::Cylinder, {1 * s, 0.6f * s, -1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c)};
+            return {P(Shape::Sphere, {0, 2.4f * s, 0}, {3.2f * s, 3 * s, 4.4f * s}, c),
+                    P(Shape::Sphere, {0, 3 * s, 2.2f * s}, {2 * s, 2 * s, 1.8f * s}, c),
+                    P(Shape::Cylinder, {0, 1.4f * s, 3.2f * s}, {0.5f * s, 2.4f * s, 0.5f * s}, c),
+                    P(Shape::Cone, {-0.7f * s, 1.8f * s, 3.2f * s}, {0.3f * s, 1.8f * s, 0.3f * s}, Ivory),
+                    P(Shape::Cone, {0.7f * s, 1.8f * s, 3.2f * s}, {0.3f * s, 1.8f * s, 0.3f * s}, Ivory),
+                    P(Shape::Cylinder, {-1 * s, 0.6f * s, 1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
+                    P(Shape::Cylinder, {1 * s, 0.6f * s, 1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
+                    P(Shape::Cylinder, {-1 * s, 0.6f * s, -1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c),
+                    P(Shape::Cylinder, {1 * s, 0.6f * s, -1.2f * s}, {0.9f * s, 1.2f * s, 0.9f * s}, c)};
         case Build::Golem:
             return {P(Shape::Box, {0, 2.6f * s, 0}, {2.6f * s, 2.4f * s, 1.6f * s}, c),
                     P(Shape::Box, {0, 4.3f * s, 0.1f * s}, {1.2f * s, 1 * s, 1.1f * s}, c),
-                    P(Shape::Sphere, {0, 4.4f * s, 0.7f * s}, {0.5f * s, 0.25f * s, 0.2f * s}, Colors::Eye),
+                    P(Shape::Sphere, {0, 4.4f * s, 0.7f * s}, {0.5f * s, 0.25f * s, 0.2f * s}, Eye),
                     P(Shape::Box, {-1.7f * s, 2.2f * s, 0.2f * s}, {0.8f * s, 2.6f * s, 0.8f * s}, c),
                     P(Shape::Box, {1.7f * s, 2.2f * s, 0.2f * s}, {0.8f * s, 2.6f * s, 0.8f * s}, c),
                     P(Shape::Box, {-0.7f * s, 0.7f * s, 0}, {0.9f * s, 1.4f * s, 0.9f * s}, c),
                     P(Shape::Box, {0.7f * s, 0.7f * s, 0}, {0.9f * s, 1.4f * s, 0.9f * s}, c)};
         case Build::Beast:
-            return {
-                P(Shape::Capsule, {0, 1.5f * s, 0}, {1.6f * s, 1.5f * s, 3.4f * s}, c),
-                P(Shape::Sphere, {0, 2 * s, 2 * s}, {1.3f * s, 1.2f * s, 1.4f * s}, c),
-                P(Shape::Sphere, {-0.3f * s, 2.2f * s, 2.6f * s}, {0.2f * s, 0.2f * s, 0.2f * s},
-                  Colors::Eye),
-                P(Shape::Sphere, {0.3f * s, 2.2f * s, 2.6f * s}, {0.2f * s, 0.2f * s, 0.2f * s}, Colors::Eye),
-                P(Shape::Cylinder, {-0.6f * s, 0.5f * s, 1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
-                P(Shape::Cylinder, {0.6f * s, 0.5f * s, 1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
-                P(Shape::Cylinder, {-0.6f * s, 0.5f * s, -1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
-                P(Shape::Cylinder, {0.6f * s, 0.5f * s, -1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c)};
+            return {P(Shape::Capsule, {0, 1.5f * s, 0}, {1.6f * s, 1.5f * s, 3.4f * s}, c),
+                    P(Shape::Sphere, {0, 2 * s, 2 * s}, {1.3f * s, 1.2f * s, 1.4f * s}, c),
+                    P(Shape::Sphere, {-0.3f * s, 2.2f * s, 2.6f * s}, {0.2f * s, 0.2f * s, 0.2f * s}, Eye),
+                    P(Shape::Sphere, {0.3f * s, 2.2f * s, 2.6f * s}, {0.2f * s, 0.2f * s, 0.2f * s}, Eye),
+                    P(Shape::Cylinder, {-0.6f * s, 0.5f * s, 1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
+                    P(Shape::Cylinder, {0.6f * s, 0.5f * s, 1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
+                    P(Shape::Cylinder, {-0.6f * s, 0.5f * s, -1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c),
+                    P(Shape::Cylinder, {0.6f * s, 0.5f * s, -1 * s}, {0.45f * s, 1 * s, 0.45f * s}, c)};
     }
     return {};
 }
@@ -116,13 +120,11 @@ GameObject& AddMonster(Scene& scene, const MonsterLook& m) {
     o.tag = Tags::Enemy;
     o.localPosition = kLair;
     o.localRotation = Quat::Euler(0, 180, 0);  // facing the player's side
-    Look& look = o.Add<Look>();
-    look.parts = MonsterParts(m);
-    look.pose = Pose::Unit;
+    Look& look = AddLook(o, MonsterParts(m), Pose::Unit);
     look.barFill = 1;
     look.barHeight = 5.5f * m.scale;
     look.barWidth = 2.4f;
-    look.barColor = {0.9f, 0.2f, 0.15f, 1};
+    look.barColor = Colors::EnemyBar;
     auto& anim = o.Add<Animator>();
     BattleCommon::AddBody(o, kMonsterRadius, kMonsterSpeed, kMonsterReach * 0.8f);
     auto& holder = o.Add<GateScript>();
@@ -144,18 +146,20 @@ GameObject& AddMonster(Scene& scene, const MonsterLook& m) {
 }
 
 }  // namespace
+}  // namespace Hunt
 
 void BuildMonsterHuntScene(Scene& scene) {
+    using namespace Hunt;
     AddSoundManager(scene);
-    AddField(scene, kFieldCentre, kFieldSize, Colors::Grass);
+    AddField(scene, kFieldCentre, kFieldSize, WoodsColors::Grass);
     GameObject& world = scene.Create("World");
     int tree = 0;
     for (float side : {-1.f, 1.f})
         for (float z = 2; z <= 46; z += 7)
             AddScenery(world, std::string("Tree").append(std::to_string(tree++)), {side * 22, 0, z},
-                       {P(Shape::Cylinder, {0, 1.2f, 0}, {0.7f, 2.4f, 0.7f}, Colors::Bark),
+                       {P(Shape::Cylinder, {0, 1.2f, 0}, {0.7f, 2.4f, 0.7f}, WoodsColors::Bark),
                         P(Shape::Cone, {0, 4, 0}, {3.6f, 5, 3.6f}, Colors::Leaf)});
-    AddCamera(scene, kCameraLandscape, kCameraPortrait, kCameraPitch);
+    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), Hunt::kPanMinX, Hunt::kPanMaxX);
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     DeckSelector& deck = AddDeck(scene, ally);
@@ -176,37 +180,19 @@ void BuildMonsterHuntScene(Scene& scene) {
     GameObject& canvas = AddCanvas(scene, "HuntCanvas");
     GameObject& before = AddGroup(canvas, "UnstartedGamePanel");
     manager.unstartedGamePanel = Ref<GameObject>(before);
-    Image& brief = AddImage(before, "Briefing", {{0.5f, 1}, {0, -24}, {900, 200}}, Palette::Bar, "panel");
-    InPortrait(brief.gameObject(), Box{{0.5f, 1}, {0, -24}, {1000, 220}});
-    brief.raycastTarget = false;
-    AddText(brief.gameObject(), "BriefingText", "Slay the beast before the time runs out!",
-            {{0.5f, 0.5f}, {0, 0}, {860, 160}}, 44, Palette::Light);
-    Button& start =
-        AddButton(before, "StartHuntButton", "Hunt!", {{0.5f, 1}, {0, -260}, {480, 180}},
-                  "MonsterHuntManager.StartMonsterHunt", Call(m, &MonsterHuntManager::StartMonsterHunt));
-    InPortrait(start.gameObject(), Box{{0.5f, 1}, {0, -280}, {640, 180}});
-    start.gameObject().Get<Image>()->color = Palette::Danger;
-    start.gameObject().Get<Text>()->fontSize = 56;
+    AddBriefing(before, "Slay the beast before the time runs out!");
+    AddStartButton(before, "StartHuntButton", "Hunt!", kStart, "MonsterHuntManager.StartMonsterHunt",
+                   Call(m, &MonsterHuntManager::StartMonsterHunt));
 
     GameObject& play = AddGroup(canvas, "GameplayPanel");
     manager.gameplayPanel = Ref<GameObject>(play);
-    Image& hpBox = AddImage(play, "MonsterHealth", {{0, 1}, {24, -24}, {440, 130}}, Palette::Bar, "panel");
-    hpBox.raycastTarget = false;
-    AddText(hpBox.gameObject(), "Caption", "Monster", {{0.5f, 1}, {0, -6}, {400, 44}}, 32, Palette::Gold);
-    AddImage(hpBox.gameObject(), "MonsterHpBack", {{0.5f, 0}, {0, 14}, {400, 56}}, {0.1f, 0.08f, 0.06f, 1});
-    Image& bar =
-        AddImage(hpBox.gameObject(), "MonsterHpBar", {{0.5f, 0}, {0, 14}, {400, 56}}, Palette::Danger);
-    bar.fillMethod = FillMethod::Horizontal;
-    manager.monsterHpBar = Ref<Image>(bar);
-    manager.monsterHpText = Ref<Text>(AddText(hpBox.gameObject(), "MonsterHpText", "",
-                                              {{0.5f, 0}, {0, 14}, {400, 56}}, 44, Palette::Light));
-    manager.timerText = Ref<Text>(AddCounter(play, "Timer", "Time left", {{0.5f, 1}, {0, -24}, {260, 140}},
-                                             {{0.5f, 1}, {0, -360}, {260, 140}}));
-    manager.commandPointsText = Ref<Text>(AddCounter(
-        play, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 230}, {300, 150}}));
-    manager.speedPanel = Ref<GameObject>(AddSpeedControls(play, speed));
-    AddButton(play, "PauseButton", "II", {{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
-              "MonsterHuntManager.PauseGame", Call(m, &MonsterHuntManager::PauseGame));
+    HealthBox monsterHealth = AddHealthBox(play, "MonsterHealth", "Monster", "MonsterHp", "MonsterHpText");
+    manager.monsterHpBar = Ref<Image>(monsterHealth.bar);
+    manager.monsterHpText = Ref<Text>(monsterHealth.value);
+    manager.timerText = Ref<Text>(AddTimeLeft(play));
+    manager.commandPointsText = Ref<Text>(AddCommandPoints(play));
+    manager.speedPanel = Ref<GameObject>(AddSpeedPanel(play, speed));
+    AddPauseButton(play, "MonsterHuntManager.PauseGame", Call(m, &MonsterHuntManager::PauseGame));
     AddDeployBar(play, ally);
 
     GameObject& win = AddPanel(canvas, "WinPanel", "The beast is slain!");
@@ -229,13 +215,5 @@ void BuildMonsterHuntScene(Scene& scene) {
                    Call(m, &MonsterHuntManager::GoToCity));
     lose.SetActive(false);
 
-    GameObject& pause = AddPanel(canvas, "PausePanel", "Paused");
-    manager.pausePanel = Ref<GameObject>(pause);
-    AddSheetButton(pause, 0, "GoToCityButton", "Back to the city", "MonsterHuntManager.GoToCity",
-                   Call(m, &MonsterHuntManager::GoToCity));
-    AddSheetButton(pause, 1, "ResumeButton", "Resume", "MonsterHuntManager.ResumeGame",
-                   Call(m, &MonsterHuntManager::ResumeGame));
-    AddSheetButton(pause, 2, "ToCampaignButton", "Campaign map", "MonsterHuntManager.ToCampaign",
-                   Call(m, &MonsterHuntManager::ToCampaign));
-    pause.SetActive(false);
+    manager.pausePanel = Ref<GameObject>(AddPauseSheet(canvas, m, "MonsterHuntManager"));
 }

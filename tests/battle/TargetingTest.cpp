@@ -1,10 +1,14 @@
 // Finding and reaching targets: the nearest wins, ties keep the first found, the reach marker of the
-// nearest holds beyond range, ranged soldiers stop short, projectiles hit the point above the target.
+// nearest holds beyond range, ranged soldiers stop short, projectiles hit the point above the target;
+// and the shared combat steps: the nearest within range, and the strike countdown's two rules (a unit
+// whose countdown runs only while it has a target keeps what was left for the next foe, one whose
+// countdown runs every frame strikes the next foe at once).
 #include <cmath>
 #include <map>
 #include <vector>
 
 #include "battle/BattleFixture.h"
+#include "battle/Combat.h"
 
 namespace {
 
@@ -234,6 +238,86 @@ TEST_F(TargetingTest, ASquadMadeInOneFrameScansAtOnceThenSpreadOverAFewFramesOfE
     // Five frames of every half second scan; none of them does the scanning of most of the squad.
     EXPECT_EQ(scansAt.size(), 5u);
     for (auto& [time, scans] : scansAt) EXPECT_LT(scans, 20) << "at " << time;
+}
+
+// ---- the shared combat steps -------------------------------------------------------------------------
+
+// A unit that runs one melee frame against its foe every frame and counts its strikes.
+class CountingStriker : public Component {
+public:
+    Ref<GameObject> foe;
+    float countdown = 0;
+    Combat::Countdown rule = Combat::Countdown::WhileTargeted;
+    int strikes = 0;
+    void Update() override {
+        Combat::FaceAndStrike(gameObject(), foe.get(), 10, 2, 1, countdown, rule, [this] { ++strikes; });
+    }
+};
+
+class CombatTest : public BattleFixture {
+protected:
+    GameObject& Put(const char* name, const char* tag, Vec3 at) {
+        GameObject& o = scene().Create(name);
+        o.tag = tag;
+        o.localPosition = at;
+        return o;
+    }
+};
+
+TEST_F(CombatTest, TheNearestOfTheTagWithinRangeIsTakenAndNothingFartherIs) {
+    GameObject& far = Put("Far", Tags::Enemy, {0, 0, 9});
+    GameObject& near = Put("Near", Tags::Enemy, {0, 0, 4});
+    Put("Friend", Tags::Player, {0, 0, 1});
+    TargetSearch::Invalidate();  // tags given by hand, outside a template
+    Frame();
+    TargetSearch::Found found = Combat::NearestWithin(Tags::Enemy, {0, 0, 0}, 5);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found.object, &near);
+    EXPECT_FALSE(Combat::NearestWithin(Tags::Enemy, {0, 0, 0}, 3.9f));  // the nearest is out of range
+
+    GameObject& self = Put("Self", Tags::Player, {0, 0, 0});
+    Ref<GameObject> target;
+    target = &far;
+    Ref<NavAgent> noLegs;
+    Combat::ChaseNearest(self, Tags::Enemy, 3, target, noLegs, false);
+    EXPECT_FALSE(target);  // none that near: the old target goes
+    Combat::ChaseNearest(self, Tags::Enemy, 5, target, noLegs, false);
+    EXPECT_EQ(target.get(), &near);
+}
+
+TEST_F(CombatTest, TheCountdownRuleDecidesWhetherTimeWithoutAFoeCounts) {
+    struct Case {
+        Combat::Countdown rule;
+        int strikesWhenTheFoeComesBack;  // in the first frame it stands in reach again
+    };
+    for (Case c : {Case{Combat::Countdown::WhileTargeted, 0}, Case{Combat::Countdown::EveryFrame, 1}}) {
+        SCOPED_TRACE(c.rule == Combat::Countdown::EveryFrame ? "every frame" : "while targeted");
+        GameObject& foe = Put("Foe", Tags::Enemy, {0, 0, 1});
+        CountingStriker& unit = Put("Unit", Tags::Player, {0, 0, 0}).Add<CountingStriker>();
+        unit.rule = c.rule;
+        unit.foe = &foe;
+        Frame();
+        EXPECT_EQ(unit.strikes, 1);  // a ready countdown strikes at once, then waits 1 / rate s
+        Step(0.5);
+        EXPECT_EQ(unit.strikes, 1);
+        unit.foe.reset();
+        Step(2);  // two seconds without a foe
+        unit.foe = &foe;
+        Frame();
+        EXPECT_EQ(unit.strikes, 1 + c.strikesWhenTheFoeComesBack);
+        Step(0.6);  // the rest of the held second
+        EXPECT_EQ(unit.strikes, 2);
+    }
+}
+
+TEST_F(CombatTest, AFoeOutOfReachIsFacedButNotStruck) {
+    GameObject& foe = Put("Foe", Tags::Enemy, {3, 0, 0});
+    CountingStriker& unit = Put("Unit", Tags::Player, {0, 0, 0}).Add<CountingStriker>();
+    unit.foe = &foe;
+    Step(1);
+    EXPECT_EQ(unit.strikes, 0);
+    Vec3 facing = unit.gameObject().rotation() * Vec3{0, 0, 1};
+    EXPECT_GT(facing.x, 0.9f);  // turned toward the foe on its right
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The expeditions from the campaign map, in their real scenes: the invasion's points, gate, countdown,
 // rewards and waves; the dungeon's starting wave, waves of six, run end and rewards, point cap and
-// unit cap; the hunt's monsters by power, the win's pay and unlock, and the timeout.
+// unit cap; the hunt's monsters by power, the win's pay and unlock, and the timeout; and the battle host
+// answering for each battle's own manager.
 #include <algorithm>
 
 #include "battle/AllySpawner.h"
+#include "battle/BattleHost.h"
 #include "battle/EnemyInfantry.h"
+#include "battle/FightManager.h"
 #include "battle/GateScript.h"
 #include "battle/Healthscript.h"
 #include "battle/ObjectHealth.h"
@@ -316,6 +319,115 @@ TEST_F(HuntTest, RunningOutOfTimePaysNothingAndKeepsTheLevel) {
     EXPECT_EQ(SaveStore::GetInt(Keys::Coins), coins);
     EXPECT_EQ(SaveStore::GetInt(Keys::ChestCount), chests);
     EXPECT_EQ(SaveStore::GetInt("BrownMammothLevel"), 0);
+}
+
+// ---- the battle host ------------------------------------------------------------------------------------
+// Each battle scene answers for its own manager (the pool the deploy bar reads and spends, the enemy
+// strength, what a fallen enemy pays), and outside a battle a unit gets the plain answers.
+
+using BattleHost::Battle;
+
+class BattleHostTest : public CityFixture {
+protected:
+    void SetUp() override {
+        CityFixture::SetUp();
+        SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+        SaveStore::SetInt(Keys::EnemyStrength, 4);  // the invasion's strength: 120 %
+        SaveStore::SetInt(Keys::EnemyGateHealth, 500);
+    }
+};
+
+// Where each battle keeps the pool the deploy bar spends.
+float PoolOf(Battle battle) {
+    switch (battle) {
+        case Battle::GateDefence:
+            return FightManager::commandPoints;
+        case Battle::Invasion:
+            return InvasionManager::commandPoints;
+        case Battle::Dungeon:
+            return DungeonManager::instance->commandPoints;
+        case Battle::Hunt:
+            return MonsterHuntManager::instance->commandPoints;
+        case Battle::None:
+            break;
+    }
+    return -1;
+}
+
+TEST_F(BattleHostTest, EachBattleSceneAnswersForItsOwnManager) {
+    struct Case {
+        const char* scene;
+        Battle battle;
+        int strength;
+        bool enemyDefends;
+    };
+    for (const Case& c : {Case{Scenes::FightScene, Battle::GateDefence, 100, false},
+                          Case{Scenes::InvasionScene, Battle::Invasion, 120, true},
+                          Case{Scenes::DungeonScene, Battle::Dungeon, 100, false},
+                          Case{Scenes::MonsterHuntScene, Battle::Hunt, 100, false}}) {
+        SCOPED_TRACE(c.scene);
+        Load(c.scene);
+        if (c.battle == Battle::Invasion) InvasionManager::instance->StartInvasion();  // reads the strength
+        EXPECT_EQ(BattleHost::Current(), c.battle);
+        EXPECT_EQ(BattleHost::StrengthPercent(), c.strength);
+        EXPECT_EQ(BattleHost::EnemyDefends(), c.enemyDefends);
+        float pool = -1;
+        ASSERT_TRUE(BattleHost::ReadPool(pool));
+        EXPECT_EQ(pool, PoolOf(c.battle));
+        BattleHost::SpendPool(3);
+        EXPECT_EQ(PoolOf(c.battle), pool - 3);
+    }
+}
+
+TEST_F(BattleHostTest, OutsideABattleAUnitGetsThePlainAnswersAndNothingIsPaid) {
+    LoadCity();
+    EXPECT_EQ(BattleHost::Current(), Battle::None);
+    float pool = 7;
+    EXPECT_FALSE(BattleHost::ReadPool(pool));
+    EXPECT_EQ(pool, 7);  // left as it was
+    EXPECT_EQ(BattleHost::StrengthPercent(), 100);
+    EXPECT_EQ(BattleHost::EnemyWave(), 0);
+    EXPECT_TRUE(BattleHost::DeploymentOpen());
+    EXPECT_FALSE(BattleHost::EnemyDefends());
+    int coins = SaveStore::GetInt(Keys::Coins);
+    BattleHost::EnemyFell({.coins = 10, .exp = 5});
+    BattleHost::DamageGate(50, UnitKinds::Infantry);
+    BattleHost::SpendPool(3);
+    EXPECT_EQ(SaveStore::GetInt(Keys::Coins), coins);
+}
+
+TEST_F(BattleHostTest, AFallenEnemyPaysTheBattleItFellIn) {
+    // The gate defence pays its coins at once and takes it off the wave's count when the wave counted it.
+    Load(Scenes::FightScene);
+    FightManager& fight = *FightManager::instance;
+    fight.currentEnemies = 2;
+    int coins = SaveStore::GetInt(Keys::Coins);
+    BattleHost::EnemyFell({.coins = 10, .exp = 5});
+    BattleHost::EnemyFell({.coins = 7, .exp = 0, .counted = false});
+    EXPECT_EQ(fight.currentEnemies, 1);
+    EXPECT_EQ(SaveStore::GetInt(Keys::Coins), coins + 17);
+    EXPECT_EQ(fight.waveCoinReward, 17);
+    EXPECT_EQ(fight.waveExpReward, 5);
+
+    // The invasion keeps only the experience: it pays its drawn reward alone.
+    Load(Scenes::InvasionScene);
+    InvasionManager& invasion = *InvasionManager::instance;
+    coins = SaveStore::GetInt(Keys::Coins);
+    int exp = invasion.expReward;
+    BattleHost::EnemyFell({.coins = 10, .exp = 5});
+    EXPECT_EQ(invasion.expReward, exp + 5);
+    EXPECT_EQ(SaveStore::GetInt(Keys::Coins), coins);
+
+    // The dungeon counts it off its wave, adds to its run's rewards and gives points back up to the cap.
+    Load(Scenes::DungeonScene);
+    DungeonManager& dungeon = *DungeonManager::instance;
+    dungeon.enemies = 2;
+    dungeon.commandPoints = dungeon.commandPointsCap - 1;
+    int gold = dungeon.goldReward;
+    BattleHost::EnemyFell({.coins = 4, .exp = 3, .commandPoints = 5});
+    EXPECT_EQ(dungeon.enemies, 1);
+    EXPECT_EQ(dungeon.goldReward, gold + 4);
+    EXPECT_EQ(dungeon.commandPoints, dungeon.commandPointsCap);
 }
 
 }  // namespace

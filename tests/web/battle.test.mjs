@@ -47,7 +47,7 @@ const flat = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
 test('a gate defence is fought and won by touch, and the city keeps the new level', async () => {
   // A player with the barracks built and infantry equipped, who has answered the ads question.
-  await page.goto(server.url + 'manifest.webmanifest');
+  await page.goto(server.url + 'sw.js');  // a page of the origin, for its storage
   await page.evaluate(() => localStorage.setItem('merlon', JSON.stringify({app: 'merlon', layout: 1, entries: {
     tutorialProgress: ['int', 12], barracksState: ['string', 'built'], barracksLevel: ['int', 1],
     equippedInfantry: ['int', 1], Coins: ['int', 500], AdsConsent: ['string', 'Personalized']}})));

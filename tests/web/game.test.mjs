@@ -42,7 +42,7 @@ async function shoot(name) {
 test('the game loads and its start scene reaches the city', async () => {
   // The city's tutorial is not in the game yet and holds back taps on buildings until it is done: the
   // save starts as a player's who has finished it (as the headless opening does).
-  await page.goto(server.url + 'manifest.webmanifest');
+  await page.goto(server.url + 'sw.js');  // a page of the origin, for its storage
   await page.evaluate(() => localStorage.setItem('merlon', JSON.stringify(
                           {app: 'merlon', layout: 1, entries: {tutorialProgress: ['int', 20]}})));
   await page.goto(server.url);

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch, phone, serve, site } from './harness.mjs';
+import { builtName, launch, phone, serve, site } from './harness.mjs';
 
 let browser;
 
@@ -33,7 +33,7 @@ test('each file of the start is downloaded once', async () => {
     await page.goto(url);
     await page.waitForFunction(() => window.merlonCityAt !== undefined, null, {timeout: 30000});
     const names = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name.split('/').pop()));
-    for (const f of ['merlon.js', 'merlon.wasm', 'merlon.data'])
+    for (const f of ['merlon.js', 'merlon.wasm', 'merlon.data'].map((n) => builtName(n, site)))
       assert.equal(names.filter((n) => n === f).length, 1, `${f} in ${names}`);
   });
 });
@@ -41,9 +41,11 @@ test('each file of the start is downloaded once', async () => {
 test('a damaged font atlas stops the start with a message that says so', async () => {
   // merlon.data holds the atlas alone: one byte changed in the middle of its pixels.
   await withSite((dir) => {
-    const data = readFileSync(path.join(dir, 'merlon.data'));
+    const file = path.join(dir, builtName('merlon.data', dir));
+    const data = readFileSync(file);
     data[data.length >> 1] ^= 0x5a;
-    writeFileSync(path.join(dir, 'merlon.data'), data);
+    writeFileSync(file, data);
+    for (const z of ['.br', '.gz']) rmSync(file + z);  // the server would send the sound copy
   }, async (page, url) => {
     await page.goto(url);
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Merlon cannot start'),

@@ -1,0 +1,134 @@
+#pragma once
+// The nearest few agents around a point, for both navigation engines' crowds.
+//
+// Agents' places are sorted into fine square cells once a step; a search looks at the point's own
+// cell and then ring after ring of cells around it, and stops at the first ring that lies further
+// than the farthest of the few it keeps (or than its range). In a dense melee that is a ring or two,
+// whatever the density: a fixed window of cells measures every agent in it, ten times as many as it
+// keeps in a battle of thousands.
+//
+// Which agents are kept, and in what order, is the same as a plain walk over every agent in range
+// would keep: nearest first, and of agents at exactly the same distance the one with the lower
+// `order` first (each engine gives the order its own walk visited them in).
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+class NavNeighbourGrid {
+public:
+    struct Item {
+        float x, y, z, height;
+        int idx;
+        uint64_t order;
+    };
+
+    // Empties the grid for places within [minX, maxX] × [minZ, maxZ], in cells of about `cell`
+    // metres (coarser when the span would need more than maxSide of them a side).
+    void Reset(float minX, float minZ, float maxX, float maxZ, float cell, int maxSide) {
+        const float span = std::max(maxX - minX, maxZ - minZ);
+        if (span / cell >= static_cast<float>(maxSide)) cell = span / static_cast<float>(maxSide - 1);
+        cell_ = cell;
+        minX_ = minX;
+        minZ_ = minZ;
+        w_ = static_cast<int>((maxX - minX) / cell) + 1;
+        h_ = static_cast<int>((maxZ - minZ) / cell) + 1;
+        start_.assign(static_cast<size_t>(w_) * h_ + 1, 0);
+        items_.clear();
+        cellOf_.clear();
+    }
+    // Items are added in any order; Sort makes them searchable.
+    void Add(const Item& item) {
+        cellOf_.push_back(Cell(item.x, item.z));
+        ++start_[static_cast<size_t>(cellOf_.back()) + 1];
+        items_.push_back(item);
+    }
+    void Sort() {
+        for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        sorted_.resize(items_.size());
+        fill_.assign(start_.begin(), start_.end() - 1);
+        for (size_t k = 0; k < items_.size(); ++k)
+            sorted_[static_cast<size_t>(fill_[cellOf_[k]]++)] = items_[k];
+    }
+
+    // The nearest at most maxOut (up to kMaxOut) items within range of (x, z) (squared distance at
+    // most range²) that accept(item, squared distance) lets through, nearest first, into idx[] and
+    // their squared distances into dist[]; returns how many.
+    template <class Accept>
+    int Nearest(float x, float z, float range, int maxOut, int* idx, float* dist, Accept&& accept) const {
+        maxOut = std::clamp(maxOut, 0, kMaxOut);
+        if (maxOut == 0 || items_.empty()) return 0;
+        const float rangeSqr = range * range;
+        uint64_t order[kMaxOut];
+        int n = 0;
+        const int cx = std::clamp(static_cast<int>((x - minX_) / cell_), 0, w_ - 1);
+        const int cz = std::clamp(static_cast<int>((z - minZ_) / cell_), 0, h_ - 1);
+        const int rings = std::max({cx, w_ - 1 - cx, cz, h_ - 1 - cz});
+        auto visit = [&](int row, int x0, int x1) {
+            for (int k = start_[static_cast<size_t>(row * w_ + x0)],
+                     end = start_[static_cast<size_t>(row * w_ + x1 + 1)];
+                 k < end; ++k) {
+                const Item& it = sorted_[static_cast<size_t>(k)];
+                const float dx = x - it.x, dz = z - it.z;
+                const float d = dx * dx + dz * dz;
+                if (d > rangeSqr) continue;
+                if (n == maxOut && !Before(d, it.order, dist[n - 1], order[n - 1])) continue;
+                if (!accept(it, d)) continue;
+                int at = n < maxOut ? n++ : maxOut - 1;
+                for (; at > 0 && Before(d, it.order, dist[at - 1], order[at - 1]); --at) {
+                    idx[at] = idx[at - 1];
+                    dist[at] = dist[at - 1];
+                    order[at] = order[at - 1];
+                }
+                idx[at] = it.idx;
+                dist[at] = d;
+                order[at] = it.order;
+            }
+        };
+        for (int r = 0; r <= rings; ++r) {
+            if (r > 0) {
+                // Every place in ring r lies at least this far from the point: past the square of the
+                // rings inside it. Less a margin for the rounding of places into cells.
+                const float inner = std::min({x - (minX_ + static_cast<float>(cx - r + 1) * cell_),
+                                              minX_ + static_cast<float>(cx + r) * cell_ - x,
+                                              z - (minZ_ + static_cast<float>(cz - r + 1) * cell_),
+                                              minZ_ + static_cast<float>(cz + r) * cell_ - z}) -
+                                    kMargin;
+                if (inner > 0) {
+                    const float innerSqr = inner * inner;
+                    if (innerSqr > rangeSqr || (n == maxOut && innerSqr > dist[n - 1])) break;
+                }
+            }
+            const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, w_ - 1);
+            const int z0 = cz - r, z1 = cz + r;
+            for (int row = std::max(z0, 0); row <= std::min(z1, h_ - 1); ++row) {
+                if (row == z0 || row == z1) {
+                    visit(row, x0, x1);  // the ring's first and last rows whole
+                } else {
+                    if (cx - r >= 0) visit(row, cx - r, cx - r);
+                    if (cx + r < w_) visit(row, cx + r, cx + r);
+                }
+            }
+        }
+        return n;
+    }
+
+    static constexpr int kMaxOut = 16;
+
+private:
+    static constexpr float kMargin = 1e-3f;
+
+    static bool Before(float d, uint64_t order, float otherD, uint64_t otherOrder) {
+        return d < otherD || (d == otherD && order < otherOrder);
+    }
+    int Cell(float x, float z) const {
+        const int cx = std::clamp(static_cast<int>((x - minX_) / cell_), 0, w_ - 1);
+        const int cz = std::clamp(static_cast<int>((z - minZ_) / cell_), 0, h_ - 1);
+        return cz * w_ + cx;
+    }
+
+    float minX_ = 0, minZ_ = 0, cell_ = 1;
+    int w_ = 1, h_ = 1;
+    std::vector<int> start_;
+    std::vector<Item> items_, sorted_;
+    std::vector<int> cellOf_, fill_;
+};
