@@ -427,6 +427,14 @@ void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Ca
         h = std::clamp(h, screenHeight * 0.028f, screenHeight * 0.07f);
         float w = h * 0.62f * static_cast<float>(std::max<size_t>(l.text.size(), 1)) + h;
         ScreenRect box{p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2};
+        if (!l.icon.empty() && HasIcon(l.icon)) {
+            // The icon just before the text, the pair centred where the text alone would be.
+            const float icon = h * 1.1f, gap = h * 0.12f, textW = batch.MeasureWidth(l.text, h);
+            const float left = p.x - (icon + gap + textW) / 2;
+            DrawIcon(batch, l.icon, {left, p.y - icon / 2, left + icon, p.y + icon / 2}, l.color.a);
+            const float shift = (icon + gap) / 2;
+            box = Moved(box, shift, 0);
+        }
         // A dark outline: the text drawn a little off to each side underneath, then itself.
         const float o = std::max(1.5f, h * 0.07f);
         const Color shadow{0.05f, 0.04f, 0.03f, 0.9f * l.color.a};

@@ -299,7 +299,8 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
     runtime.ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.IsDestroyed()) return;
         if (const WorldText* label = o.Get<WorldText>(); label && label->enabled() && !label->text.empty())
-            frame.labels.push_back({o.position(), label->text, label->color, label->height, label->bold});
+            frame.labels.push_back(
+                {o.position(), label->text, label->color, label->height, label->bold, label->icon});
         const Look* look = o.Get<Look>();
         if (!look || !look->enabled()) return;
         const Animator* animator = o.Get<Animator>();

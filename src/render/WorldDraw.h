@@ -44,6 +44,7 @@ struct WorldLabel {
     Color color;
     float height = 0.9f;  // metres at the label's distance
     bool bold = true;
+    std::string icon;  // drawn before the text (render/Icons.h), or none
 };
 
 struct WorldFrame {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
+#include "app/headless/Headless.h"
 #include "campaign/Monsters.h"
 #include "core/Vocabulary.h"
+#include "platform/Camera.h"
 #include "render/Icons.h"
 #include "render/UiDraw.h"
 
@@ -69,6 +72,35 @@ TEST(Icons, TheTwoSidesOfAKindDifferInColour) {
         EXPECT_GT(b[0], b[2] + 80) << "theirs are red";
     }
     EXPECT_GT(differ, 0);
+}
+
+// A reward's rising number carries its coin: the icon sits just before the text, the pair centred
+// where the number alone would stand.
+TEST(Icons, ARisingRewardCarriesItsCoinBeforeItsNumber) {
+    render::FontAtlas font;
+    ASSERT_TRUE(font.Load(kIconTestFont)) << font.error();
+    Headless app;
+    auto& eye = app.runtime().activeScene().Create("Main Camera");
+    eye.tag = "MainCamera";
+    Camera& camera = eye.Add<Camera>();
+    app.Frame();
+    auto draw = [&](const std::string& icon) {
+        render::UiBatch batch(font);
+        batch.SetScreen(1280, 720);
+        render::BuildLabels(batch, {{{0, 0, 10}, "+10", {1, 0.85f, 0.2f, 1}, 0.9f, true, icon}}, camera, 720);
+        float left = 1e9f, right = -1e9f;
+        for (const auto& v : batch.vertices()) {
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+        }
+        return std::tuple{batch.vertices().size(), left, right};
+    };
+    auto [plainCount, plainLeft, plainRight] = draw("");
+    auto [coinCount, coinLeft, coinRight] = draw("Coins");
+    EXPECT_GT(coinCount, plainCount);
+    EXPECT_LT(coinLeft, plainLeft) << "the coin comes before the number";
+    EXPECT_NEAR((coinLeft + coinRight) / 2, (plainLeft + plainRight) / 2, 12)
+        << "the pair stays where the number stood";
 }
 
 }  // namespace
