@@ -7,6 +7,7 @@
 // bench and the browser build's (bench/web/), so both time the same fight.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,22 +42,14 @@ inline FrameFigures Summarise(std::vector<double> frames) {
     return {at(0.5), at(0.99), static_cast<double>(frames.size()) / 60 / (wall / 1000)};
 }
 
-class Fight {
+// Keeps a running gate defence at N units, half a side: every 0.5 s of game time each side is topped
+// up with fresh units at its end of the field, and the gate and the wave are held so the fight never
+// ends. Works on whatever runtime holds the "FightScene" (the bench's headless one, the desktop
+// window's with `merlon --bench --units N`).
+class Crowd {
 public:
-    explicit Fight(int units) : perSide_(units / 2) {
-        Logs::SetEcho(false);
-        SaveStore::OpenInMemory();
-        SaveStore::SetInt(Keys::Level, 12);
-        SaveStore::SetInt("wallLevel", 8);
-        SaveStore::SetInt("archerLevel", 8);
-        SaveStore::SetInt("towerLevel", 1);
-        Random::Seed(11);
-        RegisterAllScenes(app_.runtime());
-        app_.runtime().LoadScene(Scenes::FightScene);
-        app_.Frame();
+    explicit Crowd(int units) : perSide_(units / 2) {
         FightManager& manager = *FightManager::instance;
-        manager.StartFight();
-        app_.Frame();
         AllySpawner& ally = *manager.allySpawner;
         for (auto* kinds : {&ally.infantryPrefab, &ally.spearmanPrefab, &ally.archerPrefab, &ally.magePrefab,
                             &ally.cavaleryPrefab})
@@ -66,24 +59,19 @@ public:
         for (auto& p : ally.friendlySpawnPoint) friendlyAt_.push_back(p->position());
         for (auto& p : spawner.spawnpoints) enemyAt_.push_back(p->position());
     }
-    ~Fight() { SaveStore::Close(); }
 
-    // One frame, timed; the top-up before it is not.
-    double Frame() {
+    // Before a frame: the fight must go on (the gate holds and the wave is never over), and both sides
+    // are topped up when due.
+    void Keep(const Runtime& runtime) {
+        if (!FightManager::instance) return;
         FightManager& manager = *FightManager::instance;
-        // The fight must go on: the gate holds and the wave is never over.
         manager.gateHealth = 1e9f;
         manager.currentEnemies = 1 << 30;
-        if (app_.runtime().activeSceneName() == Scenes::FightScene && Time::time() >= nextTopUp_) {
+        if (runtime.activeSceneName() == Scenes::FightScene && Time::time() >= nextTopUp_) {
             TopUp(players_, friendly_, friendlyAt_, Tags::Player);
             TopUp(enemies_, enemy_, enemyAt_, Tags::Enemy);
             nextTopUp_ = Time::time() + 0.5;
         }
-        Audio::ClearPlayed();
-        Logs::Take();
-        auto start = std::chrono::steady_clock::now();
-        app_.Frame();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
 private:
@@ -98,12 +86,51 @@ private:
         }
     }
 
-    Headless app_;
     int perSide_;
     std::vector<Template> friendly_, enemy_;
     std::vector<Vec3> friendlyAt_, enemyAt_;
     std::vector<Ref<GameObject>> players_, enemies_;
     double nextTopUp_ = 0;
+};
+
+// The bench's own fight: a headless runtime at the gate, its crowd kept at N units.
+class Fight {
+public:
+    explicit Fight(int units) {
+        Logs::SetEcho(false);
+        SaveStore::OpenInMemory();
+        SetUp();
+        Random::Seed(11);
+        RegisterAllScenes(app_.runtime());
+        app_.runtime().LoadScene(Scenes::FightScene);
+        app_.Frame();
+        FightManager::instance->StartFight();
+        app_.Frame();
+        crowd_.emplace(units);
+    }
+    ~Fight() { SaveStore::Close(); }
+
+    // The store a fight is set up from: a twelfth wave behind a strong wall with its towers.
+    static void SetUp() {
+        SaveStore::SetInt(Keys::Level, 12);
+        SaveStore::SetInt("wallLevel", 8);
+        SaveStore::SetInt("archerLevel", 8);
+        SaveStore::SetInt("towerLevel", 1);
+    }
+
+    // One frame, timed; the top-up before it is not.
+    double Frame() {
+        crowd_->Keep(app_.runtime());
+        Audio::ClearPlayed();
+        Logs::Take();
+        auto start = std::chrono::steady_clock::now();
+        app_.Frame();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+private:
+    Headless app_;
+    std::optional<Crowd> crowd_;
 };
 
 }  // namespace bench

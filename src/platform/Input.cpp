@@ -71,6 +71,8 @@ void BeginPress(Vec2 p) {
         DragSlider(*hit.slider, p);
     } else if (hit.button && hit.button->responsive()) {
         s.heldButton = hit.button;
+    } else if (hit.button && hit.button->bound()) {
+        Ui::NoteRefusedPress(*hit.button);  // greyed: it says why, and runs nothing
     }
 }
 

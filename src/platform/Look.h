@@ -73,4 +73,5 @@ public:
     Color color{1, 0.85f, 0.2f, 1};
     float height = 0.9f;  // metres
     bool bold = true;
+    std::string icon;  // drawn just before the text ("Coins": a coin beside a reward); empty: none
 };

@@ -16,6 +16,7 @@
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
+#include "platform/Time.h"
 
 // ---- rectangles and canvases --------------------------------------------------------------------------
 
@@ -474,12 +475,31 @@ std::vector<Text*> VisibleTexts() {
 
 // ---- pressing ----------------------------------------------------------------------------------------
 
+namespace {
+RefusedPress& Refused() {
+    static RefusedPress last;
+    return last;
+}
+}  // namespace
+
+void NoteRefusedPress(Button& button) {
+    RefusedPress& r = Refused();
+    r.button = Ref<Button>(button);
+    r.reason = button.refusalReason ? button.refusalReason() : std::string();
+    if (r.reason.empty()) r.reason = kGeneralRefusal;
+    r.at = Time::unscaledTime();
+}
+
+const RefusedPress& LastRefusedPress() { return Refused(); }
+void ForgetRefusedPress() { Refused() = {}; }
+
 PressResult Press(Button& button) {
     PressResult r{PressStatus::Pressed, button.label()};
     if (!IsVisible(button.gameObject())) {
         r.status = PressStatus::Hidden;
     } else if (!button.responsive()) {
         r.status = PressStatus::Unresponsive;
+        NoteRefusedPress(button);
     } else {
         button.Click();
     }
@@ -518,6 +538,7 @@ PressResult Press(std::string_view labelOrOperation, int nth) {
     r.label = chosen->label();
     if (!chosen->responsive()) {
         r.status = PressStatus::Unresponsive;
+        NoteRefusedPress(*chosen);
         return r;
     }
     r.status = PressStatus::Pressed;

@@ -153,6 +153,10 @@ public:
     // Side hooks, then the operation, without any check (a click the input already judged).
     void Click();
 
+    // Why a press does nothing while this control does not respond ("Not enough coins"): the line the
+    // player reads beside it after such a press. Unset: a general line. Asked only on such a press.
+    std::function<std::string()> refusalReason;
+
 private:
     std::string label_;
     std::function<void()> operation_;
@@ -288,5 +292,21 @@ PressResult Press(Button& button);
 PressResult Press(std::string_view labelOrOperation, int nth = 0);
 // "pressed", "hidden", "unresponsive", "unknown", "ambiguous".
 const char* ToString(PressStatus status);
+
+// ---- presses that do nothing -------------------------------------------------------------------------
+
+// The last press on a visible control that did not respond: which, why (its refusalReason, or the
+// general line), and when (unscaled seconds). The renderer answers it with a short line beside the
+// control and a shake; the press itself still runs nothing.
+struct RefusedPress {
+    Ref<Button> button;
+    std::string reason;
+    double at = -1;
+};
+inline constexpr const char* kGeneralRefusal = "Not available yet";
+// Called by the input and by Press when they refuse a press as Unresponsive.
+void NoteRefusedPress(Button& button);
+const RefusedPress& LastRefusedPress();
+void ForgetRefusedPress();
 
 }  // namespace Ui

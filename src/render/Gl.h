@@ -41,6 +41,7 @@
     X(DepthMask)                      \
     X(Disable)                        \
     X(DrawArrays)                     \
+    X(DrawBuffers)                    \
     X(DrawElements)                   \
     X(DrawElementsInstanced)          \
     X(Enable)                         \

@@ -2,8 +2,10 @@
 // Draws what the scene holds: the main camera's view of every object with a Look (lit by one sun, over
 // a ground plane, under a sky), the health bars above them, and the UI on top. It knows nothing of the
 // game: a new building or unit needs a Look, not code here.
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Look.h"
@@ -30,6 +32,21 @@ struct Environment {
     float groundHeight = -0.02f;  // just under y = 0, so scene planes at 0 win
 };
 
+// How much of the light a frame works out. With a GPU the sun casts through a shadow map onto
+// everything; a software renderer shades every pixel on one core and a filtered lookup a pixel costs it
+// more than the whole scene, so its setting casts shadows onto the ground alone, drawn as flattened
+// shapes (no lookups at all).
+struct Quality {
+    enum class Shadows { Map, Ground, None };
+    Shadows shadows = Shadows::Map;
+    int shadowMapSize = 2048;  // texels along the map's side
+    int shadowTaps = 4;        // filtered lookups a pixel: 1 (a 2×2 soft edge) or 4 (softer)
+    static Quality Full() { return {}; }
+    static Quality Light() { return {Shadows::Ground, 0, 0}; }
+    static Quality Plain() { return {Shadows::None, 0, 0}; }  // the sky's and the sun's light, no shadows
+    friend bool operator==(const Quality&, const Quality&) = default;
+};
+
 struct FrameStats {
     size_t instances = 0;
     size_t uiVertices = 0;
@@ -46,7 +63,15 @@ public:
     // Needs a current GL context with the entry points loaded (gl::Load). Returns false and sets
     // `error` when a shader does not build or the font (a baked atlas or a TrueType font to bake, see
     // FontAtlas::Open) is missing or damaged.
-    bool Init(GlBackend backend, const std::string& fontPath, std::string& error);
+    bool Init(GlBackend backend, const std::string& fontPath, std::string& error,
+              Quality quality = Quality::Full());
+    // Changes the setting (rebuilds the world's shader when the shadow lookups change). False with
+    // `error` when that shader does not build; the setting before stays.
+    bool SetQuality(Quality quality, std::string& error);
+    const Quality& quality() const { return quality_; }
+    // Whether the GL context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader): the
+    // renderer's string, as GL_RENDERER gives it.
+    static bool IsSoftwareRenderer(std::string_view glRenderer);
 
     // One frame of the runtime's scene into the bound framebuffer of width × height pixels; `now` is the
     // clock animations follow (seconds). With onlyIfChanged, a frame that would draw exactly what the
@@ -57,13 +82,26 @@ public:
     Environment environment;
     const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
     const FrameStats& stats() const { return stats_; }
+    // Pictures kept behind panels so far (one each time a panel opens).
+    uint32_t snapshotCount() const { return snapshots_; }
     const FontAtlas& font() const { return font_; }
 
 private:
     struct Gpu;
+    void DrawUi(const std::vector<UiVertex>& vertices, size_t first, int width, int height);
+    void DrawWorld(const Mat4& viewProjection, Vec3 eye, const float fog[2], bool shadowed);
+    void TakeSnapshot(const Runtime& runtime, int width, int height, const Mat4& viewProjection, Vec3 eye,
+                      const float fog[2], bool shadowed);
     std::unique_ptr<Gpu> gpu_;
+    GlBackend backend_ = GlBackend::Desktop33;
+    Quality quality_;
+    std::unique_ptr<UiBatch> snapshotUi_;
+    uint32_t snapshots_ = 0;  // pictures kept behind panels so far: a new one is a changed frame
     FontAtlas font_;
     PoseMemory poses_;
+    SunView sun_;
+    std::array<std::vector<Instance>, kMeshKinds> groundCasters_;
+    bool groundShadowsOn_ = true;  // the light setting's, off on a crowded field
     WorldFrame world_;
     std::unique_ptr<UiBatch> ui_;
     std::vector<DrawnText> drawnTexts_;

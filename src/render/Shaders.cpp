@@ -14,7 +14,10 @@ std::string ShaderPrefix(GlBackend backend) {
 
 // Lighting and fog are worked out per vertex: the shapes are flat-faced and low in polygons, planes are
 // tessellated finely enough for the fog to follow the distance, and on a software renderer the fragment
-// stage is where the time goes, so it only passes the colour on.
+// stage is where the time goes. The vertex stage splits the colour into what the sky and the fog give
+// (vBase) and what the sun adds (vSun), so the fragment stage only has to ask the shadow map how much of
+// the sun reaches it. SHADOW_TAPS (put in front by the renderer) is 0 (no shadows), 1 (one filtered
+// lookup: a 2×2 soft edge) or 4 (four filtered lookups: a wider, softer edge).
 const char* const kWorldVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,35 +37,182 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start, end
+uniform mat4 uShadowMatrix;  // world to the shadow map's texture coordinates and depth
+uniform float uShadowOffset;  // metres a receiver is pushed along its normal before the lookup
 
-out vec4 vColor;
+out vec3 vBase;
+out vec3 vSun;
+out float vAlpha;
+#if SHADOW_TAPS > 0
+out vec3 vShadow;
+#endif
 
 void main() {
     vec4 p = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
     vec3 n = normalize(vec3(dot(iNormal0, aNormal), dot(iNormal1, aNormal), dot(iNormal2, aNormal)));
     float sun = max(dot(n, uToLight), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
-    vec3 lit = iColor.rgb * (ambient + uSunColor * sun);
+    // Soft light from the whole sky: full from above, the warm bounce of the ground from below, and a
+    // little less low down, where walls and neighbours hide part of the sky.
+    float open = 0.82 + 0.18 * clamp(world.y * 0.25, 0.0, 1.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) * open;
     float fog = clamp((distance(world, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    vColor = vec4(mix(lit, uFogColor, fog * fog), iColor.a);
+    fog *= fog;
+    vBase = mix(iColor.rgb * ambient, uFogColor, fog);
+    vSun = iColor.rgb * uSunColor * (sun * (1.0 - fog));
+    vAlpha = iColor.a;
+#if SHADOW_TAPS > 0
+    vShadow = (uShadowMatrix * vec4(world + n * uShadowOffset, 1.0)).xyz;
+#endif
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char* const kWorldFragmentShader = R"(
-in vec4 vColor;
+in vec3 vBase;
+in vec3 vSun;
+in float vAlpha;
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;  // one texel of the map, in texture coordinates
+#endif
 
 out vec4 fragColor;
 
 void main() {
-    fragColor = vColor;
+    float lit = 1.0;
+#if SHADOW_TAPS > 0
+    // Past the map's far side (nothing there casts) is lit.
+    vec3 at = vec3(vShadow.xy, min(vShadow.z, 1.0));
+#if SHADOW_TAPS == 1
+    lit = texture(uShadowMap, at);
+#else
+    vec2 d = uShadowTexel * 0.75;
+    lit = 0.25 * (texture(uShadowMap, at + vec3(-d.x, -d.y, 0.0)) + texture(uShadowMap, at + vec3(d.x, -d.y, 0.0)) +
+                  texture(uShadowMap, at + vec3(-d.x, d.y, 0.0)) + texture(uShadowMap, at + vec3(d.x, d.y, 0.0)));
+#endif
+#endif
+    fragColor = vec4(vBase + vSun * lit, vAlpha);
+}
+)";
+
+// Shapes that lie flat on the ground (plots, paving, a courtyard's sand) cast nothing: an instance
+// whose top (from the rows of its placement) is below this height sends every vertex outside the view.
+const char* const kCastsMacro =
+    "#define CASTS(r1) ((r1).w + 0.5 * (abs((r1).x) + abs((r1).y) + abs((r1).z)) > 0.3)\n";
+
+// The shadow map's pass: only depth, seen from the sun.
+const char* const kShadowVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+
+uniform mat4 uLightViewProjection;
+
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+    if (!CASTS(iRow1)) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+}
+)";
+
+const char* const kShadowFragmentShader = R"(
+out vec4 fragColor;
+
+void main() {
+    fragColor = vec4(1.0);
+}
+)";
+
+// Shadows on the ground: each shape's points slid along the sun's rays down to a plane at uHeight (the
+// renderer sends only the shapes that cast there).
+const char* const kGroundShadowVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+
+uniform mat4 uViewProjection;
+uniform vec3 uToLight;
+uniform float uHeight;
+
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    float above = max(world.y - uHeight, 0.0);
+    vec3 onGround = vec3(world.x - uToLight.x * above / uToLight.y, uHeight, world.z - uToLight.z * above / uToLight.y);
+    gl_Position = uViewProjection * vec4(onGround, 1.0);
+
+}
+)";
+
+// One colour (TINTED: the vertex's colour times it).
+const char* const kFlatColourFragmentShader = R"(
+uniform vec4 uColor;
+#ifdef TINTED
+in vec4 vColor;
+#endif
+
+out vec4 fragColor;
+
+void main() {
+#ifdef TINTED
+    fragColor = vColor * uColor;
+#else
+    fragColor = uColor;
+#endif
+}
+)";
+
+// One triangle that covers the viewport, with texture coordinates across it.
+const char* const kPictureVertexShader = R"(
+out vec2 vTexCoord;
+
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vTexCoord = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// A grid's corners from a picture: each pixel of the (cells + 1)-wide target is a corner at
+// i / cells of the picture, and takes the average of nine filtered lookups around it.
+const char* const kGridAverageFragmentShader = R"(
+uniform sampler2D uPicture;
+uniform vec2 uTexel;  // spacing of the lookups, in texture coordinates
+uniform vec2 uGrid;   // cells across and up
+
+out vec4 fragColor;
+
+void main() {
+    vec2 at = (gl_FragCoord.xy - 0.5) / uGrid;
+    vec3 c = vec3(0.0);
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) c += texture(uPicture, at + vec2(float(x), float(y)) * uTexel).rgb;
+    fragColor = vec4(c / 9.0, 1.0);
+}
+)";
+
+// The backdrop's mesh: clip-space corners with their colours.
+const char* const kBackdropVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec4 aColor;
+
+out vec4 vColor;
+
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPosition, 0.0, 1.0);
 }
 )";
 
 // UI quads in pixels. Shapes (rectangles with round corners, discs) are cut by a distance function of
 // the quad's own coordinates, text by the distance field in the font atlas; both antialias over about
-// one pixel, so panels stay crisp at any size.
+// one pixel, so panels stay crisp at any size. The two are separate programs (UI_TEXT put in front for
+// text): a software renderer runs both sides of a branch for every pixel, and a panel's big shapes
+// would pay for a texture lookup they never use.
 const char* const kUiVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aTexCoord;
@@ -97,17 +247,16 @@ uniform sampler2D uAtlas;
 out vec4 fragColor;
 
 void main() {
-    float alpha;
-    if (vStyle.w < 0.5) {
-        // Rounded rectangle: signed distance in pixels, negative inside.
-        vec2 q = abs(vShape.xy) - (vShape.zw - vec2(vStyle.x));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vStyle.x;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else {
-        float field = texture(uAtlas, vTexCoord).r;
-        float w = max(fwidth(field) * 0.75, vStyle.z);
-        alpha = smoothstep(vStyle.y - w, vStyle.y + w, field);
-    }
+#ifdef UI_TEXT
+    float field = texture(uAtlas, vTexCoord).r;
+    float w = max(fwidth(field) * 0.75, vStyle.z);
+    float alpha = smoothstep(vStyle.y - w, vStyle.y + w, field);
+#else
+    // Rounded rectangle: signed distance in pixels, negative inside.
+    vec2 q = abs(vShape.xy) - (vShape.zw - vec2(vStyle.x));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vStyle.x;
+    float alpha = clamp(0.5 - d, 0.0, 1.0);
+#endif
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
 }
 )";

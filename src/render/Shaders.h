@@ -16,6 +16,14 @@ extern const char* const kWorldVertexShader;
 extern const char* const kWorldFragmentShader;
 extern const char* const kUiVertexShader;
 extern const char* const kUiFragmentShader;
+extern const char* const kShadowVertexShader;
+extern const char* const kShadowFragmentShader;
+extern const char* const kGroundShadowVertexShader;
+extern const char* const kCastsMacro;  // put in front of the two shadow passes' shaders
+extern const char* const kFlatColourFragmentShader;
+extern const char* const kPictureVertexShader;
+extern const char* const kGridAverageFragmentShader;
+extern const char* const kBackdropVertexShader;
 
 // Vertex attribute slots shared by the shaders and the renderer's buffers.
 namespace attrib {

@@ -5,6 +5,8 @@
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "render/Icons.h"
 
 namespace render {
 namespace {
@@ -37,6 +39,40 @@ const Button* OwningButton(const GameObject* o) {
         if (const Button* b = o->Get<Button>(); b && b->enabled()) return b;
     return nullptr;
 }
+
+// A refused press: how long its line stays, how long and how far the control shakes.
+constexpr double kRefusalSeconds = 1.8;
+constexpr double kShakeSeconds = 0.4;
+constexpr float kShakePixels = 10;  // reference units
+
+float ShakeOffset(double since) {
+    if (since >= kShakeSeconds) return 0;
+    const float fade = 1 - static_cast<float>(since / kShakeSeconds);
+    return kShakePixels * fade * std::sin(static_cast<float>(since) * 2 * Mathf::PI * 9);
+}
+
+// The reason in a dark pill just above the control (below it when the control is at the top of the
+// screen), kept on screen, fading at the end.
+void DrawRefusal(UiBatch& batch, const UiNode& node, const std::string& reason, double since,
+                 std::vector<DrawnText>* drawn) {
+    const float s = node.scale;
+    const float lineHeight = 34 * s, padX = 22 * s, padY = 10 * s, gap = 10 * s;
+    const float fade = std::clamp(static_cast<float>((kRefusalSeconds - since) / 0.3), 0.f, 1.f);
+    const float textWidth = batch.MeasureWidth(reason, lineHeight);
+    const float w = textWidth + 2 * padX, h = lineHeight + 2 * padY;
+    const ScreenRect& r = node.rect;
+    const float screenW = batch.screenWidth(), screenH = batch.screenHeight();
+    float y0 = r.yMax + gap;
+    if (y0 + h > screenH) y0 = r.yMin - gap - h;
+    float x0 = std::clamp(r.center().x - w / 2, 0.f, std::max(screenW - w, 0.f));
+    ScreenRect pill{x0, y0, x0 + w, y0 + h};
+    batch.Rect(Moved(pill, 0, -3 * s), Color{0, 0, 0, 0.3f * fade}, h / 2);
+    batch.Rect(pill, Color{0.16f, 0.11f, 0.08f, 0.94f * fade}, h / 2);
+    DrawnText d = batch.Text(reason, Inset(pill, padY), lineHeight, TextAlign::MiddleCenter, false,
+                             Color{1, 0.93f, 0.8f, fade}, true);
+    d.object = node.object;
+    if (drawn) drawn->push_back(std::move(d));
+}
 }  // namespace
 
 SpriteStyle StyleOf(std::string_view sprite) {
@@ -46,6 +82,7 @@ SpriteStyle StyleOf(std::string_view sprite) {
     if (sprite == "panel") return SpriteStyle::Panel;
     if (sprite == "button") return SpriteStyle::Button;
     if (sprite.starts_with("glyph:")) return SpriteStyle::Glyph;
+    if (sprite.starts_with("icon:")) return SpriteStyle::Icon;
     return SpriteStyle::Rounded;
 }
 
@@ -80,9 +117,28 @@ void UiBatch::RectPart(const ScreenRect& shape, const ScreenRect& part, Color c,
     // Square corners and full cover: every pixel of the screen is this colour, with no edge softening
     // (the outermost pixel centres lie half a pixel inside).
     if (c.a >= 1 && style[0] <= 0 && screenW_ > 0 && part == shape && part.xMin <= 0 && part.yMin <= 0 &&
-        part.xMax >= screenW_ && part.yMax >= screenH_)
+        part.xMax >= screenW_ && part.yMax >= screenH_) {
         coverFrom_ = vertices_.size();
+        backdrop_ = false;
+    }
     Quad(part.xMin, part.yMin, part.xMax, part.yMax, u, v, u, v, c, style, shape.center(), half);
+}
+
+float UiBatch::MeasureWidth(std::string_view text, float lineHeight) const {
+    if (text.empty() || lineHeight <= 0) return 0;
+    float widest = 0;
+    for (const auto& line : font_.Wrap(text, lineHeight / font_.LineHeight(1), 0))
+        widest = std::max(widest, line.width);
+    return widest;
+}
+
+void UiBatch::Backdrop(const ScreenRect& r) {
+    if (screenW_ > 0 && r.xMin <= 0 && r.yMin <= 0 && r.xMax >= screenW_ && r.yMax >= screenH_) {
+        coverFrom_ = vertices_.size();
+        backdrop_ = true;
+        return;
+    }
+    Rect(r, kOverlayFill);
 }
 
 void UiBatch::Radial(const ScreenRect& shape, Color c, float radius, float amount, int origin,
@@ -125,6 +181,15 @@ void UiBatch::Radial(const ScreenRect& shape, Color c, float radius, float amoun
         push(edge(angles[i]));
         push(edge(angles[i + 1]));
     }
+}
+
+void UiBatch::Polygon(const std::vector<Vec2>& points, Color c) {
+    if (points.size() < 3 || c.a <= 0) return;
+    // Far inside a huge shape: the shape program's cut leaves every pixel whole.
+    const float shape[4] = {0, 0, 1e6f, 1e6f}, style[4] = {0, 0, 0, 0};
+    const float u = font_.solidU(), v = font_.solidV();
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        for (const Vec2& q : {points[0], points[i], points[i + 1]}) Push(q.x, q.y, u, v, c, shape, style);
 }
 
 void UiBatch::Glyph(char32_t ch, const ScreenRect& box, Color c) {
@@ -205,31 +270,58 @@ DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float line
     return out;
 }
 
-void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<DrawnText>* drawn) {
-    for (const UiNode& n : nodes) {
-        if (n.covered || !n.object) continue;
+namespace {
+bool IsOverlay(const UiNode& n) {
+    const UiCanvas* canvas = n.object ? n.object->Get<UiCanvas>() : nullptr;
+    return canvas && canvas->fullScreenOverlay;
+}
+}  // namespace
+
+void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<DrawnText>* drawn, UiLayer layer) {
+    // A greyed control just pressed shakes and says why, a moment, in a line of its own.
+    const Ui::RefusedPress& refused = Ui::LastRefusedPress();
+    const double since = Time::unscaledTime() - refused.at;
+    const Button* refusedButton =
+        layer == UiLayer::Visible && refused.at >= 0 && since >= 0 && since < kRefusalSeconds
+            ? refused.button.get()
+            : nullptr;
+    const UiNode* refusedNode = nullptr;
+    size_t end = nodes.size();
+    if (layer == UiLayer::BelowTopPanel)
+        for (size_t i = nodes.size(); i-- > 0;)
+            if (IsOverlay(nodes[i])) {
+                end = i;
+                break;
+            }
+    for (size_t i = 0; i < end; ++i) {
+        const UiNode& n = nodes[i];
+        if (!n.object || (n.covered && layer == UiLayer::Visible)) continue;
         const float s = n.scale;
         const Button* owner = OwningButton(n.object);
         const bool greyed = owner && !owner->responsive();
         const bool held = owner && owner->pressed();
+        const float shake = owner && owner == refusedButton ? ShakeOffset(since) * s : 0;
+        const ScreenRect rect = Moved(n.rect, shake, 0);
+        if (refusedButton && n.button == refusedButton) refusedNode = &n;
 
-        if (const UiCanvas* canvas = n.object->Get<UiCanvas>(); canvas && canvas->fullScreenOverlay) {
-            // Nothing below an overlay shows through, even where it draws nothing itself.
-            batch.Rect(n.rect, Color{0.07f, 0.07f, 0.09f, 1});
-        }
+        // Nothing below an overlay can be seen live, even where it draws nothing itself: the scene shows
+        // as it was when the overlay came up. Below the top panel, a lower one only dims what it covers.
+        if (layer == UiLayer::Visible && IsOverlay(n)) batch.Backdrop(rect);
         if (n.image && n.image->color.a > 0) {
             const Image& img = *n.image;
             Color c = img.color;
             if (held) c = Scaled(c, 0.8f);
             if (greyed) c = Greyed(c);
             SpriteStyle style = StyleOf(img.sprite);
-            ScreenRect r = n.rect;
+            ScreenRect r = rect;
             if (held && style == SpriteStyle::Button) r = Moved(r, 0, -2 * s);
             float radius = style == SpriteStyle::Plain    ? 0
                            : style == SpriteStyle::Circle ? 1e9f
                            : style == SpriteStyle::Panel  ? kPanelRadius * s
                                                           : kRoundedRadius * s;
-            if (style == SpriteStyle::Glyph) {
+            if (style == SpriteStyle::Icon) {
+                DrawIcon(batch, std::string_view(img.sprite).substr(5), r, greyed ? 0.5f : 1.f);
+            } else if (style == SpriteStyle::Glyph) {
                 auto cps = DecodeUtf8(std::string_view(img.sprite).substr(6));
                 if (!cps.empty()) batch.Glyph(cps[0], r, c);
             } else {
@@ -270,7 +362,7 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
         }
         if (n.slider) {
             const Slider& sl = *n.slider;
-            const ScreenRect& r = n.rect;
+            const ScreenRect& r = rect;
             float radius = r.height() / 2;
             Color back = sl.backgroundColor, fill = sl.fillColor;
             if (greyed || (sl.interactable && !sl.responsive())) {
@@ -294,13 +386,14 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
             const class Text& t = *n.text;
             Color c = t.color;
             if (greyed) c = WithAlpha(c, 0.6f);
-            ScreenRect r = n.rect;
+            ScreenRect r = rect;
             if (held) r = Moved(r, 0, -2 * s);
             DrawnText d = batch.Text(t.text, r, t.fontSize * s, t.alignment, t.wrap, c, t.bold);
             d.object = n.object;
             if (drawn) drawn->push_back(std::move(d));
         }
     }
+    if (refusedNode) DrawRefusal(batch, *refusedNode, refused.reason, since, drawn);
 }
 
 void BuildBars(UiBatch& batch, const std::vector<HealthBar>& bars, const Camera& camera, float screenHeight) {
@@ -334,6 +427,14 @@ void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Ca
         h = std::clamp(h, screenHeight * 0.028f, screenHeight * 0.07f);
         float w = h * 0.62f * static_cast<float>(std::max<size_t>(l.text.size(), 1)) + h;
         ScreenRect box{p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2};
+        if (!l.icon.empty() && HasIcon(l.icon)) {
+            // The icon just before the text, the pair centred where the text alone would be.
+            const float icon = h * 1.1f, gap = h * 0.12f, textW = batch.MeasureWidth(l.text, h);
+            const float left = p.x - (icon + gap + textW) / 2;
+            DrawIcon(batch, l.icon, {left, p.y - icon / 2, left + icon, p.y + icon / 2}, l.color.a);
+            const float shift = (icon + gap) / 2;
+            box = Moved(box, shift, 0);
+        }
         // A dark outline: the text drawn a little off to each side underneath, then itself.
         const float o = std::max(1.5f, h * 0.07f);
         const Color shadow{0.05f, 0.04f, 0.03f, 0.9f * l.color.a};

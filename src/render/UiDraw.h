@@ -40,6 +40,7 @@ public:
     void Clear() {
         vertices_.clear();
         coverFrom_.reset();
+        backdrop_ = false;
     }
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     // The screen's size in pixels, for telling when a rectangle hides all of it.
@@ -47,9 +48,20 @@ public:
         screenW_ = width;
         screenH_ = height;
     }
+    float screenWidth() const { return screenW_; }
+    float screenHeight() const { return screenH_; }
+    // Pixels the text spans on one line at `lineHeight` pixels a line.
+    float MeasureWidth(std::string_view text, float lineHeight) const;
     // Where the last opaque rectangle that hides the whole screen starts in vertices() (a loading screen,
     // a title's backdrop): nothing before it, nor the world, can be seen.
     std::optional<size_t> coverFrom() const { return coverFrom_; }
+    // Whether that cover is a panel's backdrop (the scene behind it, kept as a picture and dimmed, which
+    // the renderer draws) rather than an opaque rectangle.
+    bool coverIsBackdrop() const { return backdrop_; }
+
+    // What lies below a panel, hidden from here on: the renderer shows the scene as it was when the
+    // panel opened. Anything but the whole screen draws as the overlay's dark fill.
+    void Backdrop(const ScreenRect& r);
 
     // A rectangle with rounded corners (radius in pixels, clamped to half the shorter side).
     void Rect(const ScreenRect& r, Color c, float radius = 0);
@@ -62,6 +74,8 @@ public:
     // (down to half) when it would not fit. Returns what was drawn.
     DrawnText Text(std::string_view text, const ScreenRect& box, float lineHeight, TextAlign align, bool wrap,
                    Color c, bool bold = false);
+    // A filled polygon, convex (or star-shaped) about its first point, with hard edges.
+    void Polygon(const std::vector<Vec2>& points, Color c);
     // One glyph filling `box` (icons drawn from the font).
     void Glyph(char32_t c, const ScreenRect& box, Color color);
 
@@ -74,17 +88,26 @@ private:
     std::vector<UiVertex> vertices_;
     float screenW_ = 0, screenH_ = 0;
     std::optional<size_t> coverFrom_;
+    bool backdrop_ = false;
 };
 
 // Sprite ids the UI can name (there are no picture files): "" a plain rectangle; "rounded" soft corners;
 // "circle" a disc; "panel" a rounded card with a rim and a shadow; "button" a rounded key with a
-// darker lower edge; "glyph:X" the character X from the font as an icon. Any other id draws as
-// "rounded".
-enum class SpriteStyle { Plain, Rounded, Circle, Panel, Button, Glyph };
+// darker lower edge; "glyph:X" the character X from the font as an icon; "icon:NAME" one of the game's
+// icons (render/Icons.h). Any other id draws as "rounded".
+enum class SpriteStyle { Plain, Rounded, Circle, Panel, Button, Glyph, Icon };
 SpriteStyle StyleOf(std::string_view sprite);
 
+// The dark fill of a full-screen overlay where no scene shows through it.
+inline constexpr Color kOverlayFill{0.07f, 0.07f, 0.09f, 1};
+
+// Which widgets a batch takes: what the player sees now, or what lay below the topmost full-screen
+// panel (as if it were not there: the picture kept behind it).
+enum class UiLayer { Visible, BelowTopPanel };
+
 // Appends the draw list's widgets, back to front. Texts that were drawn are added to `drawn`.
-void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<DrawnText>* drawn);
+void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<DrawnText>* drawn,
+             UiLayer layer = UiLayer::Visible);
 // Appends health bars over the world, sized by their distance from the camera.
 void BuildBars(UiBatch& batch, const std::vector<HealthBar>& bars, const Camera& camera, float screenHeight);
 // Appends the texts over the world (rising rewards, damage numbers), sized by their distance and

@@ -39,6 +39,26 @@ MeshKind MeshFor(Shape s) {
 }
 
 uint64_t KeyOf(const Object& o) { return uint64_t(o.slot()) << 32 | o.generation(); }
+
+// A unit's shadow on the ground for the ground-shadows setting: a flat dark disc as wide as the unit,
+// stretched and moved a little away from the sun.
+constexpr Color kUnitShadow{0.04f, 0.05f, 0.1f, 0.32f};
+constexpr float kUnitShadowHeight = 0.05f;
+void AddUnitShadow(WorldFrame& frame, const GameObject& o, Vec3 lo, Vec3 hi, Vec3 toSun) {
+    const Vec3 scale = o.lossyScale();
+    const float width = std::max((hi.x - lo.x) * scale.x, (hi.z - lo.z) * scale.z);
+    const float height = (hi.y - lo.y) * scale.y;
+    const float r = std::max(width * 0.6f, 0.35f);
+    Vec3 away{-toSun.x, 0, -toSun.z};
+    const float len = away.Length();
+    away = len > 1e-4f ? away * (1.f / len) : Vec3{};
+    const float stretch = std::clamp(height * 0.25f, 0.f, r);
+    const Vec3 p = o.position();
+    const Vec3 centre{p.x + away.x * stretch, kUnitShadowHeight, p.z + away.z * stretch};
+    const Quat turn = Quat::LookRotation(len > 1e-4f ? away : Vec3{0, 0, 1});
+    AddInstance(frame, MeshKind::CoarseSphere, Mat4::TRS(centre, turn, {2 * r, 0.02f, 2 * r + 2 * stretch}),
+                kUnitShadow);
+}
 }  // namespace
 
 void WorldFrame::Clear() {
@@ -212,13 +232,75 @@ size_t CullOutsideView(WorldFrame& frame, const Mat4& m) {
     return dropped;
 }
 
+size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels) {
+    size_t moved = 0;
+    const std::pair<MeshKind, MeshKind> pairs[] = {{MeshKind::Cylinder, MeshKind::CoarseCylinder},
+                                                   {MeshKind::Cone, MeshKind::CoarseCone},
+                                                   {MeshKind::Sphere, MeshKind::CoarseSphere}};
+    for (auto* lists : {&frame.opaque, &frame.transparent})
+        for (auto [fine, coarse] : pairs) {
+            auto& from = (*lists)[static_cast<int>(fine)];
+            auto& to = (*lists)[static_cast<int>(coarse)];
+            std::erase_if(from, [&](const Instance& inst) {
+                const float* r = inst.row;
+                float depth = Vec3::Dot(Vec3{r[3], r[7], r[11]} - eye, forward);
+                if (depth <= 0.1f) return false;
+                float radius =
+                    0.5f * std::sqrt(r[0] * r[0] + r[4] * r[4] + r[8] * r[8] + r[1] * r[1] + r[5] * r[5] +
+                                     r[9] * r[9] + r[2] * r[2] + r[6] * r[6] + r[10] * r[10]);
+                if (2 * radius * pixelsPerMetre / depth >= pixels) return false;
+                to.push_back(inst);
+                ++moved;
+                return true;
+            });
+        }
+    return moved;
+}
+
+bool FitSunView(const WorldFrame& frame, Vec3 toSun, Vec3 eye, Vec3 forward, float reach, int mapSize,
+                SunView& out) {
+    // Light space: x and y across the sun's rays, z along them away from the sun.
+    const Mat4 view = Mat4::View({}, Quat::LookRotation(toSun * -1.f));
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (int k = 0; k < kMeshKinds; ++k) {
+        if (k == static_cast<int>(MeshKind::Plane)) continue;
+        for (const Instance& inst : frame.opaque[k]) {
+            const float* r = inst.row;
+            Vec3 centre{r[3], r[7], r[11]};
+            if (Vec3::Dot(centre - eye, forward) > reach) continue;
+            float radius =
+                0.5f * std::sqrt(r[0] * r[0] + r[4] * r[4] + r[8] * r[8] + r[1] * r[1] + r[5] * r[5] +
+                                 r[9] * r[9] + r[2] * r[2] + r[6] * r[6] + r[10] * r[10]);
+            Vec3 c = view.MultiplyPoint3x4(centre);
+            lo = Vec3::Min(lo, c - Vec3{radius, radius, radius});
+            hi = Vec3::Max(hi, c + Vec3{radius, radius, radius});
+        }
+    }
+    if (!(hi.x > lo.x)) return false;
+    // A square box (the map is square), its side rounded up to 8 m steps and its corner snapped to
+    // whole texels, with a margin so no caster touches the map's edge.
+    constexpr float kStep = 8, kMargin = 2;
+    float side = std::max(hi.x - lo.x, hi.y - lo.y) + 2 * kMargin;
+    side = std::ceil(side / kStep) * kStep;
+    const float texel = side / static_cast<float>(std::max(mapSize, 1));
+    Vec2 mid{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
+    float x0 = std::floor((mid.x - side * 0.5f) / texel) * texel;
+    float y0 = std::floor((mid.y - side * 0.5f) / texel) * texel;
+    // Receivers lie beyond the casters (the ground below them): the far side reaches well past.
+    const float nearZ = std::floor(lo.z) - kMargin, farZ = std::ceil(hi.z) + 200;
+    out.viewProjection = Mat4::Orthographic(x0, x0 + side, y0, y0 + side, nearZ, farZ) * view;
+    out.texelMetres = texel;
+    return true;
+}
+
 void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldFrame& frame) {
     frame.Clear();
     memory.BeginFrame();
     runtime.ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.IsDestroyed()) return;
         if (const WorldText* label = o.Get<WorldText>(); label && label->enabled() && !label->text.empty())
-            frame.labels.push_back({o.position(), label->text, label->color, label->height, label->bold});
+            frame.labels.push_back(
+                {o.position(), label->text, label->color, label->height, label->bold, label->icon});
         const Look* look = o.Get<Look>();
         if (!look || !look->enabled()) return;
         const Animator* animator = o.Get<Animator>();
@@ -234,6 +316,8 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
                       std::max(hi.z, p.offset.z + half.z)};
             }
             if (look->parts.empty()) lo = hi = {};
+            if (frame.unitShadowsTowardSun && look->pose == Pose::Unit && !look->parts.empty())
+                AddUnitShadow(frame, o, lo, hi, *frame.unitShadowsTowardSun);
             const auto& state = memory.Observe(o, animator, now);
             float phase = static_cast<float>(o.slot() % 17) / 17.f;
             placement = placement * PoseMatrix(state, now, lo, hi, phase, look->pose);

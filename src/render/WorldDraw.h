@@ -4,6 +4,7 @@
 // health bars above objects that show one. No GL here, so it is tested headless.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,8 +17,11 @@ class Animator;
 
 namespace render {
 
-enum class MeshKind : int { Box, Cylinder, Cone, Sphere, Plane };
-inline constexpr int kMeshKinds = 5;
+// Round shapes come in two levels of detail: the coarse ones for parts a few pixels across on screen
+// (a soldier's head far down the field), where a software renderer's time goes on setting up
+// triangles no one can tell apart.
+enum class MeshKind : int { Box, Cylinder, Cone, Sphere, Plane, CoarseCylinder, CoarseCone, CoarseSphere };
+inline constexpr int kMeshKinds = 8;
 
 // Laid out as the instance buffer: three rows of the placement, three rows of the normal matrix, colour.
 struct Instance {
@@ -40,12 +44,17 @@ struct WorldLabel {
     Color color;
     float height = 0.9f;  // metres at the label's distance
     bool bold = true;
+    std::string icon;  // drawn before the text (render/Icons.h), or none
 };
 
 struct WorldFrame {
     std::array<std::vector<Instance>, kMeshKinds> opaque, transparent;
     std::vector<HealthBar> bars;
     std::vector<WorldLabel> labels;
+    // Set (to the direction toward the sun) by whoever collects for the ground-shadows setting: every
+    // unit then gets one soft dark blob on the ground, a little away from the sun, instead of each of
+    // its small parts casting a shadow of its own. Kept by Clear.
+    std::optional<Vec3> unitShadowsTowardSun;
     void Clear();
     size_t InstanceCount() const;
 };
@@ -98,6 +107,23 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
 // beyond one of its six planes); the ones left are what the GPU must transform and clip. Returns how
 // many were dropped.
 size_t CullOutsideView(WorldFrame& frame, const Mat4& viewProjection);
+
+// The sun's view for the shadow map: an orthographic box along the sun's direction around the opaque
+// shapes (planes lie flat and cast nothing) whose centres lie within `reach` metres ahead of the eye
+// along `forward`, so a long road does not thin the map out over land no one looks at closely. The box
+// moves in whole texels of a `mapSize` map and grows in steps, so shadows stand still while the camera
+// pans. Returns false (and leaves `viewProjection` alone) when nothing casts.
+struct SunView {
+    Mat4 viewProjection;    // world to clip space of the map
+    float texelMetres = 0;  // one texel's width on the ground, about
+};
+bool FitSunView(const WorldFrame& frame, Vec3 toSun, Vec3 eye, Vec3 forward, float reach, int mapSize,
+                SunView& out);
+
+// Moves the round instances whose bounding sphere spans fewer than `pixels` pixels across on screen
+// to their coarse meshes. `pixelsPerMetre` is the screen's pixels per metre at one metre ahead of the
+// eye (height / (2 tan(fov / 2)) for a perspective view). Returns how many moved.
+size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels);
 
 // Appends the instances of one Look part placed by `placement` (capsules become a cylinder and two
 // spheres). Zero-sized parts add nothing.

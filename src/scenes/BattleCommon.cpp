@@ -378,6 +378,7 @@ Template CoinsText() {
     return Template("CoinsText", [](GameObject& o) {
         WorldText& text = o.Add<WorldText>();
         text.color = Colors::Gold;
+        text.icon = Keys::Coins;  // the reward's coin rides up with its number
         FloatingText& floating = o.Add<FloatingText>();
         floating.goldText = Ref<WorldText>(text);
     });

@@ -182,6 +182,16 @@ void AddDeployBar(GameObject& panel, AllySpawner& ally) {
             AddText(b.gameObject(), "Price", "", {{0.5f, 0}, {0, 14}, {200, 60}}, 44, Palette::Gold));
         ally.*d.button = Ref<Button>(b);
         b.interactable = false;
+        // What a press on the greyed card says: nothing of this kind in the deck, the fight not begun,
+        // or the pool short of its price.
+        b.refusalReason = [allyRef, cost = d.cost]() -> std::string {
+            const AllySpawner* spawner = allyRef.get();
+            if (!spawner) return {};
+            if (spawner->*cost >= 99999) return "None in the deck";
+            if (!spawner->itsActive) return "The fight has not begun";
+            if (spawner->commandPoints < spawner->*cost) return "Not enough command";
+            return {};
+        };
     }
 }
 

@@ -61,3 +61,29 @@ INSTANTIATE_TEST_SUITE_P(Orientations, FightLayoutTest, ::testing::Values(false,
                          [](const auto& info) { return info.param ? "Upright" : "Landscape"; });
 
 }  // namespace
+
+namespace {
+// A greyed deploy card, pressed, says why: nothing of the kind in the deck, or a pool short of the
+// price; and the press deploys nothing.
+TEST_F(FightSceneFixture, APressedGreyedDeployCardSaysWhy) {
+    SaveStore::SetInt("barracksLevel", 1);
+    SaveStore::SetInt("equippedInfantry", 1);
+    LoadFight();
+    app.Frame();
+    auto refused = [&](const char* card) {
+        Ui::ForgetRefusedPress();
+        EXPECT_EQ(Ui::Press(card).status, PressStatus::Unresponsive) << card;
+        return Ui::LastRefusedPress().reason;
+    };
+    ASSERT_TRUE(Ui::Press("FightManager.StartFight").ok());
+    app.Frame();
+    EXPECT_EQ(refused("SpawnSpearman"), "None in the deck");
+    ally().commandPoints = 0;
+    FightManager::commandPoints = 0;
+    app.Frame();
+    const size_t before = FindGameObjectsWithTag(Tags::Player).size();
+    EXPECT_EQ(refused("SpawnInfantry"), "Not enough command");
+    app.Frame();
+    EXPECT_EQ(FindGameObjectsWithTag(Tags::Player).size(), before);
+}
+}  // namespace

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "../../../bench/GateDefenceFight.h"  // the benchmark's fight, kept full by --units
 #include "app/desktop/GlWindow.h"
 #include "app/desktop/SdlAudio.h"
 #include "app/desktop/SdlInput.h"
@@ -72,6 +74,23 @@ std::vector<std::string> ReadLines(const std::string& path, bool& ok) {
     return lines;
 }
 
+// A software renderer shades every pixel on the game's one core: in play its frame must stay inside
+// 16 ms, so its shadows fall on the ground alone. Pictures take their time.
+render::Quality PickQuality(const DesktopOptions& o, const GlWindow& window) {
+    switch (o.quality) {
+        case DesktopOptions::Quality::Full:
+            return render::Quality::Full();
+        case DesktopOptions::Quality::Light:
+            return render::Quality::Light();
+        case DesktopOptions::Quality::Plain:
+            return render::Quality::Plain();
+        case DesktopOptions::Quality::Auto:
+            break;
+    }
+    const bool plays = o.mode == DesktopOptions::Mode::Play || o.mode == DesktopOptions::Mode::Bench;
+    return plays && window.software() ? render::Quality::Light() : render::Quality::Full();
+}
+
 // A window (hidden for off-screen work), the renderer, and a framebuffer of the picture's size.
 class Presenter {
 public:
@@ -85,7 +104,7 @@ public:
         w.vsync = o.mode == DesktopOptions::Mode::Play;
         w.continuous = o.mode == DesktopOptions::Mode::Play || o.mode == DesktopOptions::Mode::Bench;
         if (!window.Create(w, error)) return false;
-        if (!renderer.Init(window.backend(), FindFont(), error)) return false;
+        if (!renderer.Init(window.backend(), FindFont(), error, PickQuality(o, window))) return false;
         // Pictures are worth smoothing whatever it costs; a benchmark measures what a player would get.
         int samples =
             o.mode == DesktopOptions::Mode::Bench && window.software() && !o.samplesGiven ? 0 : o.samples;
@@ -567,6 +586,14 @@ int RunBench(const DesktopOptions& o) {
     if (!RunScript(driver, o.script)) return 1;
     if (!driver.app() && !driver.RunLine("start")) return 1;
     Runtime& runtime = driver.app()->runtime();
+    std::optional<bench::Crowd> crowd;
+    if (o.units > 0) {
+        if (!FightManager::instance) {
+            std::cerr << "merlon: --units needs the script to end in a gate defence\n";
+            return 1;
+        }
+        crowd.emplace(o.units);
+    }
     int pw = o.width, ph = o.height;
     if (onScreen) {
         p.window.DrawableSize(pw, ph);
@@ -575,6 +602,7 @@ int RunBench(const DesktopOptions& o) {
     using clock = std::chrono::steady_clock;
     std::vector<double> total, render;
     for (int i = 0; i < o.frames; ++i) {
+        if (crowd) crowd->Keep(runtime);  // untimed, as in the battle bench
         auto t0 = clock::now();
         driver.RunLine("step 0.0166667");  // one frame of game
         auto t1 = clock::now();
@@ -595,9 +623,16 @@ int RunBench(const DesktopOptions& o) {
         return v[i];
     };
     const auto& s = p.renderer.stats();
+    const render::Quality& q = p.renderer.quality();
     std::printf("scene %s, %dx%d, %d frames, %zu instances, %zu UI vertices, %s\n",
                 runtime.activeSceneName().c_str(), pw, ph, o.frames, s.instances, s.uiVertices,
                 p.window.Describe().c_str());
+    std::printf("light: %s\n", q.shadows == render::Quality::Shadows::Map
+                                   ? ("shadow map " + std::to_string(q.shadowMapSize) + ", " +
+                                      std::to_string(q.shadowTaps) + " lookups a pixel")
+                                         .c_str()
+                               : q.shadows == render::Quality::Shadows::Ground ? "shadows on the ground"
+                                                                               : "no shadows");
     std::printf("frame (game + draw + finish): median %.2f ms, p99 %.2f ms\n", stat(total, 0.5),
                 stat(total, 0.99));
     std::printf("draw + finish only:           median %.2f ms, p99 %.2f ms\n", stat(render, 0.5),
@@ -616,7 +651,7 @@ std::string DesktopUsage() {
            "       merlon --screenshot FILE.png [--after SECONDS] [--script FILE] [--layout FILE.json] "
            "[--size WxH]\n"
            "       merlon --autoplay SCRIPT [--shots DIR] [--size WxH]\n"
-           "       merlon --bench FRAMES [--script FILE] [--size WxH]\n"
+           "       merlon --bench FRAMES [--script FILE] [--size WxH] [--units N]\n"
            "       merlon --record-input FILE [--store PATH] ...   (plays, and writes the recording at the "
            "end)\n"
            "       merlon --replay FILE   (plays a recording back in the window, on a fresh store)\n"
@@ -626,7 +661,9 @@ std::string DesktopUsage() {
            "its\n"
            "  start as DIR/frame-00001.png, ... at 30 frames a second of game time for S seconds (default "
            "12,\n"
-           "  at most 600) on a fresh temporary save.\n";
+           "  at most 600) on a fresh temporary save.\n"
+           "  --quality auto|full|light|plain (any mode) sets the light: the shadow map, shadows on the "
+           "ground, none.\n";
 }
 
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& message) {
@@ -671,6 +708,28 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
             o.frames = std::atoi(v);
             if (o.frames < 1 || o.frames > 100000) {
                 message = "--bench needs 1 to 100000 frames";
+                return false;
+            }
+        } else if (a == "--units") {
+            if (!need("a number of units")) return false;
+            o.units = std::atoi(v);
+            if (o.units < 2 || o.units > 5000) {
+                message = "--units needs 2 to 5000 units";
+                return false;
+            }
+        } else if (a == "--quality") {
+            if (!need("auto, full, light or plain")) return false;
+            std::string q = v;
+            if (q == "auto")
+                o.quality = DesktopOptions::Quality::Auto;
+            else if (q == "full")
+                o.quality = DesktopOptions::Quality::Full;
+            else if (q == "light")
+                o.quality = DesktopOptions::Quality::Light;
+            else if (q == "plain")
+                o.quality = DesktopOptions::Quality::Plain;
+            else {
+                message = "--quality needs auto, full, light or plain, not " + q;
                 return false;
             }
         } else if (a == "--size") {

@@ -15,13 +15,17 @@ struct DesktopOptions {
     enum class Mode { Play, Screenshot, Autoplay, Bench, Replay, Record, Export, Import } mode = Mode::Play;
     int width = 1280, height = 720;  // the window (play) or the picture (screenshot, autoplay, bench)
     bool sizeGiven = false;
-    std::string screenshot;     // PNG path
-    std::string layout;         // JSON path: what the screenshot's UI drew
-    double after = 0;           // seconds of game time before the screenshot
-    std::string script;         // driver script
-    std::string shots;          // autoplay: the folder for pictures
-    std::string store;          // the save file; empty: the player's (play) or a fresh temporary one
-    int frames = 600;           // bench
+    std::string screenshot;  // PNG path
+    std::string layout;      // JSON path: what the screenshot's UI drew
+    double after = 0;        // seconds of game time before the screenshot
+    std::string script;      // driver script
+    std::string shots;       // autoplay: the folder for pictures
+    std::string store;       // the save file; empty: the player's (play) or a fresh temporary one
+    int frames = 600;        // bench
+    int units = 0;           // bench: units kept on a gate defence's field (0: the fight as scripted)
+    // How much light the renderer works out: the lighter setting on a software renderer where the game
+    // plays (the window and its benchmark), the full one for pictures and on a GPU.
+    enum class Quality { Auto, Full, Light, Plain } quality = Quality::Auto;
     double quitAfter = 0;       // play: quit as the window's close control would, after this many seconds
     std::string scene;          // play, record: the scene to open instead of the start scene
     std::string record;         // record: the folder for the frames

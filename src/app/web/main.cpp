@@ -389,7 +389,13 @@ bool Start() {
         return false;
     }
     std::string error;
-    if (!a.renderer.Init(render::GlBackend::Es30, kFontPath, error)) {
+    // A browser drawing WebGL on the CPU (SwiftShader, where a phone has no usable GPU) gets the lighter
+    // setting, as the desktop's software renderer does.
+    const GLubyte* glRenderer = gl::GetString(GL_RENDERER);
+    const bool software =
+        glRenderer && render::Renderer::IsSoftwareRenderer(reinterpret_cast<const char*>(glRenderer));
+    if (!a.renderer.Init(render::GlBackend::Es30, kFontPath, error,
+                         software ? render::Quality::Light() : render::Quality::Full())) {
         ShowFailure(error);
         return false;
     }

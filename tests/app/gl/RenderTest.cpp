@@ -128,6 +128,67 @@ TEST_P(RenderTest, DrawsBarsAndUiOverTheWorld) {
     EXPECT_GT(dark, 30);
 }
 
+// The sun shades what stands behind a tall post from it, at both settings: on a GPU through the shadow
+// map, on a software renderer as shapes flattened onto the ground.
+TEST_P(RenderTest, ATallPostCastsAShadowOnTheGroundAwayFromTheSun) {
+    for (render::Quality quality : {render::Quality::Full(), render::Quality::Light()}) {
+        SCOPED_TRACE(quality.shadows == render::Quality::Shadows::Map ? "shadow map" : "ground shadows");
+        std::string error;
+        ASSERT_TRUE(renderer.SetQuality(quality, error)) << error;
+        // Looking straight down on a post 4 m tall.
+        GameObject& camera = AddCamera({0, 30, 0}, Quat::Euler(90, 0, 0));
+        auto& post = scene().Create("post");
+        post.Add<Look>().Part(Shape::Box, {0, 2, 0}, {0.6f, 4, 0.6f}, {0.8f, 0.8f, 0.8f, 1});
+        render::Picture p = Draw();
+        const Vec3 toSun = renderer.environment.toSun;
+        // Ground points 2 m from the post's foot, down-sun (in its shadow) and up-sun (in the light).
+        auto at = [&](float sign) {
+            Vec3 w = Vec3{toSun.x, 0, toSun.z}.Normalized() * (2.f * sign);
+            Vec3 s = Camera::main()->WorldToScreenPoint(w);
+            return p.At(int(s.x), kH - 1 - int(s.y));
+        };
+        render::Rgba shaded = at(-1), lit = at(1);
+        EXPECT_LT(shaded.g + 20, lit.g) << "shade " << int(shaded.g) << " against sun " << int(lit.g);
+        Destroy(post);
+        Destroy(camera);
+        app.Frame();
+    }
+}
+
+// A panel's backdrop is the scene as it was when the panel opened, dimmed and softened, not black; it is
+// drawn once and kept while the panel stays.
+TEST_P(RenderTest, APanelShowsTheSceneBehindItKeptFromTheFrameItOpened) {
+    AddCamera({0, 1, -6});
+    auto& box = scene().Create("crate");
+    box.localPosition = {0, 1, 0};
+    box.Add<Look>().Part(Shape::Box, {}, {3, 3, 3}, {0.9f, 0.1f, 0.1f, 1});
+    Draw();
+    const uint32_t before = renderer.snapshotCount();
+    auto& canvas = scene().Create("Canvas");
+    canvas.Add<UiCanvas>();
+    auto& panel = canvas.CreateChild("Panel");
+    panel.Add<UiRect>().Stretch();
+    panel.Add<UiCanvas>().fullScreenOverlay = true;
+    render::Picture p = Draw();
+    EXPECT_EQ(renderer.snapshotCount(), before + 1);
+    render::Rgba centre = p.At(kW / 2, kH / 2), corner = p.At(2, 2);
+    EXPECT_GT(centre.r, centre.g + 40) << "the red crate shows through";
+    EXPECT_GT(corner.b, corner.r) << "and the sky above it";
+    EXPECT_GT(p.DistinctColours(0, 0, kW, kH), 1);
+    // Kept: the crate leaves, the picture stays the one taken as the panel opened.
+    Destroy(box);
+    for (int i = 0; i < 3; ++i) p = Draw();
+    EXPECT_EQ(renderer.snapshotCount(), before + 1);
+    EXPECT_GT(p.At(kW / 2, kH / 2).r, p.At(kW / 2, kH / 2).g + 40);
+    // Closed and opened again: a new picture, now without the crate.
+    panel.SetActive(false);
+    Draw();
+    panel.SetActive(true);
+    p = Draw();
+    EXPECT_EQ(renderer.snapshotCount(), before + 2);
+    EXPECT_LT(p.At(kW / 2, kH / 2).r, p.At(kW / 2, kH / 2).g + 40);
+}
+
 TEST_P(RenderTest, WithoutACameraOnlyTheUiIsDrawn) {
     auto& canvas = scene().Create("Canvas");
     canvas.Add<UiCanvas>().fullScreenOverlay = true;

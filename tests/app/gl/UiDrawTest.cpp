@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "app/headless/Headless.h"
 #include "platform/Input.h"
@@ -208,6 +209,68 @@ TEST_F(UiDrawTest, ButtonsLookPressedAndUnresponsive) {
     EXPECT_LT(greyed.first[1] - greyed.first[0], normal.first[1] - normal.first[0]);
     EXPECT_LT(greyed.first[3], normal.first[3]);
     EXPECT_LT(greyed.second[3], normal.second[3]);
+}
+
+// A greyed control pressed runs nothing, but shakes and says why in a line beside it, whether the press
+// came from a finger or from the driver; the line goes after a moment.
+TEST_F(UiDrawTest, APressedGreyedControlSaysWhyAndShakes) {
+    auto& canvas = Canvas();
+    struct Case {
+        const char* name;
+        std::function<std::string()> reason;
+        const char* shown;
+        bool byTouch;
+    };
+    const Case cases[] = {
+        {"Deploy", [] { return std::string("Not enough command"); }, "Not enough command", true},
+        {"Research", [] { return std::string("Not enough coins"); }, "Not enough coins", false},
+        {"Campaign", nullptr, Ui::kGeneralRefusal, true},
+    };
+    float y = -300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui::ForgetRefusedPress();
+        auto& o = canvas.CreateChild(c.name);
+        o.Add<UiRect>().At({0.5f, 0.5f}, {0, y}, {300, 120});
+        y += 300;
+        o.Add<Image>().color = {0.2f, 0.6f, 0.2f, 1};
+        int ran = 0;
+        auto& button = o.Add<Button>().Bind(std::string("Panel.") + c.name, [&ran] { ++ran; });
+        button.interactable = false;
+        button.refusalReason = c.reason;
+        o.CreateChild("Caption").Add<Text>().text = c.name;
+        app.Frame();
+        auto before = Draw();
+        const float x = batch.vertices().front().x;
+        for (const auto& t : before) EXPECT_NE(t.text, c.shown) << "no line before a press";
+        if (c.byTouch) {
+            const ScreenRect r = *Ui::ScreenRectOf(o);
+            Input::QueuePointerDown(r.center());
+            app.Frame();
+            Input::QueuePointerUp(r.center());
+            app.Frame();
+        } else {
+            EXPECT_EQ(Ui::Press(std::string(c.name)).status, PressStatus::Unresponsive);
+        }
+        EXPECT_EQ(ran, 0) << "the press still runs nothing";
+        auto after = Draw();
+        auto line =
+            std::find_if(after.begin(), after.end(), [&](const auto& t) { return t.text == c.shown; });
+        ASSERT_NE(line, after.end()) << "a pressed greyed control says why";
+        EXPECT_EQ(line->object, &o);
+        const ScreenRect r = *Ui::ScreenRectOf(o);
+        EXPECT_TRUE(line->ink.yMin >= r.yMax || line->ink.yMax <= r.yMin)
+            << "beside the control, not over it";
+        app.Step(0.05);
+        Draw();
+        EXPECT_NE(batch.vertices().front().x, x) << "and shakes";
+        app.Step(2);
+        auto later = Draw();
+        for (const auto& t : later) EXPECT_NE(t.text, c.shown) << "the line goes after a moment";
+        EXPECT_EQ(batch.vertices().front().x, x) << "and the shake settles";
+        Destroy(o);
+        app.Frame();
+    }
 }
 
 TEST(SpriteStyles, NamesMapToStyles) {

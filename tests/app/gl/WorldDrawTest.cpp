@@ -278,3 +278,57 @@ TEST(CullOutsideView, DropsOnlyWhatTheCameraCannotSee) {
 }
 
 }  // namespace
+
+namespace {
+// The sun's box holds every caster within reach, square and snapped so it stands still while a camera
+// pans; far casters and flat planes do not stretch it.
+TEST(FitSunView, HoldsTheNearCastersAndIgnoresTheFarAndTheFlat) {
+    render::WorldFrame f;
+    const Vec3 eye{0, 20, -30}, forward = Vec3{0, -0.5f, 1}.Normalized();
+    const Vec3 toSun = Vec3{-0.45f, 0.8f, -0.4f}.Normalized();
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({-20, 2, 10}, {}, {2, 4, 2}), {});
+    render::AddInstance(f, MeshKind::Sphere, Mat4::TRS({25, 1, 40}, {}, {2, 2, 2}), {});
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({0, 1, 900}, {}, {2, 2, 2}), {});  // far down the road
+    render::AddInstance(f, MeshKind::Plane, Mat4::TRS({0, 0, 0}, {}, {500, 1, 500}), {});
+    render::SunView view;
+    ASSERT_TRUE(render::FitSunView(f, toSun, eye, forward, 160, 2048, view));
+    for (Vec3 p : {Vec3{-20, 4, 10}, Vec3{-20, 0, 10}, Vec3{25, 2, 40}, Vec3{25, 0, 40}}) {
+        Vec3 c = view.viewProjection.MultiplyPoint(p);
+        EXPECT_GT(c.x, -1);
+        EXPECT_LT(c.x, 1);
+        EXPECT_GT(c.y, -1);
+        EXPECT_LT(c.y, 1);
+        EXPECT_GT(c.z, -1);
+        EXPECT_LT(c.z, 1);
+    }
+    // Metres a texel: the box is tens of metres across, not the kilometre of the ground or the far crate.
+    EXPECT_LT(view.texelMetres * 2048, 120);
+    // A small move of a caster keeps the box where it was (it grows in steps, moves by whole texels).
+    render::SunView moved;
+    f.opaque[int(MeshKind::Box)][0].row[3] += 0.01f;
+    ASSERT_TRUE(render::FitSunView(f, toSun, eye, forward, 160, 2048, moved));
+    EXPECT_EQ(moved.viewProjection, view.viewProjection);
+    // Nothing that casts: no box.
+    render::WorldFrame flat;
+    render::AddInstance(flat, MeshKind::Plane, Mat4::TRS({0, 0, 0}, {}, {50, 1, 50}), {});
+    EXPECT_FALSE(render::FitSunView(flat, toSun, eye, forward, 160, 2048, view));
+}
+
+TEST(CoarsenSmallParts, OnlyRoundPartsAFewPixelsAcrossTakeTheCoarseMeshes) {
+    render::WorldFrame f;
+    const Vec3 eye{0, 0, 0}, forward{0, 0, 1};
+    const float pixelsPerMetre = 600;  // 720 pixels high at a 60° view, about
+    render::AddInstance(f, MeshKind::Sphere, Mat4::TRS({0, 0, 5}, {}, {0.3f, 0.3f, 0.3f}), {});  // near head
+    render::AddInstance(f, MeshKind::Sphere, Mat4::TRS({0, 0, 200}, {}, {0.3f, 0.3f, 0.3f}), {});  // far head
+    render::AddInstance(f, MeshKind::Cylinder, Mat4::TRS({0, 0, 200}, {}, {0.3f, 1, 0.3f}), {});
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({0, 0, 200}, {}, {0.3f, 0.3f, 0.3f}), {});  // boxes stay
+    render::AddInstance(f, MeshKind::Cone, Mat4::TRS({0, 0, 200}, {}, {0.3f, 0.3f, 0.3f}), {0, 0, 0, 0.5f});
+    EXPECT_EQ(render::CoarsenSmallParts(f, eye, forward, pixelsPerMetre, 14), 3u);
+    EXPECT_EQ(f.opaque[int(MeshKind::Sphere)].size(), 1u);
+    EXPECT_EQ(f.opaque[int(MeshKind::CoarseSphere)].size(), 1u);
+    EXPECT_EQ(f.opaque[int(MeshKind::CoarseCylinder)].size(), 1u);
+    EXPECT_EQ(f.opaque[int(MeshKind::Box)].size(), 1u);
+    EXPECT_EQ(f.transparent[int(MeshKind::CoarseCone)].size(), 1u) << "see-through parts too";
+    EXPECT_EQ(f.InstanceCount(), 5u);
+}
+}  // namespace
