@@ -27,6 +27,18 @@ struct Shot {
 };
 
 const Shot kShots[] = {
+    {"castle",
+     0.3,
+     "CastleScene",
+     {"Silver", "Wave 1", "Barracks", "Headquarters", "Attack!"},
+     {"GameManager.StartAttack"}},
+    {"castle_fight", 0.3, "CastleScene", {"Gate", "Command", "Peasants"}, {"GameManager.SpawnPeasant"}},
+    {"worldmap",
+     0.3,
+     "WorldMap",
+     {"Dungeon - closed", "Tap a village to raid it with your hero"},
+     {"WorldMap.ToCastle"}},
+    {"village", 0.3, "VillageScene", {"Command points 25"}, {"DungeonInvazion.SpawnPeasant"}},
     {"start", 0.2, "Start", {"Merlon", "Build the city. Hold the gate."}, {}},
     {"city", 0.5, "City", {"Farm", "Granary", "Market", "Defend"}, {"CityBuilder.ToFightScene"}},
     {"farm", 0.5, "City", {"Farm"}, {"Farm.Upgrade"}},
