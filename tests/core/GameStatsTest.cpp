@@ -107,6 +107,13 @@ TEST_F(GameStatsTest, FirstRunWritesTheWholeTableInOrder) {
 
 // The first-run routine is one operation: a kill at any of its 69 writes leaves a save with none of
 // them (the next start writes them all), a kill after its frame one with all of them.
+// The key list the soak checks the store against is the table the first run writes.
+TEST(GameStatsKeysTest, TheListedKeysAreTheFirstRunTablesInItsOrder) {
+    std::vector<std::string> expected;
+    for (const auto& [key, value] : FirstRunTable()) expected.push_back(key);
+    EXPECT_EQ(GameStats::StandardKeys(), expected);
+}
+
 TEST_F(GameStatsTest, TheFirstRunIsSavedWholeWhateverTheKill) {
     char pattern[] = "/tmp/merlon-firstrun-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
