@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 
@@ -11,7 +12,7 @@ class GameManager;
 
 class Chest : public Component {
 public:
-    static constexpr const char* kLastChestOpen = "LastChestOpen";
+    static constexpr const char* kLastChestOpen = Keys::LastChestOpen;
 
     float msToWait = 36000;  // configured in the scene
     Ref<Text> chestTimer;

@@ -91,6 +91,7 @@ inline constexpr const char* SelectedMonster = "SelectedMonster";
 inline constexpr const char* MonsterPower = "MonsterPower";
 
 // Castle mode
+inline constexpr const char* LastChestOpen = "LastChestOpen";  // the castle chest: when it was last taken
 inline constexpr const char* TaxAmount = "TaxAmount";        // houses add 3 each; castle, map and raid pay it
 inline constexpr const char* CastleWallLevel = "WallLevel";  // the castle wall (not the keep's "wallLevel")
 inline constexpr const char* StartingCommandPoints = "StartingCommandPoints";

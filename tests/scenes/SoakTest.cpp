@@ -111,11 +111,12 @@ std::set<std::string> ListedKeys() {
     return keys;
 }
 
-// Keys the game builds from parts: settlement n's conquest.
+// Keys the game builds from parts: settlement n's conquest, and village n's in the castle mode.
 bool BuiltKey(const std::string& key) {
     static const std::regex kBuilt(std::string(Keys::SettlementConqueredPrefix) + "[0-9]+" +
                                    Keys::SettlementConqueredSuffix);
-    return std::regex_match(key, kBuilt);
+    static const std::regex kVillage("Village[0-9]+Conquered");
+    return std::regex_match(key, kBuilt) || std::regex_match(key, kVillage);
 }
 
 // The enemies on the field: objects tagged "Enemy" in the scene, active and not destroyed. A fallen
@@ -152,8 +153,10 @@ void ExpectEnemiesCounted(const std::string& scene) {
             EXPECT_EQ(static_cast<int>(living.size()), DungeonManager::instance->enemies)
                 << "living skeletons against the dungeon's count in " << scene;
             break;
-        case BattleHost::Battle::Invasion:  // the invasion and the hunt keep no count of the enemy
+        case BattleHost::Battle::Invasion:  // the others keep no count of the enemy
         case BattleHost::Battle::Hunt:
+        case BattleHost::Battle::Castle:
+        case BattleHost::Battle::Raid:
         case BattleHost::Battle::None:
             break;
     }
