@@ -233,12 +233,16 @@ void NotePointer(char what, Vec2 p, PointerKind kind) {
 void NotePointerLeave() { Event("leave"); }
 void NoteMiddle(bool down) { Event(down ? "middle 1" : "middle 0"); }
 void NoteScroll(float steps) { Event("scroll " + Exact(steps)); }
+std::string RecordQuoted(std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 void NoteKey(Key key, bool down) { Event((down ? "kd " : "ku ") + std::string(Input::KeyName(key))); }
 void NoteFocus(bool focused) { Event(focused ? "focus 1" : "focus 0"); }
 void NoteQuit() { Event("quit"); }
-void NoteScene(std::string_view name) { Event("scene " + nlohmann::json(std::string(name)).dump()); }
+// A name that is not UTF-8 matches no scene or control, so its replaced bytes are refused alike on replay.
+void NoteScene(std::string_view name) { Event("scene " + RecordQuoted(name)); }
 void NotePress(std::string_view label, int nth) {
-    Event("press " + std::to_string(nth) + " " + nlohmann::json(std::string(label)).dump());
+    Event("press " + std::to_string(nth) + " " + RecordQuoted(label));
 }
 void NoteScreen(int, int) {
     if (Between()) Settle();
