@@ -251,6 +251,19 @@ export function probe(page, name) {
 }
 
 export async function waitForScene(page, scene, timeout = 30000) {
+  // A new save's title waits for the player: on the way into the city, Play is tapped as a new player
+  // would tap it (a returning player's title moves on by itself).
+  if (scene === 'City') {
+    const until = Date.now() + timeout;
+    while (Date.now() < until) {
+      const now = await page.evaluate(
+          () => window.merlonReady ? JSON.parse(UTF8ToString(Module._merlon_probe(0))) : null);
+      if (now && now.scene === 'City') return;
+      const play = now?.buttons.find((b) => b.label === 'SkipTutorialOffer.Play' && b.responsive);
+      if (play) await page.touchscreen.tap(...centre(play.rect));
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
   await page.waitForFunction((s) => window.merlonReady && JSON.parse(UTF8ToString(Module._merlon_probe(0))).scene === s,
                              scene, {timeout});
 }
