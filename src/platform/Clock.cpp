@@ -20,7 +20,7 @@ constexpr int32_t kMaxOffset = 18 * 3600;
 // 1/120, 1/144 or 1/240 s add up with no drift at all.
 constexpr int64_t kTickParts = 720'720;
 // The longest single step the test clock takes (about 3000 years), so the tick count cannot overflow.
-constexpr double kMaxStep = 1e11;
+constexpr double kMaxShift = 1e11;
 
 struct TestClock {
     bool on = false;
@@ -271,7 +271,7 @@ TestState Advanced(TestState state, double seconds) {
     if (!state.on || !std::isfinite(seconds)) return state;
     // 1/60 s is not a whole number of ticks: whole seconds go in as ticks, the rest as parts of a
     // tick, and the parts carry into ticks as they fill.
-    seconds = std::clamp(seconds, -kMaxStep, kMaxStep);
+    seconds = std::clamp(seconds, -kMaxShift, kMaxShift);
     const double whole = std::trunc(seconds);
     state.utcTicks += static_cast<int64_t>(whole) * kTicksPerSecond;
     state.parts += std::llround((seconds - whole) * static_cast<double>(kTicksPerSecond * kTickParts));

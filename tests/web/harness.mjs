@@ -84,6 +84,9 @@ const firefoxPrefs = {
   'browser.safebrowsing.malware.enabled': false,
   'browser.safebrowsing.phishing.enabled': false,
   'extensions.update.enabled': false,
+  // The game asks to keep its save (navigator.storage.persist()): answered as a player who allows it.
+  'dom.storageManager.prompt.testing': true,
+  'dom.storageManager.prompt.testing.allow': true,
 };
 
 // An X server on a free display, for Firefox's WebGL2; resolves to {display, stop()}.
@@ -251,16 +254,20 @@ export function probe(page, name) {
 }
 
 export async function waitForScene(page, scene, timeout = 30000) {
-  // A new save's title waits for the player: on the way into the city, Play is tapped as a new player
-  // would tap it (a returning player's title moves on by itself).
+  // A new save's title waits for the player: on the way into the city, the ads question over it is
+  // answered and Play is tapped, as a new player would (a returning player's title moves on by itself).
   if (scene === 'City') {
     const until = Date.now() + timeout;
     while (Date.now() < until) {
       const now = await page.evaluate(
           () => window.merlonReady ? JSON.parse(UTF8ToString(Module._merlon_probe(0))) : null);
       if (now && now.scene === 'City') return;
-      const play = now?.buttons.find((b) => b.label === 'SkipTutorialOffer.Play' && b.responsive);
-      if (play) await page.touchscreen.tap(...centre(play.rect));
+      // Only a waiting title has its Play drawn (under the question while that is asked): a returning
+      // player's ads question is left for the city, where it is asked over the city.
+      if (now && now.scene === 'Start' && now.texts.includes('Play')) {
+        const next = now.buttons.find((b) => b.responsive && ['ConsentDialog.Personalized', 'SkipTutorialOffer.Play'].includes(b.label));
+        if (next) await page.touchscreen.tap(...centre(next.rect));
+      }
       await new Promise((r) => setTimeout(r, 200));
     }
   }

@@ -58,7 +58,7 @@ before(async () => {
   context = await browser.newContext(phone);
   page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(server.url + 'manifest.webmanifest');
+  await page.goto(server.url + 'sw.js');
 });
 
 after(async () => {
@@ -66,7 +66,7 @@ after(async () => {
   await server?.stop();
 });
 
-test('a save cleared from local storage is recovered from IndexedDB', {skip: process.env.MERLON_BROWSER === 'firefox' && 'not yet passing in Firefox'}, async () => {
+test('a save cleared from local storage is recovered from IndexedDB', async () => {
   await page.evaluate((text) => localStorage.setItem('merlon', text), item(4321));
   await start();
   await makeTheGameWrite();
@@ -88,9 +88,9 @@ test('a save cleared from local storage is recovered from IndexedDB', {skip: pro
   assert.deepEqual(errors, []);
 });
 
-test('the older copy never wins, whichever of the two it is', {skip: process.env.MERLON_BROWSER === 'firefox' && 'not yet passing in Firefox'}, async () => {
+test('the older copy never wins, whichever of the two it is', async () => {
   // The item is newer: its coins.
-  await page.goto(server.url + 'manifest.webmanifest');
+  await page.goto(server.url + 'sw.js');
   await page.evaluate((text) => { localStorage.setItem('merlon', text); localStorage.setItem('merlon.seq', '100'); },
                       item(5));
   await writeCopy({seq: 50, text: item(9)});
@@ -100,7 +100,7 @@ test('the older copy never wins, whichever of the two it is', {skip: process.env
   assert.ok((await readCopy()).seq > 100, 'the copy is written on with the next number');
 
   // The copy is newer (the item's write was refused, say): the copy's coins.
-  await page.goto(server.url + 'manifest.webmanifest');
+  await page.goto(server.url + 'sw.js');
   await page.evaluate((text) => { localStorage.setItem('merlon', text); localStorage.setItem('merlon.seq', '3'); },
                       item(6));
   await writeCopy({seq: 500, text: item(8)});

@@ -15,7 +15,7 @@ before(async () => {
   context = await browser.newContext(phone);
   page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(server.url + 'manifest.webmanifest');
+  await page.goto(server.url + 'sw.js');
   await page.evaluate(() => localStorage.setItem('merlon', JSON.stringify(
                           {app: 'merlon', layout: 1,
                            entries: {tutorialProgress: ['int', 20], AdsConsent: ['string', 'Personalized'],
@@ -71,7 +71,7 @@ function choose(text) {
   }, text);
 }
 
-test('the save panel says whether the browser keeps the save, and export downloads it', {skip: process.env.MERLON_BROWSER === 'firefox' && 'not yet passing in Firefox'}, async () => {
+test('the save panel says whether the browser keeps the save, and export downloads it', async () => {
   await watchDownloadsAndPicker();
   await openSavePanel();
   await page.waitForFunction(() => Module.merlonPersisted !== null, null, {timeout: 10000});
@@ -87,7 +87,7 @@ test('the save panel says whether the browser keeps the save, and export downloa
   assert.deepEqual(errors, []);
 });
 
-test('a damaged file is refused and changes nothing; a good one replaces the save', {skip: process.env.MERLON_BROWSER === 'firefox' && 'not yet passing in Firefox'}, async () => {
+test('a damaged file is refused and changes nothing; a good one replaces the save', async () => {
   const exported = (await download(1)).text;
   await press('ImportSave');
   await page.waitForFunction(() => window.pickerOpened === 1, null, {timeout: 10000});

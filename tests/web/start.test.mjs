@@ -28,7 +28,7 @@ async function withSite(change, body) {
   }
 }
 
-test('each file of the start is downloaded once', {skip: 'waits for the new save\'s title, which now waits for Play; to be mended'}, async () => {
+test('each file of the start is downloaded once', async () => {
   await withSite(() => {}, async (page, url) => {
     await page.goto(url);
     await waitForScene(page, 'City');  // a new save's title waits for Play

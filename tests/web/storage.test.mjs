@@ -45,7 +45,7 @@ async function open(items) {
 const texts = async (page) => (await probe(page)).texts;
 const items = (page) => page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
 
-test('a save replaced by garbage or cut short is kept aside, and the player is told', {skip: 'waits for the new save\'s title, which now waits for Play; to be mended'}, async () => {
+test('a save replaced by garbage or cut short is kept aside, and the player is told', async () => {
   const whole = JSON.stringify(played);
   for (const [name, text] of [['garbage', '\u0000\u00ff not a save {{{'], ['cut short', whole.slice(0, whole.length / 2)]]) {
     const {context, page, errors} = await open({merlon: text});

@@ -56,7 +56,7 @@ async function start(url = server.url) {
   await page.waitForFunction(() => window.merlonReady === true, null, {timeout: 30000});
 }
 
-test('a first visit downloads each file once, compressed, inside half a megabyte', {skip: 'waits for the new save\'s title, which now waits for Play; to be mended'}, async (t) => {
+test('a first visit downloads each file once, compressed, inside half a megabyte', async (t) => {
   const seen = await requestsDuring(async () => {
     await start();
     await waitForScene(page, 'City');  // a new save's title waits for Play
@@ -76,7 +76,7 @@ test('a first visit downloads each file once, compressed, inside half a megabyte
   assert.ok(bytes <= FIRST_VISIT_BUDGET, `${bytes} bytes on a first visit: ${JSON.stringify(seen)}`);
 });
 
-test('a repeat visit asks the network for no game file, only the worker\'s own update check', {skip: 'waits for the new save\'s title, which now waits for Play; to be mended'}, async () => {
+test('a repeat visit asks the network for no game file, only the worker\'s own update check', async () => {
   const seen = await requestsDuring(async () => {
     await start();
     await waitForScene(page, 'City');  // a new save's title waits for Play
@@ -103,7 +103,7 @@ function publish(mark) {
   return newName;
 }
 
-test('a new build is picked up on the start after the one that fetched it, and only what changed is fetched', {skip: 'waits for the new save\'s title, which now waits for Play; to be mended'}, async () => {
+test('a new build is picked up on the start after the one that fetched it, and only what changed is fetched', async () => {
   assert.equal(await page.title(), 'Merlon');
   const newJs = publish('v2');
   // This start still runs the cached build (it may be offline), and fetches the new one meanwhile.

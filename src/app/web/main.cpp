@@ -350,7 +350,9 @@ void InstallSaveFiles() {
                     return std::string(
                         "This browser may clear the save when it runs short of space: export it to keep a "
                         "copy");
-                return std::string();
+                // Firefox asks the player first; until they answer, the save is kept as any site's is.
+                return std::string(
+                    "This browser has not said yet whether it keeps the save: export it to keep a copy");
             },
     });
 }
