@@ -98,26 +98,14 @@ public:
                     if (innerSqr > rangeSqr || (n == maxOut && innerSqr > dist[n - 1])) break;
                 }
             }
-            // A cell is looked into only if some place in it could still be kept: nearer than the
-            // range and, once the list is full, than the farthest kept (less the margin).
-            auto visitNear = [&](int row, int col) {
-                const float left = minX_ + static_cast<float>(col) * cell_,
-                            top = minZ_ + static_cast<float>(row) * cell_;
-                const float dx = std::max({left - x, x - (left + cell_), 0.0f}) - kMargin;
-                const float dz = std::max({top - z, z - (top + cell_), 0.0f}) - kMargin;
-                const float near = (dx > 0 ? dx * dx : 0) + (dz > 0 ? dz * dz : 0);
-                if (near > rangeSqr || (n == maxOut && near > dist[n - 1])) return;
-                visit(row, col, col);
-            };
             const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, w_ - 1);
             const int z0 = cz - r, z1 = cz + r;
             for (int row = std::max(z0, 0); row <= std::min(z1, h_ - 1); ++row) {
                 if (row == z0 || row == z1) {
-                    for (int col = x0; col <= x1; ++col)
-                        visitNear(row, col);  // the ring's first and last rows
+                    visit(row, x0, x1);  // the ring's first and last rows whole
                 } else {
-                    if (cx - r >= 0) visitNear(row, cx - r);
-                    if (cx + r < w_) visitNear(row, cx + r);
+                    if (cx - r >= 0) visit(row, cx - r, cx - r);
+                    if (cx + r < w_) visit(row, cx + r, cx + r);
                 }
             }
         }
