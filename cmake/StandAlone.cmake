@@ -1,21 +1,13 @@
 # Sources compiled on their own in a batched build: each defines file-local helpers or constants under
 # names another file uses too. Paths are relative to the source root.
 set(MERLON_STAND_ALONE
-  src/city/Advisor.cpp
-  src/city/CityBuilder.cpp
-  src/city/CityCameraController.cpp
-  src/city/DailyReward.cpp
-  src/military/BarracksResearch.cpp
-  src/military/Blacksmith.cpp
-  src/military/HeroScript.cpp
-  src/military/KeepReseach.cpp
-  src/military/LibraryResearch.cpp
-  src/military/Mission.cpp
-  src/military/StablesResearch.cpp
-  src/military/WorkshopResearch.cpp
+  # its crowd's tuning constants (kFinalApproach, kNeighbourRange, ...) are the Detour engine's names.
   src/platform/NavGrid.cpp
+  # its Entry is the UI's and the target search's name, its Deliver the ads'.
   src/platform/Physics.cpp
+  # its kLayoutVersion is the desktop store's name for another file's layout.
   src/platform/SnapshotStore.cpp
+  # its kPi is the meshes' name for the same constant.
   src/render/Sound.cpp
   # Scene files whose own layout constants carry the same names as another screen's, with other values:
   # its cards (kCardSize, CardAt) are the research panels' names in another size.
@@ -29,10 +21,12 @@ set(MERLON_STAND_ALONE
   src/scenes/KingPanel.cpp
   # its page, rows and lock (kPage, kRow, kLockColor) are the king's, debug and keep panels' names.
   src/scenes/MissionPanel.cpp
+  # The picture tests each name the font they load kFont, and their fixtures' sizes kW/kH.
   tests/app/gl/FingerSizeTest.cpp
   tests/app/gl/FontTest.cpp
   tests/app/gl/RenderTest.cpp
   tests/app/gl/UiDrawTest.cpp
+  # its probe components (Spawner, Timer, Controller) carry the names of game classes.
   tests/platform/RuntimeTest.cpp
 )
 list(TRANSFORM MERLON_STAND_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)

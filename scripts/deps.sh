@@ -3,9 +3,17 @@
 # Safe to run again: it does nothing when everything is there.
 #   scripts/deps.sh         what the desktop game, its tests and the headless driver need
 #   scripts/deps.sh --web   also the browser build and its tests (Emscripten, Chromium, Node.js)
+#   scripts/deps.sh --fuzz  also the fuzz targets (clang and its libFuzzer runtime); flags combine
 set -euo pipefail
 web=0
-if [ "${1:-}" = "--web" ]; then web=1; fi
+fuzz=0
+for arg in "$@"; do
+  case "$arg" in
+    --web) web=1 ;;
+    --fuzz) fuzz=1 ;;
+    *) echo "usage: scripts/deps.sh [--web] [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -33,6 +41,12 @@ if [ "$web" = 1 ]; then
   # Node.js runs Emscripten's tools and the browser tests; a machine may have it from elsewhere.
   if ! command -v node >/dev/null 2>&1; then packages+=(nodejs); fi
   if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+fi
+
+if [ "$fuzz" = 1 ]; then
+  packages+=(
+    clang libclang-rt-14-dev  # libFuzzer and the sanitizers' runtimes for clang (the fuzz preset)
+  )
 fi
 
 missing=()

@@ -20,7 +20,7 @@ void DungeonManager::Start() {
     audioSource = Ref<AudioSource>(gameObject().Get<AudioSource>());
     StartRoutine(StartSound());
     Time::SetTimeScale(1);
-    int w = std::max(SaveStore::GetInt(Keys::MaxDungeonWave) - 4, 0);
+    int w = Accounts::Saturate(std::max<int64_t>(int64_t{SaveStore::GetInt(Keys::MaxDungeonWave)} - 4, 0));
     currentDungeonWave = difficulty = w;
     SetText(waveText, std::string("Level: ").append(std::to_string(w)));
     StartRoutine(Wave());
@@ -48,7 +48,7 @@ Routine DungeonManager::Wave() {
         }
         co_await Wait(kSpawnGap);
     }
-    currentDungeonWave += 1;
+    currentDungeonWave = Accounts::Saturate(int64_t{currentDungeonWave} + 1);
 }
 
 void DungeonManager::Update() {

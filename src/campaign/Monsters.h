@@ -4,6 +4,8 @@
 // monster opens once the one before it has been beaten.
 #include <string_view>
 
+#include "core/Accounts.h"
+
 namespace Monsters {
 struct Row {
     const char* id;
@@ -28,6 +30,9 @@ inline const Row* Find(std::string_view id) {
         if (id == row.id) return &row;
     return nullptr;
 }
-// The power of a monster at stored level L.
-inline int Power(const Row& row, int level) { return row.a * level + row.b; }
+// The power of a monster at stored level L (a level below 0, from a store edited by hand, is 0; the
+// figure saturates rather than wrap).
+inline int Power(const Row& row, int level) {
+    return Accounts::PerLevel(row.a, level < 0 ? 0 : level, row.b);
+}
 }  // namespace Monsters

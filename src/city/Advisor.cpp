@@ -3,15 +3,15 @@
 #include "city/CityBuilder.h"
 #include "city/CityCameraController.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 
 namespace {
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
+// The advisor's own progress: 0 while it still has its first message to give.
+constexpr const char* kTutorialStage = "TutorialStage";
 }  // namespace
 
 void Advisor::Start() {
-    tutorialStage = SaveStore::GetInt("TutorialStage");
+    tutorialStage = SaveStore::GetInt(kTutorialStage);
     if (tutorialStage != 0) {
         advisorHasMessage = false;
         Show(advisor, false);
@@ -21,7 +21,7 @@ void Advisor::Start() {
 }
 
 void Advisor::ShowAdvisorCanvas() {
-    tutorialStage = SaveStore::GetInt("TutorialStage");
+    tutorialStage = SaveStore::GetInt(kTutorialStage);
     if (tutorialStage == 0) advisorHasMessage = true;
     if (!advisorHasMessage) return;
     Show(gameplayCanvas, false);

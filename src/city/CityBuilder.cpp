@@ -9,17 +9,13 @@
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "platform/UiHelpers.h"
 #include "platform/Web.h"
 
 namespace {
 
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
-void SetText(const Ref<Text>& label, std::string value) {
-    if (label) label->text = std::move(value);
-}
+// The name of the last plot the direct build started; only read back here, at start.
+constexpr const char* kBuildingInConstruction = "buildingInConstruction";
 
 // A plot's panel, where the scene has one.
 void ShowCanvas(const std::vector<Ref<GameObject>>& canvases, int plot, bool shown) {
@@ -40,7 +36,7 @@ void CityBuilder::Awake() { RegisterInstance(instance, *this); }
 void CityBuilder::Start() {
     // The session lives on from scene to scene; by now the one this scene brought has handed over to it.
     if (!playerSession) playerSession = PlayerSession::Instance;
-    if (SaveStore::GetInt(PlayerSession::kMinutesUntilNextWatchAd) >= 20 &&
+    if (SaveStore::GetInt(Keys::MinutesUntilNextWatchAd) >= 20 &&
         SaveStore::GetInt(Keys::TutorialProgress) > 10)
         EnableButtonForGemsReward();
 
@@ -55,7 +51,7 @@ void CityBuilder::Start() {
     SetHeroLevelExpRatio();
     UpdateHeroLevel();
     SetBuildingNameText();
-    buildingInConstruction = SaveStore::GetString("buildingInConstruction");
+    buildingInConstruction = SaveStore::GetString(kBuildingInConstruction);
     CheckIfCanPurchaseResources(0);
     // Battles leave the clock slowed or stopped; the city always runs at normal speed.
     Time::SetTimeScale(1);
@@ -237,7 +233,7 @@ void CityBuilder::EnableButtonForGemsReward() { Show(videoForGemsRewardButton, t
 
 void CityBuilder::CloseShowVideoForGemsRewardOffer() {
     Show(videoForGemsRewardButton, false);
-    SaveStore::SetInt(PlayerSession::kMinutesUntilNextWatchAd, 0);
+    SaveStore::SetInt(Keys::MinutesUntilNextWatchAd, 0);
 }
 
 void CityBuilder::AdWatchedForGems() {

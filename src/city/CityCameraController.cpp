@@ -8,12 +8,9 @@
 #include "platform/Input.h"
 #include "platform/SaveStore.h"
 #include "platform/Screen.h"
+#include "platform/UiHelpers.h"
 
 namespace {
-
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
 
 void MoveTo(const Ref<GameObject>& object, const Ref<GameObject>& point) {
     if (!object || !point) return;

@@ -5,13 +5,8 @@
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
-
-namespace {
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-}  // namespace
 
 void DailyReward::Start() {
     // Absent or unreadable counts as 0: long ago, so the reward is ready.

@@ -6,12 +6,7 @@
 #include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
-
-namespace {
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-}  // namespace
+#include "platform/UiHelpers.h"
 
 void Granary::OnEnable() { ShowResearchPanel(); }
 

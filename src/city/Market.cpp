@@ -10,23 +10,14 @@
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
 
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-
 void SetFirst(const std::vector<Ref<Text>>& labels, int value) {
     if (!labels.empty())
         if (Text* t = labels[0].get()) t->text = std::to_string(value);
-}
-
-SoundManager* Sound() { return SoundManager::instance.get(); }
-
-void Click() {
-    if (SoundManager* s = Sound()) s->PlayClickAudio();
 }
 
 int At(const std::vector<int>& list, int i) {
@@ -135,7 +126,7 @@ void Market::OpenBuyPanel(const Ref<GameObject>& panel, bool throughCity) {
     HidePagesAndPanels();
     if (!throughCity) ShowPage(1);  // the metal trades lie over the trading page
     Show(panel, true);
-    Click();
+    SoundManager::Click();
 }
 
 void Market::OpenBuyFoodPanel() { OpenBuyPanel(buyFoodPanel, true); }
@@ -150,7 +141,7 @@ void Market::OpenBuyUpgradeMetalPanelFromCity() {
 
 void Market::CloseBuyPanel() {
     HidePagesAndPanels();
-    Click();
+    SoundManager::Click();
     // With every page hidden the market sheet would stand empty: the player is back in the city.
     if (CityBuilder* city = CityBuilder::instance.get()) city->CloseMarketCanvas();
 }
@@ -164,7 +155,7 @@ void Market::BackToMarket() {
     for (const Ref<GameObject>* panel : {&buyFoodPanel, &buyWoodPanel, &buyCoinsPanel, &buyMetalPanel})
         Show(*panel, false);
     ShowPage(1);
-    Click();
+    SoundManager::Click();
 }
 
 // ---- trades ---------------------------------------------------------------------------------------------
@@ -176,7 +167,7 @@ void Market::Buy(const char* key, const std::vector<int>& cost, const std::vecto
     if (tier >= 0 && tier < static_cast<int>(cost.size()) && gems >= price) {
         Accounts::Add(key, At(amount, tier));
         Accounts::Spend(Keys::Gems, price);
-        if (SoundManager* s = Sound()) s->PlayBuyChestAudio();
+        if (SoundManager* s = SoundManager::instance.get()) s->PlayBuyChestAudio();
     }
     CheckIfHaveMoneyToBuy();
     CheckResources();
@@ -192,7 +183,7 @@ void Market::BuyMetal(int tier) { Buy(Keys::UpgradeMaterials, buyMetalCost, buyM
 // ---- the free chest -------------------------------------------------------------------------------------
 
 void Market::UpdateTexts() {
-    std::string taken = SaveStore::GetString(PlayerSession::kFreeChestCollected);
+    std::string taken = SaveStore::GetString(Keys::FreeChestCollected);
     if (taken.empty()) return;  // never taken: the control and label keep their first state
     auto when = DateTime::Parse(taken);
     // An unreadable time counts as long ago, as an absent one would for the daily timers.
@@ -218,7 +209,7 @@ void Market::UpdateTexts() {
 void Market::CollectFreeChest() {
     if (PlayerSession* session = PlayerSession::Instance.get()) session->SetCollectedChestTime();
     Accounts::Add(Keys::ChestCount, 1);
-    if (SoundManager* s = Sound()) s->PlayOpenChestSound();
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayOpenChestSound();
     Show(normalChestImage, false);
     Show(fadedChestImage, true);
     UpdateTexts();  // the countdown starts at once, not on the next second

@@ -73,7 +73,7 @@ Routine PlayerSession::ShowPendingPanelNextFrame() {
 
 void PlayerSession::Start() {
     AdsController::instance();  // ads start loading now, long before a panel asks for one
-    minutesUntilNextWatchAd = SaveStore::GetInt(kMinutesUntilNextWatchAd);
+    minutesUntilNextWatchAd = SaveStore::GetInt(Keys::MinutesUntilNextWatchAd);
     Repeat(5, [this] { PaymentTick(); });
     ComputeRates();
     CheckAbsence();
@@ -93,13 +93,13 @@ void PlayerSession::StoreDeparture() { MarkDateQuit(); }
 // A new "dateQuit" is an absence not yet counted, even when its text equals the one counted last: two
 // departures within one second read alike, and the second must still be paid when the player stays away.
 void PlayerSession::MarkDateQuit() {
-    SaveStore::SetString(kDateQuit, Clock::Now().ToText());
+    SaveStore::SetString(Keys::DateQuit, Clock::Now().ToText());
     SaveStore::SetString(kDateQuitCounted, "");
 }
 
 void PlayerSession::CheckAbsence() {
     resourceMultiplier = 0;
-    std::string departure = SaveStore::GetString(kDateQuit);
+    std::string departure = SaveStore::GetString(Keys::DateQuit);
     if (!departure.empty() && departure != SaveStore::GetString(kDateQuitCounted)) {
         if (auto then = DateTime::Parse(departure)) {
             int64_t seconds = Clock::Now() - *then;
@@ -140,7 +140,7 @@ void PlayerSession::GiveResources() {
     Accounts::Produce(Keys::Coins, coinsPerMinute);
     RefreshCityResourceBar();
     Accounts::Add(kPlayTime, 1);
-    minutesUntilNextWatchAd = Accounts::Add(kMinutesUntilNextWatchAd, 1);
+    minutesUntilNextWatchAd = Accounts::Add(Keys::MinutesUntilNextWatchAd, 1);
 }
 
 // ---- the offline payout ---------------------------------------------------------------------------------
@@ -152,7 +152,8 @@ void PlayerSession::ShowOfflineRewardPanel() {
     }
     offlinePanelPending = false;
     if (Text* t = quitText.get())
-        t->text = "Quit at:" + SaveStore::GetString(kDateQuit) + "\n" + "time now:" + Clock::Now().ToText();
+        t->text =
+            "Quit at:" + SaveStore::GetString(Keys::DateQuit) + "\n" + "time now:" + Clock::Now().ToText();
     offlineRewardPanel->SetActive(true);
     if (GameObject* g = gameplayPanel.get()) g->SetActive(false);
     // The amounts the plain collect pays, to the coin.
@@ -261,7 +262,7 @@ void PlayerSession::AcceptRating(int rating) {
 }
 
 void PlayerSession::SetCollectedChestTime() {
-    SaveStore::SetString(kFreeChestCollected, Clock::Now().ToText());
+    SaveStore::SetString(Keys::FreeChestCollected, Clock::Now().ToText());
 }
 
 // ---- the loaded city ------------------------------------------------------------------------------------

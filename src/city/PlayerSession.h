@@ -21,8 +21,7 @@ class PlayerSession : public Component {
 public:
     static Ref<PlayerSession> Instance;
 
-    // Store keys of this room beside the shared catalogue.
-    static constexpr const char* kDateQuit = "dateQuit";
+    // Store keys of this room alone; the shared ones are in Keys (core/Vocabulary.h).
     // The departure whose absence was last paid for: a departure is counted once, also when the
     // platform reports focus regained right after launch, or the game restarts after a crash without
     // writing a new departure. Emptied whenever a new "dateQuit" is written.
@@ -32,8 +31,6 @@ public:
     static constexpr const char* kCoinsMult = "uncolectedCoinsMult";
     static constexpr const char* kPlayTime = "PlayTime";
     static constexpr const char* kUserGaveRating = "UserGaveRating";
-    static constexpr const char* kMinutesUntilNextWatchAd = "minutesUntilNextWatchAd";
-    static constexpr const char* kFreeChestCollected = "freeChestCollected";
     static constexpr int kMaxPeriods = 30;
     static constexpr int kPeriodSeconds = 6 * 60;
 

@@ -13,6 +13,7 @@
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
+#include "platform/UiHelpers.h"
 
 struct ProductionRow {
     const Accounts::Income* income;  // the session's rate, which the figures show; the building's keys
@@ -29,10 +30,6 @@ inline constexpr ProductionRow kLumberMillRow{&Accounts::WoodIncome, "Lumbermill
 inline constexpr ProductionRow kHousesRow{&Accounts::CoinsIncome, "Houses lv: ", 1000, 500, 300, 200};
 
 namespace ProductionPanel {
-
-inline void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
 
 template <class P>
 void CloseAllPanels(P& p) {

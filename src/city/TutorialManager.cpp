@@ -5,19 +5,12 @@
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
 
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
 bool Shown(const Ref<GameObject>& object) { return object && Ui::IsVisible(*object); }
-
-void Click() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
-}
 
 // The lines the advisor speaks at the fixed steps.
 namespace Lines {
@@ -45,12 +38,12 @@ constexpr const char* MarketDone = "Let's return to top view";
 
 const TutorialManager::SiteInfo& TutorialManager::InfoOf(Site site) {
     static const SiteInfo table[] = {
-        {"keep", "keep", "keepState"},
-        {"barracks", "barracks", "barracksState"},
-        {"farm", "farm", "farmState"},
-        {"housearea", "house", "houseState"},
-        {"lumbermill", "lumbermill", "lumbermillState"},
-        {"market", "market", "marketState"},
+        {"keep", "keep", Buildings::Keep.stateKey},
+        {"barracks", "barracks", Buildings::Barracks.stateKey},
+        {"farm", "farm", Buildings::Farm.stateKey},
+        {"housearea", "house", Buildings::Houses.stateKey},
+        {"lumbermill", "lumbermill", Buildings::LumberMill.stateKey},
+        {"market", "market", Buildings::Market.stateKey},
     };
     return table[static_cast<int>(site)];
 }
@@ -208,7 +201,7 @@ void TutorialManager::AdvisorTalk() {
 }
 
 void TutorialManager::Interact() {
-    Click();
+    SoundManager::Click();
     switch (tutorialProgress) {
         case 0:
             Focus("keep");
@@ -297,7 +290,7 @@ void TutorialManager::Interact() {
 }
 
 void TutorialManager::OpenBuildingPanel() {
-    Click();
+    SoundManager::Click();
     std::string selection = SaveStore::GetString(Keys::TutorialBuildingSelected, "keep");
     struct Row {
         const char* selection;
@@ -457,7 +450,7 @@ GameObject* TutorialManager::NextControl() const {
 bool TutorialManager::NotStarted() {
     return SaveStore::GetInt(Keys::TutorialProgress) == 0 &&
            SaveStore::GetInt(Keys::FightSceneTutorialProgress) == 0 && SaveStore::GetInt(Keys::Level) <= 1 &&
-           SaveStore::GetString("keepState").empty();
+           SaveStore::GetString(Buildings::Keep.stateKey).empty();
 }
 
 void TutorialManager::Skip() {
@@ -471,7 +464,7 @@ void TutorialManager::Skip() {
     // The first wave counts as won: the battle tutorial neither hides the way back nor starts over.
     if (SaveStore::GetInt(Keys::Level) < 2) SaveStore::SetInt(Keys::Level, 2);
     // The battle tutorial would have put tier-1 infantry and spearmen in the deck.
-    for (const char* key : {"equippedInfantry", "equippedSpearman"})
+    for (const char* key : {RosterKeys::Infantry.equipped, RosterKeys::Spearman.equipped})
         if (SaveStore::GetInt(key) == 0) SaveStore::SetInt(key, 1);
     SaveStore::SetInt(Keys::TutorialProgress, kDone);
     SaveStore::SetInt(Keys::FightSceneTutorialProgress, 9);

@@ -4,21 +4,22 @@
 #include <cstdio>
 
 #include "core/Accounts.h"
+#include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 
 namespace DailyCounters {
 namespace {
-const char* const kCounters[] = {"_DailyAdsWatched", "_DailyKills", "_DailyMonstersHunted",
-                                 "_DailyBlacksmithUpgrades"};
-const char* const kFlags[] = {"_DailyAdsRewardCollected",
-                              "_DailyKillsRewardCollected",
-                              "_DailyMonstersHuntedRewardCollected",
-                              "_DailyBlacksmithUpgradesRewardCollected",
-                              "dailyTimeProgress1",
-                              "dailyTimeProgress2",
-                              "dailyTimeProgress3"};
+const char* const kCounters[] = {Keys::DailyAdsWatched, Keys::DailyKills, Keys::DailyMonstersHunted,
+                                 Keys::DailyBlacksmithUpgrades};
+const char* const kFlags[] = {Keys::DailyAdsRewardCollected,
+                              Keys::DailyKillsRewardCollected,
+                              Keys::DailyMonstersHuntedRewardCollected,
+                              Keys::DailyBlacksmithUpgradesRewardCollected,
+                              Keys::DailyTimeProgress[0],
+                              Keys::DailyTimeProgress[1],
+                              Keys::DailyTimeProgress[2]};
 
 // "YYYY-MM-DD" and nothing else; such texts order as their dates do.
 bool IsDayText(const std::string& text) {
@@ -29,17 +30,17 @@ bool IsDayText(const std::string& text) {
 }
 }  // namespace
 
-void AddKills(int count) { Accounts::Add("_DailyKills", count); }
-void AddMonstersHunted(int count) { Accounts::Add("_DailyMonstersHunted", count); }
-void AddAdWatched() { Accounts::Add("_DailyAdsWatched", 1); }
-void AddBlacksmithUpgrades(int count) { Accounts::Add("_DailyBlacksmithUpgrades", count); }
+void AddKills(int count) { Accounts::Add(Keys::DailyKills, count); }
+void AddMonstersHunted(int count) { Accounts::Add(Keys::DailyMonstersHunted, count); }
+void AddAdWatched() { Accounts::Add(Keys::DailyAdsWatched, 1); }
+void AddBlacksmithUpgrades(int count) { Accounts::Add(Keys::DailyBlacksmithUpgrades, count); }
 void AddTimePlayed(float minutes) {
     if (!(minutes > 0)) return;  // nothing, and never a NaN into the bar
-    SaveStore::SetFloat(kTimePlayedKey, SaveStore::GetFloat(kTimePlayedKey) + minutes);
+    SaveStore::SetFloat(Keys::DailyTimePlayed, SaveStore::GetFloat(Keys::DailyTimePlayed) + minutes);
 }
 
 void ResetAll() {
-    SaveStore::SetFloat(kTimePlayedKey, 0);
+    SaveStore::SetFloat(Keys::DailyTimePlayed, 0);
     for (const char* key : kCounters) SaveStore::SetInt(key, 0);
     for (const char* key : kFlags) SaveStore::SetInt(key, 0);
 }

@@ -11,12 +11,12 @@
 #include <string>
 
 namespace DailyCounters {
-inline constexpr const char* kTimePlayedKey = "_DailyTimePlayed";  // minutes, a float
-void AddKills(int count);                                          // "_DailyKills"
-void AddMonstersHunted(int count);                                 // "_DailyMonstersHunted"
-void AddAdWatched();                                               // "_DailyAdsWatched"
-void AddBlacksmithUpgrades(int count);                             // "_DailyBlacksmithUpgrades"
-void AddTimePlayed(float minutes);  // "_DailyTimePlayed", in minutes of real time (the bar is full at 100)
+// Each adds to its counter in Keys (core/Vocabulary.h).
+void AddKills(int count);               // Keys::DailyKills
+void AddMonstersHunted(int count);      // Keys::DailyMonstersHunted
+void AddAdWatched();                    // Keys::DailyAdsWatched
+void AddBlacksmithUpgrades(int count);  // Keys::DailyBlacksmithUpgrades
+void AddTimePlayed(float minutes);  // Keys::DailyTimePlayed, minutes of real time (the bar is full at 100)
 
 // The local calendar date the daily goals last started, "YYYY-MM-DD".
 inline constexpr const char* kDayKey = "dailyMissionsDay";

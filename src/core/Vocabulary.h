@@ -1,5 +1,10 @@
 #pragma once
 // Names shared by every room of the game: resource keys, soldier kinds, tags and scene names.
+//
+// A store key that more than one file reads or writes is named here, with a line on who writes it, and
+// code passes the name, never the key spelt out: keys are how scenes talk to each other, and a typo in
+// one would break that without a word (StoreKeysTest reads the source tree for spelt-out keys). A key
+// that one file alone uses may be a named constant of that file.
 
 namespace Keys {
 // Resource accounts.
@@ -30,6 +35,29 @@ inline constexpr const char* AdsStatusIsSet = "AdsStatusIsSet";
 // Sound settings of the pause menu, applied by the front end at start.
 inline constexpr const char* SettingsMasterVolume = "settingsMasterVolume";  // float 0..1, absent: 1
 inline constexpr const char* SettingsMuted = "settingsMuted";                // int 0 or 1, absent: 0
+
+// The city's session clock counts the minutes towards the next rewarded video for gems; the city
+// clears it when the video has paid.
+inline constexpr const char* MinutesUntilNextWatchAd = "minutesUntilNextWatchAd";
+// When the market's free chest was last taken, a wall-clock text: the session writes it, the market
+// reads it to decide whether the next one is ready.
+inline constexpr const char* FreeChestCollected = "freeChestCollected";
+
+// The day's goals of the mission screen. The counters are fed through DailyCounters by the room where
+// each event happens; the collected flags are set by the mission screen when it pays; DailyCounters
+// clears both on a new day.
+inline constexpr const char* DailyAdsWatched = "_DailyAdsWatched";
+inline constexpr const char* DailyKills = "_DailyKills";
+inline constexpr const char* DailyMonstersHunted = "_DailyMonstersHunted";
+inline constexpr const char* DailyBlacksmithUpgrades = "_DailyBlacksmithUpgrades";
+inline constexpr const char* DailyTimePlayed = "_DailyTimePlayed";  // minutes of real time, a float
+inline constexpr const char* DailyAdsRewardCollected = "_DailyAdsRewardCollected";
+inline constexpr const char* DailyKillsRewardCollected = "_DailyKillsRewardCollected";
+inline constexpr const char* DailyMonstersHuntedRewardCollected = "_DailyMonstersHuntedRewardCollected";
+inline constexpr const char* DailyBlacksmithUpgradesRewardCollected =
+    "_DailyBlacksmithUpgradesRewardCollected";
+inline constexpr const char* DailyTimeProgress[3] = {"dailyTimeProgress1", "dailyTimeProgress2",
+                                                     "dailyTimeProgress3"};  // the timed rewards' flags
 
 // Battles and campaign
 // The keep's defences, written by the keep's research and read by the gate defence: the wall, the wall
@@ -95,6 +123,8 @@ inline constexpr const char* MonsterHuntScene = "MonsterHuntScene";
 inline constexpr const char* WorldMap = "WorldMap";
 inline constexpr const char* VillageScene = "VillageScene";
 inline constexpr const char* CastleScene = "CastleScene";
+// Promotional footage: opened only by name, no control of any scene leads to it.
+inline constexpr const char* Trailer = "Trailer";
 }  // namespace Scenes
 
 // The sound cues' clips, by the name of the sound player's field that holds each. The scenes hand
@@ -152,7 +182,15 @@ inline constexpr Row Table[kBuildings] = {
     {12, "marketState", "marketLevel", "market", "market"},
     {13, "libraryState", "libraryLevel", "library", "library"},
 };
-// The rows the economy reads by name, so no plot number or level key is written out twice.
+// The rows read by name, so no plot number or level key is written out twice.
+inline constexpr const Row& Temple = Table[0];
+inline constexpr const Row& MageTower = Table[1];
+inline constexpr const Row& Blacksmith = Table[2];
+inline constexpr const Row& Keep = Table[3];
+inline constexpr const Row& Archery = Table[4];
+inline constexpr const Row& Barracks = Table[5];
+inline constexpr const Row& Stables = Table[6];
+inline constexpr const Row& Workshop = Table[7];
 inline constexpr const Row& Farm = Table[8];
 inline constexpr const Row& Granary = Table[9];
 inline constexpr const Row& Houses = Table[10];
@@ -188,4 +226,9 @@ inline constexpr Kind City[5] = {
      "equippedCavalry"},
     {"mage", "MageTier2", "MageTier3", "MageDamageUpgradeLevel", "MageHealthUpgradeLevel", "equippedMage"},
 };
+inline constexpr const Kind& Infantry = City[0];
+inline constexpr const Kind& Spearman = City[1];
+inline constexpr const Kind& Archer = City[2];
+inline constexpr const Kind& Cavalry = City[3];
+inline constexpr const Kind& Mage = City[4];
 }  // namespace RosterKeys

@@ -7,21 +7,11 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-constexpr const char* kLevelKey = "blacksmithLevel";
-
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-bool Shown(const Ref<GameObject>& object) { return object && object->activeSelf(); }
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-void SetInteractable(const Ref<Button>& control, bool on) {
-    if (Button* b = control.get()) b->interactable = on;
-}
+bool ActiveSelf(const Ref<GameObject>& object) { return object && object->activeSelf(); }
 }  // namespace
 
 const std::array<Blacksmith::Kind, 5>& Blacksmith::Kinds() {
@@ -96,7 +86,7 @@ void Blacksmith::UpdateResources() {
 
 void Blacksmith::ShowReasearchPanel() {
     CloseAllPanels();
-    buildingLevel = SaveStore::GetInt(kLevelKey);
+    buildingLevel = SaveStore::GetInt(Buildings::Blacksmith.levelKey);
     if (buildingLevel != 0) {
         if (researchPanel.size() > 1) Show(researchPanel[1], true);
     } else {
@@ -117,7 +107,8 @@ void Blacksmith::ShowUpgradeProgress() {
         SetText(this->*k.bonusHealthText,
                 "+ " + std::to_string(Accounts::Product(this->*k.health, 10)) + "%");
     }
-    minimumAmount = Accounts::Saturate(5 * static_cast<int64_t>(SaveStore::GetInt(kLevelKey)) - 5);
+    minimumAmount =
+        Accounts::Saturate(5 * static_cast<int64_t>(SaveStore::GetInt(Buildings::Blacksmith.levelKey)) - 5);
     // Each mark lights once the stat has climbed past it inside the current band.
     for (const Kind& k : Kinds()) {
         auto marks = [&](const std::vector<Ref<GameObject>>& list, int level) {
@@ -136,7 +127,7 @@ void Blacksmith::ShowUpgradeProgress() {
 }
 
 void Blacksmith::CalculateUpgradeCost() {
-    buildingLevel = SaveStore::GetInt(kLevelKey);
+    buildingLevel = SaveStore::GetInt(Buildings::Blacksmith.levelKey);
     upgradeMaterialsUpgradeCost = Accounts::Saturate(static_cast<int64_t>(buildingLevel) + 2);
     int64_t sum = 0;
     for (const Kind& k : Kinds()) sum += static_cast<int64_t>(this->*k.damage) + this->*k.health;
@@ -154,7 +145,7 @@ void Blacksmith::CalculateUpgradeCost() {
 
 void Blacksmith::CheckIfUnitsAreMaxed() {
     GetUnitUpgradeLevels();
-    buildingLevel = SaveStore::GetInt(kLevelKey);
+    buildingLevel = SaveStore::GetInt(Buildings::Blacksmith.levelKey);
     Log("blacksmith level: ", buildingLevel);
     int64_t m = 5 * static_cast<int64_t>(buildingLevel) - 5;
     bool all = true;
@@ -174,7 +165,7 @@ void Blacksmith::CheckIfUnitsAreMaxed() {
 }
 
 void Blacksmith::CheckBuildingUpgradeCost() {
-    buildingLevel = SaveStore::GetInt(kLevelKey);
+    buildingLevel = SaveStore::GetInt(Buildings::Blacksmith.levelKey);
     currentCoins = SaveStore::GetInt(Keys::Coins);
     currentWood = SaveStore::GetInt(Keys::Wood);
     finalUpgradeBuildingCoinsCost = Accounts::Saturate(750 * static_cast<int64_t>(buildingLevel) + 1500);
@@ -205,7 +196,7 @@ void Blacksmith::SwitchTo(int kind) {
     const Kind& k = Kinds()[static_cast<size_t>(kind)];
     CalculateUpgradeCost();
     CheckIfUnitsAreMaxed();
-    if (Shown(this->*k.unitImage)) {
+    if (ActiveSelf(this->*k.unitImage)) {
         DeselectUnits();
         Show(this->*k.unitImage, false);
         bool maxed = this->*k.maxed;

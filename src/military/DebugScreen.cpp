@@ -9,6 +9,12 @@ namespace {
 // The level keys of the direct-build farms on plots 13 and 14, which the building reset also clears
 // beside every building's own level key.
 const char* const kExtraFarmLevelKeys[] = {"farm2Level", "farm3Level"};
+// The tier the debug screen has picked for each kind (1 to 3; absent reads as 1).
+constexpr const char* kInfantryTier = "InfantryTier";
+constexpr const char* kSpearmanTier = "SpearmanTier";
+constexpr const char* kArcherTier = "ArcherTier";
+constexpr const char* kCavalryTier = "CavalryTier";
+constexpr const char* kMageTier = "MageTier";
 }  // namespace
 
 void DebugScreen::OnEnable() {
@@ -109,22 +115,22 @@ void DebugScreen::SelectTier(const char* key, int tier) {
     SaveStore::SetInt(key, tier);
     CheckUnitTiers();
 }
-void DebugScreen::SelectInfantryTier(int tier) { SelectTier("InfantryTier", tier); }
-void DebugScreen::SelectSpearmanTier(int tier) { SelectTier("SpearmanTier", tier); }
-void DebugScreen::SelectArcherTier(int tier) { SelectTier("ArcherTier", tier); }
-void DebugScreen::SelectCavalryTier(int tier) { SelectTier("CavalryTier", tier); }
-void DebugScreen::SelectMageTier(int tier) { SelectTier("MageTier", tier); }
+void DebugScreen::SelectInfantryTier(int tier) { SelectTier(kInfantryTier, tier); }
+void DebugScreen::SelectSpearmanTier(int tier) { SelectTier(kSpearmanTier, tier); }
+void DebugScreen::SelectArcherTier(int tier) { SelectTier(kArcherTier, tier); }
+void DebugScreen::SelectCavalryTier(int tier) { SelectTier(kCavalryTier, tier); }
+void DebugScreen::SelectMageTier(int tier) { SelectTier(kMageTier, tier); }
 
 void DebugScreen::CheckUnitTiers() {
     struct Kind {
         const char* key;
         TierButtons DebugScreen::*buttons;
     };
-    const Kind kinds[] = {{"InfantryTier", &DebugScreen::infantryButton},
-                          {"SpearmanTier", &DebugScreen::spearmanButton},
-                          {"ArcherTier", &DebugScreen::archerButton},
-                          {"CavalryTier", &DebugScreen::cavalryButton},
-                          {"MageTier", &DebugScreen::mageButton}};
+    const Kind kinds[] = {{kInfantryTier, &DebugScreen::infantryButton},
+                          {kSpearmanTier, &DebugScreen::spearmanButton},
+                          {kArcherTier, &DebugScreen::archerButton},
+                          {kCavalryTier, &DebugScreen::cavalryButton},
+                          {kMageTier, &DebugScreen::mageButton}};
     for (const Kind& kind : kinds) {
         TierButtons& buttons = this->*kind.buttons;
         for (auto& b : buttons)

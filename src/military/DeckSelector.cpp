@@ -1,15 +1,13 @@
 #include "military/DeckSelector.h"
 
 #include "battle/AllySpawner.h"
+#include "core/Vocabulary.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-void Show(Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-
 // The price text of a tier: the whole number of command points it costs.
 std::string PriceText(float price) { return Ui::FormatFloat(price); }
 }  // namespace
@@ -24,7 +22,7 @@ DeckSelector::Slot DeckSelector::SlotOf(Kind kind) {
                     {&infantrySprite1, &infantrySprite2, &infantrySprite3},
                     &infantryCostText,
                     &kInfantryCost,
-                    "equippedInfantry",
+                    RosterKeys::Infantry.equipped,
                     &AllySpawner::infantryCost};
         case Spearman:
             return {&spearmanSelectionMenu,
@@ -34,7 +32,7 @@ DeckSelector::Slot DeckSelector::SlotOf(Kind kind) {
                     {&spearmanSprite1, &spearmanSprite2, &spearmanSprite3},
                     &spearmanCostText,
                     &kSpearmanCost,
-                    "equippedSpearman",
+                    RosterKeys::Spearman.equipped,
                     &AllySpawner::spearmanCost};
         case Archer:
             return {&archerSelectionMenu,
@@ -44,7 +42,7 @@ DeckSelector::Slot DeckSelector::SlotOf(Kind kind) {
                     {&archerSprite1, &archerSprite2, &archerSprite3},
                     &archerCostText,
                     &kArcherCost,
-                    "equippedArcher",
+                    RosterKeys::Archer.equipped,
                     &AllySpawner::archerCost};
         case Mage:
             return {&mageSelectionMenu,
@@ -54,7 +52,7 @@ DeckSelector::Slot DeckSelector::SlotOf(Kind kind) {
                     {&mageSprite1, &mageSprite2, &mageSprite3},
                     &mageCostText,
                     &kMageCost,
-                    "equippedMage",
+                    RosterKeys::Mage.equipped,
                     &AllySpawner::mageCost};
         case Cavalry:
         default:
@@ -65,7 +63,7 @@ DeckSelector::Slot DeckSelector::SlotOf(Kind kind) {
                     {&cavalrySprite1, &cavalrySprite2, &cavalrySprite3},
                     &cavalryCostText,
                     &kCavalryCost,
-                    "equippedCavalry",
+                    RosterKeys::Cavalry.equipped,
                     &AllySpawner::cavalryCost};
     }
 }
@@ -86,11 +84,11 @@ void DeckSelector::CheckIfUnitItsResearched() {
         const char* tier3;
     };
     static constexpr Rule kRules[] = {
-        {Infantry, "barracksLevel", "InfantryTier2", "InfantryTier3"},
-        {Spearman, "barracksLevel", "SpearmanTier2", "SpearmanTier3"},
-        {Archer, "archeryLevel", "ArcherTier2", "ArcherTier3"},
-        {Mage, "mageTowerLevel", "MageTier2", "MageTier3"},
-        {Cavalry, "stablesLevel", "CavalryTier2", "CavalryTier3"},
+        {Infantry, Buildings::Barracks.levelKey, RosterKeys::Infantry.tier2, RosterKeys::Infantry.tier3},
+        {Spearman, Buildings::Barracks.levelKey, RosterKeys::Spearman.tier2, RosterKeys::Spearman.tier3},
+        {Archer, Buildings::Archery.levelKey, RosterKeys::Archer.tier2, RosterKeys::Archer.tier3},
+        {Mage, Buildings::MageTower.levelKey, RosterKeys::Mage.tier2, RosterKeys::Mage.tier3},
+        {Cavalry, Buildings::Stables.levelKey, RosterKeys::Cavalry.tier2, RosterKeys::Cavalry.tier3},
     };
     for (const Rule& rule : kRules) {
         if (SaveStore::GetInt(rule.buildingLevel, 0) > 0) Unlock(rule.kind, 1);
@@ -120,11 +118,11 @@ void DeckSelector::EquipMage(int tier) { Equip(Mage, tier); }
 void DeckSelector::EquipCavalry(int tier) { Equip(Cavalry, tier); }
 
 void DeckSelector::CheckEquippedUnits() {
-    equippedInfantry = SaveStore::GetInt("equippedInfantry", 0);
-    equippedSpearman = SaveStore::GetInt("equippedSpearman", 0);
-    equippedArcher = SaveStore::GetInt("equippedArcher", 0);
-    equippedMage = SaveStore::GetInt("equippedMage", 0);
-    equippedCavalry = SaveStore::GetInt("equippedCavalry", 0);
+    equippedInfantry = SaveStore::GetInt(RosterKeys::Infantry.equipped, 0);
+    equippedSpearman = SaveStore::GetInt(RosterKeys::Spearman.equipped, 0);
+    equippedArcher = SaveStore::GetInt(RosterKeys::Archer.equipped, 0);
+    equippedMage = SaveStore::GetInt(RosterKeys::Mage.equipped, 0);
+    equippedCavalry = SaveStore::GetInt(RosterKeys::Cavalry.equipped, 0);
     // Restoring does not ask whether the tier is still unlocked: the stored deck is the player's.
     EquipInfantry(equippedInfantry);
     EquipSpearman(equippedSpearman);

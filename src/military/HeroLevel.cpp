@@ -1,21 +1,21 @@
 #include "military/HeroLevel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "city/CityBuilder.h"
 #include "core/Accounts.h"
 #include "core/Vocabulary.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 
 namespace {
-int Level() { return SaveStore::GetInt(Keys::HeroLevel); }
+// The king starts at level 1 and only ever rises: a stored level below that (a store edited by hand)
+// is played as level 1, without rewriting it.
+int Level() { return std::max(1, SaveStore::GetInt(Keys::HeroLevel)); }
 int Exp() { return SaveStore::GetInt(Keys::HeroLevelExp); }
 
-void SetText(const Ref<Text>& label, std::string value) {
-    if (label) label->text = std::move(value);
-}
-void SetFill(const Ref<Image>& image, float ratio) {
-    if (image) image->fillAmount = ratio;
-}
 float ExpRatio() { return static_cast<float>(Exp()) / static_cast<float>(HeroLevel::RequiredExp(Level())); }
 }  // namespace
 
@@ -62,17 +62,53 @@ void HeroLevel::LevelUp() {
     ShowLevel();
 }
 
-int HeroLevel::ApplyLevelUps() {
-    int gained = 0;
-    // Strictly above: at exactly the requirement the king waits for one more point of experience.
-    for (int exp = Exp(), level = Level(); exp > RequiredExp(level); exp = Exp(), level = Level()) {
-        Accounts::Spend(Keys::HeroLevelExp, RequiredExp(level));
-        Accounts::Add(Keys::HeroLevel, 1);
-        ShowKingStats();
-        AddSkillPoint();
-        ++gained;
+int64_t HeroLevel::ExpForLevels(int level, int64_t levels) {
+    // The requirements of levels level .. level + levels - 1: 25 × (sum of the levels) + 100 × levels.
+    return 25 * (levels * level + levels * (levels - 1) / 2) + 100 * levels;
+}
+
+int64_t HeroLevel::LevelsGained(int exp, int level) {
+    // A level is gained while the experience left is strictly above the next requirement, which is
+    // to say while the experience is above the requirements of every level so far and the next one
+    // together: the largest n with ExpForLevels(level, n) < exp. The requirements only grow, so a
+    // binary search over n finds it; no level is taken past the 32-bit range.
+    if (level < 1) level = 1;
+    int64_t low = 0, high = std::min<int64_t>(int64_t{INT32_MAX} - level, exp / 125 + 1);
+    while (low < high) {
+        int64_t mid = low + (high - low + 1) / 2;
+        if (ExpForLevels(level, mid) < exp)
+            low = mid;
+        else
+            high = mid - 1;
     }
-    return gained;
+    return low;
+}
+
+int HeroLevel::ApplyLevelUps() {
+    // Strictly above: at exactly the requirement the king waits for one more point of experience. The
+    // end state is worked out at once and written as one operation, however many levels a great store
+    // of experience is worth: one store round per level took billions of rounds for an absurd value.
+    const int exp = Exp(), level = Level();
+    const int64_t gained = LevelsGained(exp, level);
+    if (gained == 0) return 0;
+    const int points = SaveStore::GetInt(Keys::SkillPoints);
+    {
+        SaveStore::Operation op;
+        Accounts::Spend(Keys::HeroLevelExp, ExpForLevels(level, gained));
+        SaveStore::SetInt(Keys::HeroLevel, static_cast<int>(level + gained));
+        Accounts::Add(Keys::SkillPoints, gained);
+    }
+    // The same lines as a level at a time says them: the points before and after each one.
+    for (int64_t i = 0; i < gained; ++i) {
+        Log("skillpoints: ", Accounts::Saturate(points + i));
+        Log("added skill point");
+        Log("skillpoints: ", Accounts::Saturate(points + i + 1));
+    }
+    const int now = Level();
+    SetText(kingHealth, std::to_string(Health(now)));
+    SetText(kingAttack, Ui::FormatFloat(Attack(now)));
+    SetText(skillPointsText, std::to_string(SaveStore::GetInt(Keys::SkillPoints)));
+    return static_cast<int>(std::min<int64_t>(gained, INT32_MAX));
 }
 
 void HeroLevel::ShowLevel() {

@@ -2,12 +2,19 @@
 
 #include "battle/GameManager.h"
 #include "core/Accounts.h"
+#include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 
 namespace {
-void SetText(const Ref<Text>& label, std::string value) {
-    if (label) label->text = std::move(value);
-}
+// The hero panel's own keys (the first-run table gives all but the bonus their starting values).
+constexpr const char* kHeroExp = "HeroExp";
+constexpr const char* kRequiredExp = "RequiredExp";
+constexpr const char* kHeroPoints = "HeroPoints";
+constexpr const char* kHeroRegen = "HeroRegen";
+constexpr const char* kHeroBonusCP = "HeroBonusCP";
+constexpr const char* kKingHealth = "kingHealh";  // spelt so in every save
+constexpr const char* kKingDamage = "kingDamage";
 }  // namespace
 
 void HeroScript::Update() {
@@ -17,15 +24,15 @@ void HeroScript::Update() {
 }
 
 void HeroScript::Refresh() {
-    currentExp = SaveStore::GetInt("HeroExp", 0);
-    requiredExp = SaveStore::GetInt("RequiredExp", 100);
-    heroPoints = SaveStore::GetInt("HeroPoints", 1);
-    heroLevel = SaveStore::GetInt("HeroLevel", 1);
-    heroRegen = SaveStore::GetInt("HeroRegen", 2);
-    bonusCommandPoints = SaveStore::GetInt("HeroBonusCP", 0);
+    currentExp = SaveStore::GetInt(kHeroExp, 0);
+    requiredExp = SaveStore::GetInt(kRequiredExp, 100);
+    heroPoints = SaveStore::GetInt(kHeroPoints, 1);
+    heroLevel = SaveStore::GetInt(Keys::HeroLevel, 1);
+    heroRegen = SaveStore::GetInt(kHeroRegen, 2);
+    bonusCommandPoints = SaveStore::GetInt(kHeroBonusCP, 0);
     SetText(heroRegenText, "Health regen " + std::to_string(heroRegen) + " hp/2sec");
-    SetText(healthText, "Health: " + std::to_string(SaveStore::GetInt("kingHealh", 40)));
-    SetText(damageText, "Damage: " + std::to_string(SaveStore::GetInt("kingDamage", 6)));
+    SetText(healthText, "Health: " + std::to_string(SaveStore::GetInt(kKingHealth, 40)));
+    SetText(damageText, "Damage: " + std::to_string(SaveStore::GetInt(kKingDamage, 6)));
     SetText(expBarText, std::to_string(currentExp) + "/" + std::to_string(requiredExp) + "exp");
     SetText(heroPointsText, "free points: " + std::to_string(heroPoints));
     SetText(heroLevelText, "Level: " + std::to_string(heroLevel));
@@ -33,25 +40,25 @@ void HeroScript::Refresh() {
 }
 
 void HeroScript::LevelUp() {
-    SaveStore::SetInt("HeroPoints", Accounts::Saturate(static_cast<int64_t>(heroPoints) + 1));
-    SaveStore::SetInt("HeroExp", Accounts::Saturate(static_cast<int64_t>(currentExp) - requiredExp));
-    SaveStore::SetInt("RequiredExp", Accounts::Saturate(static_cast<int64_t>(requiredExp) + 10));
-    SaveStore::SetInt("HeroLevel", Accounts::Saturate(static_cast<int64_t>(heroLevel) + 1));
+    SaveStore::SetInt(kHeroPoints, Accounts::Saturate(static_cast<int64_t>(heroPoints) + 1));
+    SaveStore::SetInt(kHeroExp, Accounts::Saturate(static_cast<int64_t>(currentExp) - requiredExp));
+    SaveStore::SetInt(kRequiredExp, Accounts::Saturate(static_cast<int64_t>(requiredExp) + 10));
+    SaveStore::SetInt(Keys::HeroLevel, Accounts::Saturate(static_cast<int64_t>(heroLevel) + 1));
 }
 
 void HeroScript::Spend(const char* key, int amount) {
     if (heroPoints <= 0) return;
     Accounts::Add(key, amount);
-    SaveStore::SetInt("HeroPoints", heroPoints - 1);
+    SaveStore::SetInt(kHeroPoints, heroPoints - 1);
     // The point is gone at once: a second press in the same frame, before the next refresh, finds none.
     --heroPoints;
     PlayButtonAudio();
 }
 
-void HeroScript::UpgradeDamage() { Spend("kingDamage", 1); }
-void HeroScript::UpgradeHealth() { Spend("kingHealh", 4); }
-void HeroScript::UpgradeHealthRegen() { Spend("HeroRegen", 1); }
-void HeroScript::UpgradeStartingCommandPoints() { Spend("HeroBonusCP", 4); }
+void HeroScript::UpgradeDamage() { Spend(kKingDamage, 1); }
+void HeroScript::UpgradeHealth() { Spend(kKingHealth, 4); }
+void HeroScript::UpgradeHealthRegen() { Spend(kHeroRegen, 1); }
+void HeroScript::UpgradeStartingCommandPoints() { Spend(kHeroBonusCP, 4); }
 
 void HeroScript::OpenKingPanel() {
     if (kingPanel) kingPanel->SetActive(true);

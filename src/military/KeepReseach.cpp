@@ -8,23 +8,11 @@
 #include "core/Vocabulary.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-constexpr const char* kKeepLevel = "keepLevel";
-constexpr const char* kWallLevel = "wallLevel";
-constexpr const char* kArcherLevel = "archerLevel";
-constexpr const char* kTowerLevel = "towerLevel";
 
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-void SetInteractable(const Ref<Button>& control, bool on) {
-    if (Button* b = control.get()) b->interactable = on;
-}
 int Linear(int64_t a, int level, int64_t b) { return Accounts::Saturate(a * level + b); }
 }  // namespace
 
@@ -46,7 +34,7 @@ void KeepReseach::OnEnable() {
 }
 
 void KeepReseach::ShowResearchPanel() {
-    int k = SaveStore::GetInt(kKeepLevel);
+    int k = SaveStore::GetInt(Buildings::Keep.levelKey);
     CheckResources();
     CloseAllPanels();
     if (k != 0)
@@ -64,9 +52,9 @@ void KeepReseach::CheckResources() {
 
 void KeepReseach::SetStats() {
     CheckResources();
-    wallLevel = SaveStore::GetInt(kWallLevel);
-    archerLevel = SaveStore::GetInt(kArcherLevel);
-    towerLevel = SaveStore::GetInt(kTowerLevel);
+    wallLevel = SaveStore::GetInt(Keys::WallLevel);
+    archerLevel = SaveStore::GetInt(Keys::ArcherLevel);
+    towerLevel = SaveStore::GetInt(Keys::TowerLevel);
     SetText(wallLevelText, "Wall lv: " + std::to_string(wallLevel));
     SetText(archerLevelText, "Archers lv: " + std::to_string(archerLevel));
     SetText(towerLevelText, "Towers lv: " + std::to_string(towerLevel));
@@ -84,7 +72,7 @@ void KeepReseach::SetStats() {
     archerDamageBonus = archerLevel > 8 ? archerLevel - 8 : 0;
     SetText(archerDmgText, "Damage: " + std::to_string(Accounts::Saturate(int64_t{archerDamageBonus} + 5)));
 
-    int k = SaveStore::GetInt(kKeepLevel);
+    int k = SaveStore::GetInt(Buildings::Keep.levelKey);
     SetText(keepLevelText, "Keep lv " + std::to_string(k));
     coinUpgradeKeepCost = Linear(500, k, 1000);
     woodUpgradeKeepCost = Linear(50, k, 200);
@@ -110,7 +98,7 @@ void KeepReseach::SetStats() {
 
 // A lock shown at its ceiling also stops its control: covered or not, nothing rises past the ceiling.
 void KeepReseach::CheckIfUpgradesAreLocked() {
-    int k = SaveStore::GetInt(kKeepLevel);
+    int k = SaveStore::GetInt(Buildings::Keep.levelKey);
     auto lock = [](const Ref<GameObject>& image, const Ref<Button>& control, bool locked) {
         Show(image, locked);
         if (locked) SetInteractable(control, false);
@@ -182,9 +170,9 @@ void Raise(KeepReseach& keep, const char* key, int cost, const char* line) {
 }
 }  // namespace
 
-void KeepReseach::UpgradeWall() { Raise(*this, kWallLevel, upgradeWallCost, "upgrade wall"); }
-void KeepReseach::UpgradeArchers() { Raise(*this, kArcherLevel, upgradeArcherCost, "upgrade archers"); }
-void KeepReseach::UpgradeTowers() { Raise(*this, kTowerLevel, upgradeTowerCost, "upgrade towers"); }
+void KeepReseach::UpgradeWall() { Raise(*this, Keys::WallLevel, upgradeWallCost, "upgrade wall"); }
+void KeepReseach::UpgradeArchers() { Raise(*this, Keys::ArcherLevel, upgradeArcherCost, "upgrade archers"); }
+void KeepReseach::UpgradeTowers() { Raise(*this, Keys::TowerLevel, upgradeTowerCost, "upgrade towers"); }
 
 void KeepReseach::CloseKeep() {
     CloseAllPanels();

@@ -3,21 +3,13 @@
 #include "city/CityBuilder.h"
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
-namespace {
-constexpr const char* kLevelKey = "libraryLevel";
-
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-void Click() {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
-}
-}  // namespace
+namespace {}  // namespace
 
 void LibraryResearch::OnEnable() {
-    int level = SaveStore::GetInt(kLevelKey);
+    int level = SaveStore::GetInt(Buildings::Library.levelKey);
     CloseAllPanels();
     ShowResearchPanel(level);
 }
@@ -46,7 +38,7 @@ void LibraryResearch::Upgrade() {
     CityBuilder* city = CityBuilder::instance.get();
     if (city) city->UpdateResourceText();
     CloseAllPanels();
-    ShowResearchPanel(SaveStore::GetInt(kLevelKey));
+    ShowResearchPanel(SaveStore::GetInt(Buildings::Library.levelKey));
     if (city) {
         city->CloseLibraryCanvas();
         city->Upgrade("library");
@@ -61,23 +53,23 @@ void LibraryResearch::CheckResources() {
 void LibraryResearch::OpenCreditsPanel() {
     Show(creditsPanel, true);
     if (researchPanel.size() > 1) Show(researchPanel[1], false);
-    Click();
+    SoundManager::Click();
 }
 
 void LibraryResearch::CloseCreditsPanel() {
     Show(creditsPanel, false);
     if (researchPanel.size() > 1) Show(researchPanel[1], true);
-    Click();
+    SoundManager::Click();
 }
 
 void LibraryResearch::OpenUnitInfoPanel() {
     Show(unitInfoPanel, true);
-    Click();
+    SoundManager::Click();
 }
 
 void LibraryResearch::CloseUnitInfoPanel() {
     Show(unitInfoPanel, false);
-    Click();
+    SoundManager::Click();
 }
 
 // The credits and the unit guide close too: a library left with either open reopens on its own page.

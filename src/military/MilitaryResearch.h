@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 struct MilitaryRow {
@@ -30,20 +31,32 @@ struct MilitaryRow {
 };
 
 // The barracks' two slots unlock tier 2 of its two kinds; nothing unlocks their tier 3.
-inline constexpr MilitaryRow kBarracksRow{
-    "barracksLevel", "barracks", "Barracks lv: ", RosterKeys::City[0].tier2, RosterKeys::City[1].tier2,
-    false,           false};
-inline constexpr MilitaryRow kArcheryRow{
-    "archeryLevel", "archery", "Archery lv: ", RosterKeys::City[2].tier2, RosterKeys::City[2].tier3,
-    true,           false};
-inline constexpr MilitaryRow kStablesRow{
-    "stablesLevel", "stables", "Stables lv: ", RosterKeys::City[3].tier2, RosterKeys::City[3].tier3,
-    true,           false};
-inline constexpr MilitaryRow kMageTowerRow{"mageTowerLevel",
-                                           "mageTower",
+inline constexpr MilitaryRow kBarracksRow{Buildings::Barracks.levelKey,
+                                          Buildings::Barracks.construction,
+                                          "Barracks lv: ",
+                                          RosterKeys::Infantry.tier2,
+                                          RosterKeys::Spearman.tier2,
+                                          false,
+                                          false};
+inline constexpr MilitaryRow kArcheryRow{Buildings::Archery.levelKey,
+                                         Buildings::Archery.construction,
+                                         "Archery lv: ",
+                                         RosterKeys::Archer.tier2,
+                                         RosterKeys::Archer.tier3,
+                                         true,
+                                         false};
+inline constexpr MilitaryRow kStablesRow{Buildings::Stables.levelKey,
+                                         Buildings::Stables.construction,
+                                         "Stables lv: ",
+                                         RosterKeys::Cavalry.tier2,
+                                         RosterKeys::Cavalry.tier3,
+                                         true,
+                                         false};
+inline constexpr MilitaryRow kMageTowerRow{Buildings::MageTower.levelKey,
+                                           Buildings::MageTower.construction,
                                            "Mage tower lv: ",
-                                           RosterKeys::City[4].tier2,
-                                           RosterKeys::City[4].tier3,
+                                           RosterKeys::Mage.tier2,
+                                           RosterKeys::Mage.tier3,
                                            true,
                                            true};
 
@@ -61,12 +74,6 @@ namespace MilitaryResearch {
 inline constexpr int kBuildCoins = 400, kBuildWood = 100;
 inline constexpr int kTopLevel = 4;  // no upgrade is offered at this level
 
-inline void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-inline void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
 template <class T>
 T* At(const std::vector<Ref<T>>& list, size_t i) {
     return i < list.size() ? list[i].get() : nullptr;

@@ -8,26 +8,18 @@
 #include "core/Vocabulary.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-const char* const kUpgradeLevels[] = {"InfantryDamageUpgradeLevel", "InfantryHealthUpgradeLevel",
-                                      "SpearmanDamageUpgradeLevel", "SpearmanHealthUpgradeLevel",
-                                      "ArcherDamageUpgradeLevel",   "ArcherHealthUpgradeLevel",
-                                      "CavalryDamageUpgradeLevel",  "CavalryHealthUpgradeLevel",
-                                      "MageDamageUpgradeLevel",     "MageHealthUpgradeLevel"};
+// The tasks' levels: how many times each task has paid, which sets its next target.
+constexpr const char* kKillsMissionLevel = "KillsMissionLevel";
+constexpr const char* kWavesDefendedLevel = "WavesDefendedLevel";
+constexpr const char* kBlacksmithUpgradeMissionLevel = "BlacksmithUpgradeMissionLevel";
+constexpr const char* kHeroLevelMissionLevel = "HeroLevelMissionLevel";
 
 int64_t MissionLevel(const char* key) { return SaveStore::GetInt(key); }
 
-void SetText(const Ref<Text>& label, std::string value) {
-    if (label) label->text = std::move(value);
-}
-void SetInteractable(const Ref<Button>& control, bool interactable) {
-    if (control) control->interactable = interactable;
-}
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
 // A claim control says whether its reward is still to take.
 void ShowClaim(const Ref<Button>& control, bool collected) {
     if (!control) return;
@@ -48,26 +40,28 @@ struct DailyGoal {
 
 Mission::Task Mission::KillsTask() {
     int kills = SaveStore::GetInt(Keys::Kills);
-    int target = Accounts::Saturate(50 * MissionLevel("KillsMissionLevel") + 100);
+    int target = Accounts::Saturate(50 * MissionLevel(kKillsMissionLevel) + 100);
     return {kills, target, kills >= target};
 }
 
 Mission::Task Mission::WavesTask() {
     int64_t level = SaveStore::GetInt(Keys::Level, 1);
-    int64_t n = MissionLevel("WavesDefendedLevel");
+    int64_t n = MissionLevel(kWavesDefendedLevel);
     return {Accounts::Saturate(level - 1), Accounts::Saturate(15 * n + 15), level >= 15 * n + 16};
 }
 
 Mission::Task Mission::BlacksmithTask() {
     int64_t sum = 0;
-    for (const char* key : kUpgradeLevels) sum += SaveStore::GetInt(key);
-    int target = Accounts::Saturate(5 * MissionLevel("BlacksmithUpgradeMissionLevel") + 5);
+    for (const RosterKeys::Kind& kind : RosterKeys::City)
+        sum +=
+            SaveStore::GetInt(kind.damageLevel) + static_cast<int64_t>(SaveStore::GetInt(kind.healthLevel));
+    int target = Accounts::Saturate(5 * MissionLevel(kBlacksmithUpgradeMissionLevel) + 5);
     return {Accounts::Saturate(sum), target, sum >= target};
 }
 
 Mission::Task Mission::HeroLevelTask() {
     int level = SaveStore::GetInt(Keys::HeroLevel);
-    int target = Accounts::Saturate(3 * MissionLevel("HeroLevelMissionLevel") + 3);
+    int target = Accounts::Saturate(3 * MissionLevel(kHeroLevelMissionLevel) + 3);
     return {level, target, level >= target};
 }
 
@@ -124,12 +118,10 @@ void Mission::ClaimTask(Task (*task)(), const char* levelKey) {
     UpdateMissionProgress();
 }
 
-void Mission::CollectKillsMissionReward() { ClaimTask(&KillsTask, "KillsMissionLevel"); }
-void Mission::CollectWavesDefendedMissionReward() { ClaimTask(&WavesTask, "WavesDefendedLevel"); }
-void Mission::CollectBlacksmithUpgradeReward() {
-    ClaimTask(&BlacksmithTask, "BlacksmithUpgradeMissionLevel");
-}
-void Mission::CollectHeroLevelUpgradeReward() { ClaimTask(&HeroLevelTask, "HeroLevelMissionLevel"); }
+void Mission::CollectKillsMissionReward() { ClaimTask(&KillsTask, kKillsMissionLevel); }
+void Mission::CollectWavesDefendedMissionReward() { ClaimTask(&WavesTask, kWavesDefendedLevel); }
+void Mission::CollectBlacksmithUpgradeReward() { ClaimTask(&BlacksmithTask, kBlacksmithUpgradeMissionLevel); }
+void Mission::CollectHeroLevelUpgradeReward() { ClaimTask(&HeroLevelTask, kHeroLevelMissionLevel); }
 
 // ---- tabs -------------------------------------------------------------------------------------------------
 
@@ -157,20 +149,20 @@ void Mission::PlayClickAudio() {
 // ---- the day's goals --------------------------------------------------------------------------------------
 
 float Mission::TimePlayedRatio() {
-    float minutes = SaveStore::GetFloat(DailyCounters::kTimePlayedKey);
+    float minutes = SaveStore::GetFloat(Keys::DailyTimePlayed);
     if (!(minutes > 0)) return 0;  // also a NaN
     return std::clamp(minutes / 100, 0.f, 1.f);
 }
 
 void Mission::GetDailyMissionStats() {
-    dailyAdsWatched = SaveStore::GetInt("_DailyAdsWatched");
-    dailyKills = SaveStore::GetInt("_DailyKills");
-    dailyMonsterHunted = SaveStore::GetInt("_DailyMonstersHunted");
-    dailyBlacksmithUpgrade = SaveStore::GetInt("_DailyBlacksmithUpgrades");
-    dailyTimePlayed = SaveStore::GetFloat(DailyCounters::kTimePlayedKey);
-    dailyTimeProgress1 = SaveStore::GetInt("dailyTimeProgress1");
-    dailyTimeProgress2 = SaveStore::GetInt("dailyTimeProgress2");
-    dailyTimeProgress3 = SaveStore::GetInt("dailyTimeProgress3");
+    dailyAdsWatched = SaveStore::GetInt(Keys::DailyAdsWatched);
+    dailyKills = SaveStore::GetInt(Keys::DailyKills);
+    dailyMonsterHunted = SaveStore::GetInt(Keys::DailyMonstersHunted);
+    dailyBlacksmithUpgrade = SaveStore::GetInt(Keys::DailyBlacksmithUpgrades);
+    dailyTimePlayed = SaveStore::GetFloat(Keys::DailyTimePlayed);
+    dailyTimeProgress1 = SaveStore::GetInt(Keys::DailyTimeProgress[0]);
+    dailyTimeProgress2 = SaveStore::GetInt(Keys::DailyTimeProgress[1]);
+    dailyTimeProgress3 = SaveStore::GetInt(Keys::DailyTimeProgress[2]);
 
     struct Goal {
         DailyGoal where;
@@ -179,22 +171,22 @@ void Mission::GetDailyMissionStats() {
     };
     const Goal goals[] = {
         {{&Mission::dailyWatch1AdButtonGO, &Mission::dailyWatch1AdButton, &Mission::dailyWatch1AdText,
-          "_DailyAdsRewardCollected"},
+          Keys::DailyAdsRewardCollected},
          dailyAdsWatched != 0,
          "0 / 1",
          "1 / 1"},
         {{&Mission::dailyKill200EnemiesButtonGO, &Mission::dailyKill200EnemiesButton,
-          &Mission::dailyKill200EnemiesText, "_DailyKillsRewardCollected"},
+          &Mission::dailyKill200EnemiesText, Keys::DailyKillsRewardCollected},
          dailyKills >= 200,
          std::to_string(dailyKills),
          "200"},
         {{&Mission::dailyKill1MonsterButtonGO, &Mission::dailyKill1MonsterButton,
-          &Mission::dailyKill1MonsterText, "_DailyMonstersHuntedRewardCollected"},
+          &Mission::dailyKill1MonsterText, Keys::DailyMonstersHuntedRewardCollected},
          dailyMonsterHunted > 0,
          "0 / 1",
          "1 / 1"},
         {{&Mission::dailyBlacksmithUpgradeButtonGO, &Mission::dailyBlacksmithUpgradeButton,
-          &Mission::dailyBlacksmithUpgradeText, "_DailyBlacksmithUpgradesRewardCollected"},
+          &Mission::dailyBlacksmithUpgradeText, Keys::DailyBlacksmithUpgradesRewardCollected},
          dailyBlacksmithUpgrade >= 2,
          std::to_string(dailyBlacksmithUpgrade) + " / 2",
          "2 / 2"},
@@ -232,24 +224,23 @@ void Mission::ClaimDaily(bool reached, const char* flagKey, int gems) {
 }
 
 void Mission::Collect_DailyAd() {
-    ClaimDaily(SaveStore::GetInt("_DailyAdsWatched") != 0, "_DailyAdsRewardCollected", dailyAdReward);
+    ClaimDaily(SaveStore::GetInt(Keys::DailyAdsWatched) != 0, Keys::DailyAdsRewardCollected, dailyAdReward);
 }
 void Mission::Collect_DailyKillsReward() {
-    ClaimDaily(SaveStore::GetInt("_DailyKills") >= 200, "_DailyKillsRewardCollected", dailyKillsReward);
+    ClaimDaily(SaveStore::GetInt(Keys::DailyKills) >= 200, Keys::DailyKillsRewardCollected, dailyKillsReward);
 }
 void Mission::Collect_DailyKillMonsterReward() {
-    ClaimDaily(SaveStore::GetInt("_DailyMonstersHunted") > 0, "_DailyMonstersHuntedRewardCollected",
+    ClaimDaily(SaveStore::GetInt(Keys::DailyMonstersHunted) > 0, Keys::DailyMonstersHuntedRewardCollected,
                dailyMonsterReward);
 }
 void Mission::Collect_DailyBlacksmithReward() {
-    ClaimDaily(SaveStore::GetInt("_DailyBlacksmithUpgrades") >= 2, "_DailyBlacksmithUpgradesRewardCollected",
-               dailyBlacksmithReward);
+    ClaimDaily(SaveStore::GetInt(Keys::DailyBlacksmithUpgrades) >= 2,
+               Keys::DailyBlacksmithUpgradesRewardCollected, dailyBlacksmithReward);
 }
 
 void Mission::CollectTimedReward(int index) {
     if (index < 1 || index > 3) return;
-    const char* flags[3] = {"dailyTimeProgress1", "dailyTimeProgress2", "dailyTimeProgress3"};
-    ClaimDaily(TimePlayedRatio() >= kTimedThresholds[index - 1], flags[index - 1],
+    ClaimDaily(TimePlayedRatio() >= kTimedThresholds[index - 1], Keys::DailyTimeProgress[index - 1],
                timedRewards[static_cast<size_t>(index - 1)]);
 }
 

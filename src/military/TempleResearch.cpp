@@ -6,7 +6,6 @@
 #include "platform/SaveStore.h"
 
 namespace {
-constexpr const char* kLevelKey = "templeLevel";
 
 void ShowPage(const std::vector<Ref<GameObject>>& pages, size_t i) {
     if (i < pages.size())
@@ -15,7 +14,7 @@ void ShowPage(const std::vector<Ref<GameObject>>& pages, size_t i) {
 }  // namespace
 
 void TempleResearch::OnEnable() {
-    int level = SaveStore::GetInt(kLevelKey);
+    int level = SaveStore::GetInt(Buildings::Temple.levelKey);
     CloseAllPanels();
     ShowResearchPanel(level);
 }
@@ -40,11 +39,11 @@ void TempleResearch::CheckIfHaveMoney(int index) {
 }
 
 void TempleResearch::Upgrade() {
-    if (SaveStore::GetInt(kLevelKey) == 0) SubstractMoney();
+    if (SaveStore::GetInt(Buildings::Temple.levelKey) == 0) SubstractMoney();
     CityBuilder* city = CityBuilder::instance.get();
     if (city) city->UpdateResourceText();
     CloseAllPanels();
-    ShowResearchPanel(SaveStore::GetInt(kLevelKey));
+    ShowResearchPanel(SaveStore::GetInt(Buildings::Temple.levelKey));
     if (city) {
         city->ClosePreviousCanvas();
         city->Upgrade("temple");

@@ -9,28 +9,18 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
+#include "platform/UiHelpers.h"
 #include "services/SoundManager.h"
 
 namespace {
-constexpr const char* kLevelKey = "workshopLevel";
 
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-void SetInteractable(const Ref<Button>& control, bool on) {
-    if (Button* b = control.get()) b->interactable = on;
-}
-SoundManager* Sound() { return SoundManager::instance.get(); }
 GameObject* At(const std::vector<Ref<GameObject>>& list, size_t i) {
     return i < list.size() ? list[i].get() : nullptr;
 }
 }  // namespace
 
 void WorkshopResearch::OnEnable() {
-    currentPanelLevel = SaveStore::GetInt(kLevelKey);
+    currentPanelLevel = SaveStore::GetInt(Buildings::Workshop.levelKey);
     Log("workshop level :", currentPanelLevel);
     CloseAllPanels();
     ShowResearchPanel(currentPanelLevel);
@@ -133,7 +123,7 @@ void WorkshopResearch::Upgrade() {
     CityBuilder* city = CityBuilder::instance.get();
     if (city) city->UpdateResourceText();
     CloseAllPanels();
-    ShowResearchPanel(SaveStore::GetInt(kLevelKey));
+    ShowResearchPanel(SaveStore::GetInt(Buildings::Workshop.levelKey));
     if (city) {
         city->ClosePreviousCanvas();
         city->Upgrade("workshop");
@@ -141,7 +131,7 @@ void WorkshopResearch::Upgrade() {
 }
 
 void WorkshopResearch::OpenChest() {
-    if (SoundManager* s = Sound()) s->PlayOpenChestSound();
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayOpenChestSound();
     chestCount = Accounts::Add(Keys::ChestCount, -1);
     CountChests();
     CloseAllPanels();
@@ -150,7 +140,7 @@ void WorkshopResearch::OpenChest() {
 }
 
 void WorkshopResearch::Open5ChestS() {
-    if (SoundManager* s = Sound()) s->PlayOpenChestSound();
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayOpenChestSound();
     chestCount = Accounts::Add(Keys::ChestCount, -5);
     CountChests();
     CloseAllPanels();
@@ -162,7 +152,7 @@ void WorkshopResearch::Collect(int amount) {
     if (amount != 1 && amount != 5) return;
     Show(openChestPanel, false);
     Show(open5ChestsPanel, false);
-    ShowResearchPanel(SaveStore::GetInt(kLevelKey));
+    ShowResearchPanel(SaveStore::GetInt(Buildings::Workshop.levelKey));
     if (amount == 1)
         for (const Ref<GameObject>* icon : {&foodIcon, &coinsIcon, &woodIcon, &gemsIcon, &expIcon,
                                             &blacksmithUpgradeMaterialsIcon, &blacksmithUpgradeDustIcon})
@@ -175,7 +165,7 @@ void WorkshopResearch::Purchase1Chest() {
     Accounts::Add(Keys::ChestCount, 1);
     CountChests();
     CheckAndUpdateResources();
-    if (SoundManager* s = Sound()) s->PlayBuyChestAudio();
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayBuyChestAudio();
     CheckIfHaveMoney();
 }
 
@@ -184,6 +174,6 @@ void WorkshopResearch::Purchase5Chests() {
     Accounts::Add(Keys::ChestCount, 5);
     CountChests();
     CheckAndUpdateResources();
-    if (SoundManager* s = Sound()) s->PlayBuyChestAudio();
+    if (SoundManager* s = SoundManager::instance.get()) s->PlayBuyChestAudio();
     CheckIfHaveMoney();
 }

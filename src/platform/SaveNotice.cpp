@@ -3,6 +3,7 @@
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
+#include "platform/Time.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr float kFontSize = 40;
 
 Ref<GameObject> gNotice;
 Ref<UiRect> gStrip;
+Ref<Text> gText;
+float gLostShown = 0;  // real seconds the loss notice has been up
 
 void Build() {
     GameObject& root = Runtime::Get().persistentScene().Create("SaveNotice");
@@ -34,6 +37,7 @@ void Build() {
     GameObject& line = strip.CreateChild("Text");
     line.Add<UiRect>().Stretch(16, 0, 16, 0);
     Text& text = line.Add<Text>();
+    gText = Ref<Text>(text);
     text.text = SaveNotice::kText;
     text.fontSize = kFontSize;
     text.color = {1, 1, 1, 1};
@@ -48,16 +52,24 @@ namespace SaveNotice {
 void Install(Runtime&) {
     gNotice.reset();
     gStrip.reset();
+    gText.reset();
+    gLostShown = 0;
 }
 
 void Sync() {
     bool failing = SaveStore::WritesFailing();
+    bool lost = !failing && SaveStore::ValuesLost() && gLostShown < kLostSeconds;
+    if (lost) gLostShown += Time::unscaledDeltaTime();
     GameObject* notice = gNotice.get();
-    if (!failing) {
+    if (!failing && !lost) {
         if (notice && notice->activeSelf()) notice->SetActive(false);
         return;
     }
     if (!notice) Build();
+    if (Text* text = gText.get()) {
+        const char* line = failing ? kText : kLostText;
+        if (text->text != line) text->text = line;
+    }
     if (!gNotice->activeSelf()) gNotice->SetActive(true);
     if (UiRect* strip = gStrip.get())
         strip->anchoredPosition.y = Screen::height() > Screen::width() ? -kPortraitMargin : -kLandscapeMargin;

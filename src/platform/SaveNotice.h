@@ -6,8 +6,12 @@ class Runtime;
 
 namespace SaveNotice {
 inline constexpr const char* kText = "Progress can't be saved: the device is full";
+// Shown for the first seconds of play when the save was found damaged and some of it could not be read.
+inline constexpr const char* kLostText = "Part of the saved progress was damaged and could not be read";
+inline constexpr float kLostSeconds = 8;
 
 void Install(Runtime& runtime);
-// Shows or hides the notice by the store's latest writes (the runtime calls it at the end of a frame).
+// Shows or hides the notice by the store's latest writes, or by what opening it lost (the runtime calls
+// it at the end of a frame).
 void Sync();
 }  // namespace SaveNotice

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -37,11 +38,22 @@ namespace {
 // Our files carry this application id ('MRLN') and layout number in the SQLite header, so a database
 // of some other program is recognised as foreign instead of being taken over.
 constexpr int32_t kApplicationId = 0x4D524C4E;
-constexpr int kLayoutVersion = 1;
+constexpr int kLayoutVersion = 2;
 // Compared letter for letter with what SQLite keeps in its schema table. The pairing of type and value
 // is checked when the file is read, row by row, rather than by a CHECK constraint: SQLite's own check
-// of the file would then call a single odd row damage and the whole save would be set aside.
+// of the file would then call a single odd row damage and the whole save would be set aside. Each row
+// carries a CRC-32 of its key, type and value ("sum"): a bit flipped on the disk inside a row would
+// otherwise rename a key or change a value without a word.
 constexpr const char* kCreateTable =
+    "CREATE TABLE store ("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL, "
+    "value ANY, "
+    "sum INTEGER NOT NULL"
+    ") STRICT, WITHOUT ROWID";
+// Layout 1, the same table without the sums: read as it is and given its sums in one transaction.
+constexpr int kLayoutWithoutSums = 1;
+constexpr const char* kCreateTableWithoutSums =
     "CREATE TABLE store ("
     "key TEXT PRIMARY KEY NOT NULL, "
     "type TEXT NOT NULL, "
@@ -52,6 +64,90 @@ constexpr const char* kCreateTable =
 constexpr int kBusyTimeoutMs = 100;
 
 using Map = std::map<std::string, SaveStore::Value, std::less<>>;
+
+// ---- the row sum ---------------------------------------------------------------------------------
+
+constexpr std::array<uint32_t, 256> kCrcTable = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}();
+
+struct Crc {
+    uint32_t c = 0xFFFFFFFFu;
+    void Add(const void* data, size_t size) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) c = kCrcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    }
+    void AddU64(uint64_t v) {
+        unsigned char b[8];
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+        Add(b, sizeof b);
+    }
+    // A length before each part, so no two rows share a stream.
+    void AddPart(std::string_view bytes) {
+        AddU64(bytes.size());
+        Add(bytes.data(), bytes.size());
+    }
+    uint32_t Done() const { return ~c; }
+};
+
+// The sum of a row, from the key, the type name and the value as SQLite holds it: its storage class
+// (SQLITE_INTEGER ...) and its bytes (a whole number or a double as eight little-endian bytes).
+uint32_t RowSum(std::string_view key, std::string_view type, int storage, int64_t number, double real,
+                std::string_view bytes) {
+    Crc crc;
+    crc.AddPart(key);
+    crc.AddPart(type);
+    unsigned char tag = static_cast<unsigned char>(storage);
+    crc.Add(&tag, 1);
+    if (storage == SQLITE_INTEGER) {
+        crc.AddU64(static_cast<uint64_t>(number));
+    } else if (storage == SQLITE_FLOAT) {
+        uint64_t bits;
+        std::memcpy(&bits, &real, sizeof bits);
+        crc.AddU64(bits);
+    } else if (storage != SQLITE_NULL) {
+        crc.AddPart(bytes);
+    }
+    return crc.Done();
+}
+
+// The sum of a row as SQLite hands its columns over (reading a file, giving an old file its sums); -1,
+// which no sum equals, for a key or type that is not text (only damage makes one).
+int64_t RowSum(sqlite3_value* key, sqlite3_value* type, sqlite3_value* value) {
+    auto text = [](sqlite3_value* v) {
+        auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string_view(t ? t : "", t ? static_cast<size_t>(sqlite3_value_bytes(v)) : 0);
+    };
+    // Each column is asked only for what it holds: a conversion would change what the reader sees next.
+    if (sqlite3_value_type(key) != SQLITE_TEXT || sqlite3_value_type(type) != SQLITE_TEXT) return -1;
+    std::string_view k = text(key), t = text(type);
+    int storage = sqlite3_value_type(value);
+    int64_t number = 0;
+    double real = 0;
+    std::string_view bytes;
+    if (storage == SQLITE_INTEGER) {
+        number = sqlite3_value_int64(value);
+    } else if (storage == SQLITE_FLOAT) {
+        real = sqlite3_value_double(value);
+    } else if (storage == SQLITE_TEXT) {
+        bytes = text(value);
+    } else if (storage == SQLITE_BLOB) {
+        auto* b = static_cast<const char*>(sqlite3_value_blob(value));
+        bytes = std::string_view(b ? b : "", b ? static_cast<size_t>(sqlite3_value_bytes(value)) : 0);
+    }
+    return RowSum(k, t, storage, number, real, bytes);
+}
+
+// merlon_row_sum(key, type, value): the row sum inside SQL, for giving a file of the old layout its sums.
+void RowSumFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    sqlite3_result_int64(context, RowSum(args[0], args[1], args[2]));
+}
 
 std::string Errno() { return std::strerror(errno); }
 
@@ -121,7 +217,7 @@ std::string Denied(const std::string& file, const std::string& what, int err) {
 // back, and what it reads from it cannot be trusted (a file one byte short reads its last value as 0).
 // Returns what is wrong, or nothing for a file SQLite may judge for itself.
 std::string SizeProblem(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return {};
     struct stat st;
     unsigned char header[100];
@@ -139,6 +235,74 @@ std::string SizeProblem(const std::string& path) {
     if (size % page != 0)
         return "is damaged (" + std::to_string(size) + " bytes is not a whole number of " +
                std::to_string(page) + "-byte pages)";
+    return {};
+}
+
+// SQLite reads its journal up to the first frame whose check fails and drops the rest without a word:
+// by design, as a torn last write after a power cut looks the same. Walks the journal as SQLite will
+// and says what would be dropped: a damaged header (the whole journal ignored) or a frame of the
+// journal's current run that fails its check, with whatever follows it. (Frames of
+// an earlier run, left behind when the journal was reused from its start, carry other salts and are
+// rightly ignored; a single flipped bit cannot change both salts of a frame.)
+std::string JournalProblem(const std::string& wal) {
+    int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return {};
+    std::string bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (int64_t{1} << 30)) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        ssize_t got = ::pread(fd, bytes.data(), bytes.size(), 0);
+        bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    ::close(fd);
+    constexpr size_t kHeader = 32, kFrameHeader = 24;
+    if (bytes.size() < kHeader) return {};  // nothing SQLite would read either
+    auto u32 = [&](size_t at) {
+        auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+    };
+    uint32_t magic = u32(0);
+    uint32_t page = u32(8);
+    // The header's own sum, in the byte order the magic number names.
+    bool bigEndian = (magic & 1) != 0;
+    auto word = [&](size_t at) {
+        if (bigEndian) return u32(at);
+        auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        return (uint32_t(b[3]) << 24) | (uint32_t(b[2]) << 16) | (uint32_t(b[1]) << 8) | uint32_t(b[0]);
+    };
+    auto sum = [&](size_t at, size_t size, uint32_t& s0, uint32_t& s1) {
+        for (size_t i = at; i + 8 <= at + size; i += 8) {
+            s0 += word(i) + s1;
+            s1 += word(i + 4) + s0;
+        }
+    };
+    size_t frames = 0;
+    bool goodPage = page >= 512 && page <= 65536 && (page & (page - 1)) == 0;
+    if (goodPage) frames = (bytes.size() - kHeader) / (kFrameHeader + page);
+    uint32_t s0 = 0, s1 = 0;
+    if ((magic & ~1u) == 0x377f0682u) sum(0, 24, s0, s1);
+    if ((magic & ~1u) != 0x377f0682u || !goodPage || s0 != u32(24) || s1 != u32(28)) {
+        if (frames == 0) return {};
+        return "its journal's header is damaged, so the " + std::to_string(frames) +
+               " frame(s) of writes in it are lost";
+    }
+    uint32_t salt1 = u32(16), salt2 = u32(20);
+    size_t good = 0;  // frames that pass, in order from the first
+    for (; good < frames; ++good) {
+        size_t at = kHeader + good * (kFrameHeader + page);
+        if (u32(at + 8) != salt1 || u32(at + 12) != salt2) break;
+        sum(at, 8, s0, s1);
+        sum(at + kFrameHeader, page, s0, s1);
+        if (s0 != u32(at + 16) || s1 != u32(at + 20)) break;
+    }
+    // The frame that failed, or any after it, still of this run: damage (or a write torn by a power cut,
+    // which loses the last write just the same and is as well said).
+    for (size_t f = good; f < frames; ++f) {
+        size_t at = kHeader + f * (kFrameHeader + page);
+        if (u32(at + 8) == salt1 || u32(at + 12) == salt2)
+            return "its journal is cut short at a damaged frame (frame " + std::to_string(good + 1) + " of " +
+                   std::to_string(frames) + "), so the writes after it are lost";
+    }
     return {};
 }
 
@@ -182,13 +346,36 @@ bool MoveAside(const std::string& path, const std::string& what, std::string& er
     return true;
 }
 
-// Makes sure a regular, owner-only file is at path before SQLite opens it (SQLite gives its -wal and
-// -shm the main file's permissions). Something that cannot be opened there is moved aside.
+// The one line for a symbolic link where the save, its lock or its journal belongs. A link in a folder
+// above is the player's own arrangement; a link as the file itself could make the game write to, or
+// change the mode of, whatever it points at (a system file, when the game runs as root), so it is no
+// save: nothing is followed, created, moved or changed.
+std::string LinkRefused(const std::string& file, const std::string& at) {
+    std::string target;
+    char buffer[4096];
+    if (ssize_t n = ::readlink(at.c_str(), buffer, sizeof buffer); n > 0)
+        target = std::string(buffer, size_t(n));
+    return "the save store " + file + " cannot be used: " + at + " is a symbolic link" +
+           (target.empty() ? std::string() : " (to " + target + ")") + ", not a save; nothing was changed";
+}
+
+bool IsLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Makes sure a regular file is at path before SQLite opens it (a new one owner-only: SQLite gives its
+// -wal and -shm the main file's permissions). Something that cannot be opened there is moved aside; a
+// symbolic link there is refused, untouched.
 bool PrepareFile(const std::string& path, std::string& error) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool existed = Exists(path);
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600);
         std::string problem;
+        if (fd < 0 && (errno == ELOOP || IsLink(path))) {
+            error = LinkRefused(path, path);
+            return false;
+        }
         if (fd < 0 && IsDenial(errno)) {
             // Not damage: the file is fine and may be the player's whole progress.
             error = Denied(path, "file may not be read and written", errno);
@@ -202,8 +389,6 @@ bool PrepareFile(const std::string& path, std::string& error) {
                 problem = "could not be read (" + Errno() + ")";
             } else if (!S_ISREG(st.st_mode)) {
                 problem = "is not a regular file";
-            } else if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) {
-                ::fchmod(fd, 0600);  // a save is nobody else's business
             }
             ::close(fd);
         }
@@ -220,6 +405,21 @@ bool PrepareFile(const std::string& path, std::string& error) {
     return false;
 }
 
+// A save of ours left readable by others (copied in by hand, say) is made owner-only: a save is nobody
+// else's business. Only once the file has proved to be a save of ours, only through a descriptor that
+// did not follow a link, and only on the player's own files.
+void Tighten(const std::string& path) {
+    for (const std::string& name : {path, path + "-wal"}) {
+        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 &&
+            st.st_uid == ::geteuid())
+            ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
 // What opening an existing file found.
 struct Inspection {
     enum Kind {
@@ -231,6 +431,8 @@ struct Inspection {
     std::string what;                  // for Bad and Failed: what happened, for the log line
     Map entries;                       // for Ours
     std::vector<std::string> skipped;  // keys of rows whose value could not be read
+    std::vector<std::string> damaged;  // keys (as found) of rows whose sum does not match
+    bool withoutSums = false;          // for Ours: the old layout, to be given its sums
 };
 
 // SQLite's verdict on a failed read: damage or a foreign format means the file is bad; anything else
@@ -305,7 +507,7 @@ Inspection Inspect(sqlite3* db) {
     int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return ReadFailure(db, rc);
     int objects = 0;
-    bool ourTable = false;
+    bool ourTable = false, oldTable = false;
     std::vector<std::string> names;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ++objects;
@@ -315,6 +517,7 @@ Inspection Inspect(sqlite3* db) {
         };
         names.push_back(text(1));
         if (text(0) == "table" && text(1) == "store" && text(2) == kCreateTable) ourTable = true;
+        if (text(0) == "table" && text(1) == "store" && text(2) == kCreateTableWithoutSums) oldTable = true;
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return ReadFailure(db, rc);
@@ -341,12 +544,13 @@ Inspection Inspect(sqlite3* db) {
         out.kind = Inspection::Empty;  // laid out in one transaction, so this is a file we never wrote to
         return out;
     }
-    if (layout != std::to_string(kLayoutVersion)) {
+    out.withoutSums = layout == std::to_string(kLayoutWithoutSums);
+    if (layout != std::to_string(kLayoutVersion) && !out.withoutSums) {
         out.kind = Inspection::Bad;
         out.what = "has save layout " + layout + ", which this version of the game does not know";
         return out;
     }
-    if (!ourTable || objects != 1) {
+    if (!(out.withoutSums ? oldTable : ourTable) || objects != 1) {
         out.kind = Inspection::Bad;
         out.what = "does not have the layout of a save store";
         return out;
@@ -367,11 +571,25 @@ Inspection Inspect(sqlite3* db) {
         return out;
     }
 
-    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM store", -1, &stmt, nullptr);
+    rc = sqlite3_prepare_v2(
+        db,
+        out.withoutSums ? "SELECT key, type, value FROM store" : "SELECT key, type, value, sum FROM store",
+        -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return ReadFailure(db, rc);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        if (!out.withoutSums) {
+            sqlite3_value* sum = sqlite3_column_value(stmt, 3);
+            if (sqlite3_value_type(sum) != SQLITE_INTEGER || sqlite3_value_int64(sum) < 0 ||
+                sqlite3_value_int64(sum) != RowSum(sqlite3_column_value(stmt, 0),
+                                                   sqlite3_column_value(stmt, 1),
+                                                   sqlite3_column_value(stmt, 2))) {
+                // Damage on the disk: what the row says cannot be trusted, not even its key.
+                out.damaged.push_back(std::move(key));
+                continue;
+            }
+        }
         SaveStore::Value value;
         // A row we could not have written (say, an int too large for 32 bits) is skipped, not taken as
         // a reason to set the whole save aside: the player's other progress is worth more than one
@@ -384,6 +602,17 @@ Inspection Inspect(sqlite3* db) {
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return ReadFailure(db, rc);
     out.kind = Inspection::Ours;
+    return out;
+}
+
+// Keys for a log line: quoted, with anything that would break the line shown as '?'.
+std::string KeyList(const std::vector<std::string>& keys) {
+    std::string out;
+    for (auto& k : keys) {
+        out += out.empty() ? "\"" : ", \"";
+        for (char c : k) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+        out += "\"";
+    }
     return out;
 }
 
@@ -429,6 +658,7 @@ struct Store {
     sqlite3_stmt* rollback = nullptr;
     int lockFd = -1;
     bool opened = false;  // Open or OpenInMemory called (and not yet closed)
+    bool lost = false;    // the latest Open found values it could not keep (damage, a file set aside)
 
     // The operation under way: its nesting depth and what it has written so far.
     int depth = 0;
@@ -471,17 +701,24 @@ struct Store {
 
     bool WriteRow(std::string_view key, const SaveStore::Value& value) {
         sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        uint32_t sum;
         if (auto* i = std::get_if<int32_t>(&value)) {
             sqlite3_bind_text(put, 2, "int", 3, SQLITE_STATIC);
             sqlite3_bind_int(put, 3, *i);
+            sum = RowSum(key, "int", SQLITE_INTEGER, *i, 0, {});
         } else if (auto* f = std::get_if<float>(&value)) {
             sqlite3_bind_text(put, 2, "float", 5, SQLITE_STATIC);
             sqlite3_bind_double(put, 3, *f);
+            // SQLite keeps a NaN as NULL.
+            sum = std::isnan(*f) ? RowSum(key, "float", SQLITE_NULL, 0, 0, {})
+                                 : RowSum(key, "float", SQLITE_FLOAT, 0, double(*f), {});
         } else {
             auto& s = std::get<std::string>(value);
             sqlite3_bind_text(put, 2, "string", 6, SQLITE_STATIC);
             sqlite3_bind_text(put, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            sum = RowSum(key, "string", SQLITE_TEXT, 0, 0, s);
         }
+        sqlite3_bind_int64(put, 4, sum);
         int rc = sqlite3_step(put);
         sqlite3_reset(put);
         sqlite3_clear_bindings(put);
@@ -651,7 +888,11 @@ struct Store {
 
         // The lock comes first: until we hold it, the file may be another copy's live save.
         std::string lockPath = file + ".lock";
-        lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd < 0 && (errno == ELOOP || IsLink(lockPath))) {
+            error = LinkRefused(file, lockPath);
+            return false;
+        }
         if (lockFd < 0) {
             error = IsDenial(errno) ? Denied(file, "lock file " + lockPath + " may not be opened", errno)
                                     : "cannot open the lock file " + lockPath + ": " + Errno();
@@ -665,6 +906,13 @@ struct Store {
             return false;
         }
         path = file;
+        // SQLite opens its journal files by name; one of them a link would have it write through it.
+        for (const char* suffix : kCompanions)
+            if (IsLink(file + suffix)) {
+                error = LinkRefused(file, file + suffix);
+                Shut();
+                return false;
+            }
 
         for (int attempt = 0;; ++attempt) {
             if (!PrepareFile(file, error)) break;
@@ -674,9 +922,16 @@ struct Store {
                     break;
                 }
                 if (!MoveAside(file, problem, error)) break;
+                lost = true;
                 continue;
             }
-            int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (std::string problem = JournalProblem(file + "-wal"); !problem.empty()) {
+                Log("save store: ", file, " ", problem);
+                lost = true;
+            }
+            int rc =
+                sqlite3_open_v2(file.c_str(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
             if (rc != SQLITE_OK) {
                 error = "cannot open the save store " + file + ": " +
                         (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -704,15 +959,21 @@ struct Store {
                     if (attempt > 0) error = "the fresh save store " + file + " " + found.what;
                     break;
                 }
+                lost = true;
                 continue;
             }
-            if (!Start(found.kind == Inspection::Empty, error)) break;
+            if (!Start(found.kind == Inspection::Empty, found.withoutSums, error)) break;
+            Tighten(file);
             values = std::move(found.entries);
             if (!found.skipped.empty()) {
-                std::string keys;
-                for (auto& k : found.skipped) keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
                 Log("save store: skipped ", found.skipped.size(), " unreadable value(s) in ", file, ": ",
-                    keys, "; they read as defaults until written again");
+                    KeyList(found.skipped), "; they read as defaults until written again");
+                lost = true;
+            }
+            if (!found.damaged.empty()) {
+                Log("save store: ", found.damaged.size(), " value(s) in ", file,
+                    " failed their check (damage on the disk) and read as absent: ", KeyList(found.damaged));
+                lost = true;
             }
             return true;
         }
@@ -720,8 +981,9 @@ struct Store {
         return false;
     }
 
-    // Journal settings, the table of a new file, and the statements every set uses.
-    bool Start(bool layOut, std::string& error) {
+    // Journal settings, the table of a new file (or the sums of an old one), and the statements every
+    // set uses.
+    bool Start(bool layOut, bool addSums, std::string& error) {
         std::string mode;
         int rc = SQLITE_OK;
         auto fail = [&](const char* step) {
@@ -748,8 +1010,32 @@ struct Store {
                 return false;
             }
         }
-        if (sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?1, ?2, ?3)", -1,
-                               SQLITE_PREPARE_PERSISTENT, &put, nullptr) != SQLITE_OK ||
+        if (addSums) {
+            // The old layout's rows, every one as it is (an unreadable one too), given their sums: one
+            // transaction, so a kill leaves either file whole.
+            sqlite3_create_function_v2(db, "merlon_row_sum", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                       &RowSumFunction, nullptr, nullptr, nullptr);
+            std::string sql = std::string("BEGIN IMMEDIATE; ") +
+                              "CREATE TEMP TABLE old_store AS SELECT key, type, value FROM store; "
+                              "DROP TABLE store; " +
+                              kCreateTable +
+                              "; INSERT INTO store (key, type, value, sum) "
+                              "SELECT key, type, value, merlon_row_sum(key, type, value) FROM old_store; "
+                              "DROP TABLE old_store; PRAGMA user_version=" +
+                              std::to_string(kLayoutVersion) + "; COMMIT";
+            bool done = Exec(db, sql.c_str());
+            sqlite3_create_function_v2(db, "merlon_row_sum", 3, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr);
+            if (!done) {
+                std::string why = sqlite3_errmsg(db);
+                Exec(db, "ROLLBACK");
+                error = "cannot give the save store " + path + " its row checks: " + why + FullDevice(db);
+                return false;
+            }
+        }
+        if (sqlite3_prepare_v3(db,
+                               "INSERT OR REPLACE INTO store (key, type, value, sum) VALUES (?1, ?2, ?3, ?4)",
+                               -1, SQLITE_PREPARE_PERSISTENT, &put, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v3(db, "DELETE FROM store", -1, SQLITE_PREPARE_PERSISTENT, &clear, nullptr) !=
                 SQLITE_OK ||
             sqlite3_prepare_v3(db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr) !=
@@ -800,6 +1086,7 @@ SaveStore::Operation::~Operation() { S().End(); }
 
 bool SaveStore::Open(const std::string& path, std::string* error) {
     Close();
+    S().lost = false;
     std::string why;
     if (S().Open(path, why)) {
         S().opened = true;
@@ -812,6 +1099,7 @@ bool SaveStore::Open(const std::string& path, std::string* error) {
 
 void SaveStore::OpenInMemory() {
     Close();
+    S().lost = false;
     S().opened = true;
 }
 
@@ -837,6 +1125,7 @@ void SaveStore::CheckpointIfDue() {
     if (S().journalPages >= kJournalBoundPages) S().Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
 }
 bool SaveStore::WritesFailing() { return S().failing; }
+bool SaveStore::ValuesLost() { return S().lost; }
 size_t SaveStore::UnsavedValues() { return S().Unsaved(); }
 int SaveStore::JournalPages() { return S().journalPages; }
 

@@ -9,6 +9,8 @@
 // and the player sees a notice. The journal is copied into the main file only at still moments
 // (Checkpoint, Flush) or, past a size bound, at the end of a frame (CheckpointIfDue), never inside a
 // set. A value of another type under a key reads as the reader's default, exactly as an absent key does.
+// Every row in the file carries a check of its key, type and value; a row that fails it (damage on the
+// disk) reads as absent, as an unreadable value does.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -71,6 +73,10 @@ public:
     // Whether the latest writes failed (the disk is full or refuses them): the "can't be saved" notice
     // shows while this holds, and goes once a write succeeds.
     static bool WritesFailing();
+    // Whether the latest Open found saved values it could not keep: rows that failed their check or
+    // could not be read, a journal cut short at a damaged frame, a damaged file set aside. Each was
+    // logged in one line; the player is told by a notice.
+    static bool ValuesLost();
     // How many values are in memory only, waiting for the disk to take them.
     static size_t UnsavedValues();
     // Pages in the journal not yet copied into the main file (tests, the benchmark).

@@ -15,16 +15,18 @@ namespace {
 
 // clang-format off
 // Each call returns 1 on success; a failure leaves its reason (the browser's own words) for the next
-// merlon_storage_error call.
-EM_JS(int, merlon_storage_read, (const char* name, char** text), {
+// merlon_storage_error call. An item's text travels with its length: a damaged item may hold a NUL,
+// and a copy cut at it would keep aside less than was there.
+EM_JS(int, merlon_storage_read, (const char* name, char** text, size_t* length), {
     try {
         var v = window.localStorage.getItem(UTF8ToString(name));
         Module.merlonStorageError = "";
-        if (v === null) { HEAPU32[text >> 2] = 0; return 1; }
+        if (v === null) { HEAPU32[text >> 2] = 0; HEAPU32[length >> 2] = 0; return 1; }
         var size = lengthBytesUTF8(v) + 1;
         var p = _malloc(size);
         stringToUTF8(v, p, size);
         HEAPU32[text >> 2] = p;
+        HEAPU32[length >> 2] = size - 1;
         return 1;
     } catch (e) {
         Module.merlonStorageError = "the page may not use its local storage (" + e.name + ": " + e.message + ")";
@@ -32,9 +34,10 @@ EM_JS(int, merlon_storage_read, (const char* name, char** text), {
     }
 });
 
-EM_JS(int, merlon_storage_write, (const char* name, const char* text), {
+EM_JS(int, merlon_storage_write, (const char* name, const char* text, size_t length), {
     try {
-        window.localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+        var value = new TextDecoder().decode(HEAPU8.slice(text, text + length));
+        window.localStorage.setItem(UTF8ToString(name), value);
         return 1;
     } catch (e) {
         Module.merlonStorageError = e.name + ": " + e.message;
@@ -69,16 +72,20 @@ class LocalStorage final : public SnapshotMedium {
 public:
     bool Read(const std::string& name, std::optional<std::string>& text, std::string& error) override {
         char* p = nullptr;
-        if (!merlon_storage_read(name.c_str(), &p)) {
+        size_t length = 0;
+        if (!merlon_storage_read(name.c_str(), &p, &length)) {
             error = TakeText(merlon_storage_error());
             return false;
         }
         text.reset();
-        if (p) text = TakeText(p);
+        if (p) {
+            text = std::string(p, length);
+            free(p);
+        }
         return true;
     }
     bool Write(const std::string& name, const std::string& text, std::string& error) override {
-        if (merlon_storage_write(name.c_str(), text.c_str())) return true;
+        if (merlon_storage_write(name.c_str(), text.data(), text.size())) return true;
         error = TakeText(merlon_storage_error());
         return false;
     }
@@ -158,6 +165,7 @@ void SaveStore::Flush() { S().store.Flush(); }
 void SaveStore::Checkpoint() { S().store.Flush(); }
 void SaveStore::CheckpointIfDue() { S().store.Flush(); }
 bool SaveStore::WritesFailing() { return S().store.failing(); }
+bool SaveStore::ValuesLost() { return S().store.lost(); }
 size_t SaveStore::UnsavedValues() { return S().store.unsaved(); }
 int SaveStore::JournalPages() { return 0; }
 std::string SaveStore::DefaultPath() { return "merlon"; }

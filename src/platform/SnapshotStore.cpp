@@ -176,6 +176,7 @@ bool SnapshotStore::Open(SnapshotMedium& medium, const std::string& name, std::s
     Close();
     values_.clear();
     kept_.clear();
+    lost_ = false;
     std::optional<std::string> text;
     std::string why;
     if (!medium.Read(name, text, why)) {
@@ -195,10 +196,12 @@ bool SnapshotStore::Open(SnapshotMedium& medium, const std::string& name, std::s
                 return false;
             }
             medium.Remove(name);
+            lost_ = true;
             Log("save store: ", name, " ", what, "; kept it as ", aside, " and started a fresh store");
         } else if (!kept_.empty()) {
             std::string keys;
             for (const auto& entry : kept_) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
+            lost_ = true;
             Log("save store: skipped ", kept_.size(), " unreadable value(s) in ", name, ": ", keys,
                 "; they read as defaults until written again");
         }

@@ -56,6 +56,8 @@ public:
     bool Flush();
     bool pending() const { return dirty_; }
     bool failing() const { return failing_; }
+    // Whether Open set a damaged snapshot aside or skipped values it could not read.
+    bool lost() const { return lost_; }
     // Values changed in memory that the medium has not taken yet (a pending delete-all counts as one).
     size_t unsaved() const { return unsaved_.size() + (unsavedDeleteAll_ ? 1 : 0); }
 
@@ -82,4 +84,5 @@ private:
     int depth_ = 0;
     bool dirty_ = false;
     bool failing_ = false;
+    bool lost_ = false;
 };

@@ -10,6 +10,7 @@ void RegisterAllScenes(Runtime& runtime) {
     runtime.Register(Scenes::InvasionScene, BuildInvasionScene);
     runtime.Register(Scenes::DungeonScene, BuildDungeonScene);
     runtime.Register(Scenes::MonsterHuntScene, BuildMonsterHuntScene);
+    runtime.Register(Scenes::Trailer, BuildTrailerScene);
     // Placeholders until each scene's own content lands; each replaces its line here.
     for (const char* name : {Scenes::WorldMap, Scenes::VillageScene, Scenes::CastleScene})
         runtime.Register(name, BuildPlaceholderScene);

@@ -22,3 +22,5 @@ std::vector<SceneStep> FightSceneSteps();
 // A scene that stands in for one whose own content is still to come: its manager's name and the
 // controls that lead on from it, each by the operation its manager will carry.
 void BuildPlaceholderScene(Scene& scene);
+// The trailer: a scripted sequence for promotional footage, opened only by name.
+void BuildTrailerScene(Scene& scene);

@@ -1,9 +1,13 @@
 #include "scenes/BattleScreens.h"
 
+#include <algorithm>
+
 #include "battle/AllySpawner.h"
 #include "battle/GameSpeed.h"
 #include "core/Vocabulary.h"
 #include "military/DeckSelector.h"
+#include "military/DragCamera.h"
+#include "military/FightCamera.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Nav.h"
@@ -27,10 +31,11 @@ class OrientedCamera : public Component {
 public:
     CameraPlace landscape{}, portrait{};
     bool keepX = false;
+    float minX = -Mathf::Infinity, maxX = Mathf::Infinity;  // where a kept x may go
     void LateUpdate() override {
         const CameraPlace& place = PortraitScreen() ? portrait : landscape;
         Vec3 at = place.position;
-        if (keepX) at.x = gameObject().localPosition.x;
+        if (keepX) at.x = std::clamp(gameObject().localPosition.x, minX, maxX);
         gameObject().localPosition = at;
         gameObject().localRotation = Quat::Euler(place.pitch, 0, 0);
     }
@@ -102,6 +107,16 @@ GameObject& AddCamera(Scene& scene, CameraPlace landscape, CameraPlace portrait,
     place.landscape = landscape, place.portrait = portrait, place.keepX = keepX;
     place.LateUpdate();
     return camera;
+}
+
+void AddFieldPan(GameObject& camera, float minX, float maxX, bool drag) {
+    if (auto* place = camera.Get<OrientedCamera>()) {
+        place->keepX = true;
+        place->minX = minX, place->maxX = maxX;
+    }
+    auto& keys = camera.Add<FightCamera>();
+    keys.minX = minX, keys.maxX = maxX;
+    if (drag) camera.Add<DragCamera>().cam = camera.Get<Camera>();
 }
 
 AllySpawner& AddAllySpawner(Scene& scene, const Vec3 (&spawns)[3], const BattleCommon::Effects& effects) {

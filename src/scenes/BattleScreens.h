@@ -61,6 +61,12 @@ struct CameraPlace {
 // The main camera at `landscape`, or at `portrait` upright (higher and further back for the narrower
 // view). With `keepX` the camera's own x is left to a drag.
 GameObject& AddCamera(Scene& scene, CameraPlace landscape, CameraPlace portrait, bool keepX = false);
+// A sideways pan across the field for a camera from AddCamera: A and D on a keyboard scroll it
+// (`FightCamera`), and with `drag` a finger (or the left button) dragged across the field slides it
+// (`DragCamera`: the point first touched on the upright plane z = 0 stays under the finger; the plane must
+// lie ahead of the camera). Its placer leaves x to them and holds it to minX..maxX; a press that starts
+// on a control is the control's.
+void AddFieldPan(GameObject& camera, float minX, float maxX, bool drag = true);
 
 // ---- the deployment -------------------------------------------------------------------------------------
 

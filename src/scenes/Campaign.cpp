@@ -296,7 +296,7 @@ public:
     void LateUpdate() override {
         HuntHex* h = hex.get();
         if (!h) return;
-        std::string chosen = SaveStore::GetString("SelectedMonster");
+        std::string chosen = SaveStore::GetString(Keys::SelectedMonster);
         for (int k = 0; k < Monsters::kCount; ++k) {
             if (chosen != Monsters::Table[k].id) continue;
             GameObject* control = h->buttonTransform[static_cast<size_t>(k)].get();

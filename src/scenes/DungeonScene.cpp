@@ -44,6 +44,9 @@ constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 2}, {0, 0, 2.5f}, {2, 0, 2}};
 constexpr Vec3 kRallyPoint{0, 0, 14};
 constexpr CameraPlace kLandscapeCamera{{0, 30, -8}, 52};
 constexpr CameraPlace kPortraitCamera{{0, 48, -20}, 52};
+// The camera pans sideways (a drag across the vault, A and D; BattleScreens::AddFieldPan) up to 5 m
+// either way: the vault is 30 m wide and both orientations hold it, so the pan only centres a flank.
+constexpr float kPanMinX = -5, kPanMaxX = 5;
 
 namespace VaultColors {
 constexpr Color Floor{0.3f, 0.29f, 0.3f, 1}, Wall{0.22f, 0.21f, 0.23f, 1}, Bone{0.88f, 0.86f, 0.78f, 1},
@@ -102,7 +105,7 @@ void BuildDungeonScene(Scene& scene) {
                {P(Shape::Box, {0, 0.05f, 0}, {8, 0.1f, 4}, VaultColors::Grave),
                 P(Shape::Box, {-3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, VaultColors::Wall),
                 P(Shape::Box, {3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, VaultColors::Wall)});
-    AddCamera(scene, kLandscapeCamera, kPortraitCamera);
+    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), Dungeon::kPanMinX, Dungeon::kPanMaxX);
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     AddDeck(scene, ally);

@@ -67,6 +67,10 @@ constexpr float kTowerX = 21;
 // narrower view still holds the gate's whole width and the field up to the enemy's spawn.
 constexpr CameraPlace kLandscapeCamera{{0, 28, -12}, 54};
 constexpr CameraPlace kPortraitCamera{{0, 50, -24}, 56};
+// The camera pans sideways (a drag across the field, A and D; BattleScreens::AddFieldPan) up to 12 m
+// either way: the field is 64 m wide and an upright screen holds about 40 m of it at the fight's middle,
+// so either flank can be brought into view; landscape holds it all and can centre a flank.
+constexpr float kPanMinX = -12, kPanMaxX = 12;
 
 // ---- looks --------------------------------------------------------------------------------------------
 
@@ -231,7 +235,7 @@ struct FightParts {
 void BuildWorld(Scene& scene, FightParts& parts) {
     AddSoundManager(scene);
 
-    AddCamera(scene, kLandscapeCamera, kPortraitCamera);
+    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), kPanMinX, kPanMaxX);
 
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.05f, 20},

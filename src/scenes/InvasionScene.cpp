@@ -147,6 +147,9 @@ void BuildInvasionScene(Scene& scene) {
     // This field is laid out around x = 0: the drag keeps the wall's width in view.
     drag.minX = kCameraMinX, drag.maxX = kCameraMaxX;
     drag.sceneName = Scenes::InvasionScene;
+    // A and D scroll it too, within the drag's limits; the drag is the invasion's own (the plane z = 0 of
+    // the side-on drag lies behind this camera).
+    AddFieldPan(camera, kCameraMinX, kCameraMaxX, false);
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     DeckSelector& deck = AddDeck(scene, ally);

@@ -48,6 +48,10 @@ constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 3}, {0, 0, 3.5f}, {2, 0, 3}};
 constexpr Vec3 kRallyPoint{0, 0, 26};
 constexpr CameraPlace kLandscapeCamera{{0, 30, -6}, 50};
 constexpr CameraPlace kPortraitCamera{{0, 50, -20}, 50};
+// The camera pans sideways (a drag across the clearing, A and D; BattleScreens::AddFieldPan) up to 8 m
+// either way: the clearing is 40 m wide between its tree lines, which an upright screen just holds, so
+// the pan brings a flank to the middle, clear of the deploy bar's corners.
+constexpr float kPanMinX = -8, kPanMaxX = 8;
 // The start control, under the briefing.
 constexpr Place kStart{{{0.5f, 1}, {0, -260}, {480, 180}}, {{0.5f, 1}, {0, -280}, {640, 180}}};
 
@@ -155,7 +159,7 @@ void BuildMonsterHuntScene(Scene& scene) {
             AddScenery(world, std::string("Tree").append(std::to_string(tree++)), {side * 22, 0, z},
                        {P(Shape::Cylinder, {0, 1.2f, 0}, {0.7f, 2.4f, 0.7f}, WoodsColors::Bark),
                         P(Shape::Cone, {0, 4, 0}, {3.6f, 5, 3.6f}, Colors::Leaf)});
-    AddCamera(scene, kLandscapeCamera, kPortraitCamera);
+    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), Hunt::kPanMinX, Hunt::kPanMaxX);
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     DeckSelector& deck = AddDeck(scene, ally);

@@ -23,6 +23,10 @@ void SoundManager::Play(const AudioClip& clip, float volume) {
     if (audioSource) audioSource->PlayOneShot(clip, volume);
 }
 
+void SoundManager::Click() {
+    if (SoundManager* sound = instance.get()) sound->PlayClickAudio();
+}
+
 void SoundManager::PlayClickAudio() { Play(clickButtonAudio, kClickVolume); }
 void SoundManager::PlayCityAmbiance() { Play(cityAmbianceAudio, kCityAmbianceVolume); }
 void SoundManager::PlayGateDestroyedAudio() { Play(gateDestroyedAudio, kGateDestroyedVolume); }

@@ -31,7 +31,9 @@ public:
     void Start() override;
     void Update() override;
 
-    void PlayClickAudio();           // 1.2
+    void PlayClickAudio();  // 1.2
+    // A control's click, when the scene has a sound player (a panel on its own may not).
+    static void Click();
     void PlayCityAmbiance();         // 0.8
     void PlayGateDestroyedAudio();   // 1.0
     void PlayGateOpenAudio();        // 0.7

@@ -81,6 +81,24 @@ fi
 d="$work/full"; mkdir -p "$d"
 check full-disk "cannot" "$d" bash -c 'trap "" XFSZ; ulimit -f 0; exec "$@"' full "${binary[@]}" --store "$d/save.db"
 
+# 6. The save is a symbolic link (to a file of the system's, to nowhere): not a save. The target keeps
+# its bytes and its mode, and a link to nowhere does not bring its target into being.
+d="$work/link"; mkdir -p "$d"
+printf 'root:x:0:0:root:/root:/bin/bash\n' >"$work/system-file"; chmod 0644 "$work/system-file"
+before=$(sha256sum "$work/system-file" | cut -d' ' -f1)
+ln -s "$work/system-file" "$d/save.db"
+check linked-save "symbolic link" "$d" "${binary[@]}" --store "$d/save.db"
+if [ "$(sha256sum "$work/system-file" | cut -d' ' -f1)" != "$before" ] ||
+    [ "$(stat -c %a "$work/system-file")" != 644 ]; then
+    echo "FAIL linked-save: the link's target changed"; failures=$((failures + 1))
+fi
+d="$work/dangling"; mkdir -p "$d"
+ln -s "$work/nowhere" "$d/save.db"
+check dangling-save "symbolic link" "$d" "${binary[@]}" --store "$d/save.db"
+if [ -e "$work/nowhere" ]; then
+    echo "FAIL dangling-save: the link's target was created"; failures=$((failures + 1))
+fi
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures case(s) failed"
     exit 1

@@ -1,6 +1,10 @@
 // The king's progress in the city (the level from stored experience on every city start, skill points,
 // the king panel) and in the castle (one level a frame, hero points spent once each).
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string_view>
+#include <utility>
 
 #include "battle/GameManager.h"
 #include "city/EconomyFixture.h"
@@ -46,6 +50,45 @@ TEST_F(HeroTest, TheCityStartLevelsTheKingFromStoredExperience) {
         EXPECT_EQ(City().heroLevelText->text, std::to_string(c.wantLevel));
         EXPECT_FLOAT_EQ(Hero().heroHpRatioImage->fillAmount,
                         static_cast<float>(c.wantExp) / static_cast<float>(25 * c.wantLevel + 100));
+    }
+}
+
+// A store edited by hand (or damaged) may hold any level and experience: the city starts without
+// hanging, a level below 1 is played as 1 and stays as stored until the king really rises, and the end
+// state is a level at a time's end state, written in a few store writes however many levels it is.
+TEST_F(HeroTest, AbsurdStoredLevelsAndExperienceEndAsALevelAtATimeWouldInAFewWrites) {
+    const int kMin = INT32_MIN, kMax = INT32_MAX;
+    const std::pair<int, int> cases[] = {
+        {kMin, 0},        {kMin, 1000}, {-5, 126}, {0, 126},  {0, 125},     {kMax, kMax},
+        {kMax - 1, kMax}, {1, kMax},    {1, kMin}, {5, kMax}, {kMin, kMax}, {1000000, kMax},
+    };
+    for (auto [level, exp] : cases) {
+        SCOPED_TRACE(std::to_string(level) + " " + std::to_string(exp));
+        // The reference: a level at a time, in 64 bits, from the level the game plays.
+        int64_t wantLevel = std::max(1, level), wantExp = exp, wantPoints = 0;
+        while (wantLevel < kMax && wantExp > 25 * wantLevel + 100) {
+            wantExp -= 25 * wantLevel + 100;
+            ++wantLevel;
+            ++wantPoints;
+        }
+        SaveStore::SetInt(Keys::HeroLevel, level);
+        SaveStore::SetInt(Keys::HeroLevelExp, exp);
+        SaveStore::SetInt(Keys::SkillPoints, 0);
+        int writes = 0;
+        SaveStore::SetWriteObserver([&](std::string_view key) {
+            if (key == Keys::HeroLevel || key == Keys::HeroLevelExp || key == Keys::SkillPoints) ++writes;
+        });
+        NewRuntime();
+        LoadCity();
+        SaveStore::SetWriteObserver(nullptr);
+        if (wantPoints == 0) {
+            EXPECT_EQ(SaveStore::GetInt(Keys::HeroLevel), level) << "rewritten without a level gained";
+        } else {
+            EXPECT_EQ(SaveStore::GetInt(Keys::HeroLevel), wantLevel);
+        }
+        EXPECT_EQ(SaveStore::GetInt(Keys::HeroLevelExp), wantExp);
+        EXPECT_EQ(SaveStore::GetInt(Keys::SkillPoints), wantPoints);
+        EXPECT_LE(writes, 3 * 2) << "a store round per level";  // the city start may level twice
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
+void ExpectVecNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -69,7 +69,8 @@ TEST_F(CameraTest, TheScreenCentreAtDepthDLiesDAlongForward) {
     Camera& cam = MakeCamera("cam", {1, 20, -5}, Quat::Euler(60, 15, 0));
     for (float d : {0.3f, 5.f, 20.f, 300.f}) {
         SCOPED_TRACE(d);
-        ExpectNear(cam.ScreenToWorldPoint({960, 540, d}), Vec3{1, 20, -5} + cam.gameObject().forward() * d);
+        ExpectVecNear(cam.ScreenToWorldPoint({960, 540, d}),
+                      Vec3{1, 20, -5} + cam.gameObject().forward() * d);
     }
     // Depth is measured along forward, not as distance: a point off to the side at the same depth.
     Vec3 side = Vec3{1, 20, -5} + cam.gameObject().forward() * 10 + cam.gameObject().rotation().Right() * 4;
@@ -82,13 +83,13 @@ TEST_F(CameraTest, TheScreenCentreAtDepthDLiesDAlongForward) {
 TEST_F(CameraTest, FieldOfViewIsVerticalAndAspectFollowsTheScreen) {
     Camera& cam = MakeCamera("cam", {}, {});
     float half = std::tan(30 * Mathf::Deg2Rad);
-    ExpectNear(cam.WorldToScreenPoint({0, half * 10, 10}), {960, 1080, 10});
-    ExpectNear(cam.WorldToScreenPoint({half * 10 * 16 / 9.f, 0, 10}), {1920, 540, 10});
+    ExpectVecNear(cam.WorldToScreenPoint({0, half * 10, 10}), {960, 1080, 10});
+    ExpectVecNear(cam.WorldToScreenPoint({half * 10 * 16 / 9.f, 0, 10}), {1920, 540, 10});
 
     Screen::SetSize(1080, 1920);  // a portrait phone: the same vertical view, narrower sides
     EXPECT_NEAR(cam.aspect(), 1080.f / 1920.f, 1e-6f);
-    ExpectNear(cam.WorldToScreenPoint({0, half * 10, 10}), {540, 1920, 10});
-    ExpectNear(cam.WorldToScreenPoint({half * 10 * 9 / 16.f, 0, 10}), {1080, 960, 10});
+    ExpectVecNear(cam.WorldToScreenPoint({0, half * 10, 10}), {540, 1920, 10});
+    ExpectVecNear(cam.WorldToScreenPoint({half * 10 * 9 / 16.f, 0, 10}), {1080, 960, 10});
 }
 
 TEST_F(CameraTest, DepthOfTheHeightReachesTheGroundForACameraLookingDown) {
@@ -117,18 +118,18 @@ TEST_F(CameraTest, RaysStartOnTheNearPlaneAndPassThroughTheScreenPoint) {
     Ray centre = cam.ScreenPointToRay({960, 540});
     float enter = 0;
     ASSERT_TRUE(Plane({0, 1, 0}, Vec3{}).Raycast(centre, enter));
-    ExpectNear(centre.GetPoint(enter), {0, 0, 0});
+    ExpectVecNear(centre.GetPoint(enter), {0, 0, 0});
 }
 
 TEST_F(CameraTest, OrthographicCamera) {
     Camera& cam = MakeCamera("cam", {0, 0, -10}, {});
     cam.orthographic = true;
     cam.orthographicSize = 5;
-    ExpectNear(cam.WorldToScreenPoint({0, 5, 3}), {960, 1080, 13});
-    ExpectNear(cam.ScreenToWorldPoint({0, 540, 4}), {-5 * 16 / 9.f, 0, -6});
+    ExpectVecNear(cam.WorldToScreenPoint({0, 5, 3}), {960, 1080, 13});
+    ExpectVecNear(cam.ScreenToWorldPoint({0, 540, 4}), {-5 * 16 / 9.f, 0, -6});
     Ray r = cam.ScreenPointToRay({0, 0});
-    ExpectNear(r.direction, {0, 0, 1});
-    ExpectNear(cam.WorldToScreenPoint(r.GetPoint(20)), {0, 0, cam.nearClip + 20});
+    ExpectVecNear(r.direction, {0, 0, 1});
+    ExpectVecNear(cam.WorldToScreenPoint(r.GetPoint(20)), {0, 0, cam.nearClip + 20});
 }
 
 TEST_F(CameraTest, MatricesAgreeWithTheScreenMapping) {

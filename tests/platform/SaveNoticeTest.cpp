@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/headless/Driver.h"
@@ -118,6 +119,39 @@ TEST_F(SaveNoticeTest, TheDriverListsItAmongTheTexts) {
         run("texts");
         EXPECT_EQ(out.str(), "");
     }
+}
+
+TEST_F(SaveNoticeTest, ASaveFoundDamagedIsToldForTheFirstSecondsOfPlay) {
+    // A value whose row fails its check: written, then changed on the disk behind the game's back.
+    const fs::path file = dir / "save.db";
+    ASSERT_TRUE(SaveStore::Open(file));
+    SaveStore::SetString("Name", "Aldric the Bold");
+    SaveStore::Close();
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), {});
+        auto at = bytes.find("Aldric");
+        ASSERT_NE(at, std::string::npos);
+        f.seekp(static_cast<std::streamoff>(at));
+        f.put('E');
+    }
+    ASSERT_TRUE(SaveStore::Open(file));
+    EXPECT_TRUE(SaveStore::ValuesLost());
+    EXPECT_FALSE(SaveStore::Peek("Name"));
+    Headless app;
+    app.runtime().Register("Screen", [](Scene& s) { s.Create("Canvas").Add<UiCanvas>(); });
+    app.runtime().LoadScene("Screen");
+    auto shown = [] {
+        for (Text* t : Ui::VisibleTexts())
+            if (t->text == SaveNotice::kLostText) return true;
+        return false;
+    };
+    app.Frame();
+    EXPECT_TRUE(shown());
+    app.Step(SaveNotice::kLostSeconds - 1);
+    EXPECT_TRUE(shown());
+    app.Step(2);
+    EXPECT_FALSE(shown());
 }
 
 }  // namespace

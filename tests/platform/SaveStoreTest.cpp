@@ -429,20 +429,35 @@ TEST_F(SaveStoreTest, AForeignDatabaseIsKeptWhole) {
     EXPECT_EQ(SqlText(kept[0], "SELECT points FROM scores WHERE name = 'ann'"), "12");
 }
 
-TEST_F(SaveStoreTest, AnUnreadableValueIsSkippedAndTheRestKept) {
-    MakeStore(file, 0);
-    Open();
-    SaveStore::SetInt("Coins", 40);
-    SaveStore::Close();
-    Sql(file,
+// A prefix and a number, built by appends (a "+" of a literal and a number trips a false -Wrestrict
+// in release builds).
+std::string Named(const char* prefix, int n) {
+    std::string out = prefix;
+    out += std::to_string(n);
+    return out;
+}
 
-        "INSERT INTO store VALUES ('Level', 'int', 5000000000);"
-        "INSERT INTO store VALUES ('Gems', 'colour', 'red');");
+// A save of the first layout, rows without their checks, as an older game left it.
+void MakeOldLayout(const fs::path& path, const std::string& rows) {
+    Sql(path,
+        "PRAGMA journal_mode=WAL; BEGIN; "
+        "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value ANY) STRICT, WITHOUT "
+        "ROWID; "
+        "PRAGMA application_id=1297239118; PRAGMA user_version=1; " +
+            rows + " COMMIT;");
+}
+
+TEST_F(SaveStoreTest, AnUnreadableValueIsSkippedAndTheRestKept) {
+    MakeOldLayout(file,
+                  "INSERT INTO store VALUES ('Coins', 'int', 40);"
+                  "INSERT INTO store VALUES ('Level', 'int', 5000000000);"
+                  "INSERT INTO store VALUES ('Gems', 'colour', 'red');");
     Logs::Take();
     Open();
     EXPECT_EQ(SaveStore::GetInt("Coins"), 40);
     EXPECT_EQ(SaveStore::GetInt("Level", 1), 1);
     EXPECT_FALSE(SaveStore::Peek("Gems"));
+    EXPECT_TRUE(SaveStore::ValuesLost());
     auto logged = Logs::Take();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("\"Gems\", \"Level\""), std::string::npos) << logged[0];
@@ -451,7 +466,140 @@ TEST_F(SaveStoreTest, AnUnreadableValueIsSkippedAndTheRestKept) {
     SaveStore::SetInt("Level", 2);
     Reopen();
     EXPECT_EQ(SaveStore::GetInt("Level"), 2);
-    EXPECT_EQ(Logs::Take().size(), 1u);  // only "Gems" is still unreadable
+    EXPECT_EQ(Logs::Take().size(), 1u);  // only "Gems" is still unreadable, kept as it was
+}
+
+TEST_F(SaveStoreTest, ASaveWithoutRowChecksIsReadAndGivenThemInOneTransaction) {
+    const std::string rows =
+        "INSERT INTO store VALUES ('Coins', 'int', -7);"
+        "INSERT INTO store VALUES ('Speed', 'float', 1.5);"
+        "INSERT INTO store VALUES ('Odd', 'float', NULL);"
+        "INSERT INTO store VALUES ('Price', 'string', '1.50');"
+        "INSERT INTO store VALUES ('', 'string', '');";
+    auto check = [&] {
+        EXPECT_EQ(SaveStore::GetInt("Coins"), -7);
+        EXPECT_EQ(SaveStore::GetFloat("Speed"), 1.5f);
+        EXPECT_TRUE(std::isnan(SaveStore::GetFloat("Odd")));
+        EXPECT_EQ(SaveStore::GetString("Price"), "1.50");
+        EXPECT_EQ(SaveStore::Dump().size(), 5u);
+    };
+    // Killed at each of its journal writes, the upgrade leaves the old file or the new one, never a
+    // mix, and never a save set aside as foreign.
+    FaultyDisk disk;
+    for (int kill = 1;; ++kill) {
+        SCOPED_TRACE("killed at journal write " + std::to_string(kill));
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        MakeOldLayout(file, rows);
+        FaultyDisk::killAtJournalWrite = kill;
+        FaultyDisk::journalWrites = 0;
+        int status = InChild([&] {
+            if (!SaveStore::Open(file)) return 1;
+            SaveStore::Close();
+            return 0;
+        });
+        FaultyDisk::killAtJournalWrite = 0;
+        ASSERT_TRUE(KilledBySigkill(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+        Logs::Take();
+        Open();
+        check();
+        EXPECT_TRUE(Logs::Take().empty());
+        EXPECT_FALSE(SaveStore::ValuesLost());
+        EXPECT_TRUE(Matching(".*corrupt.*").empty());
+        SaveStore::Close();
+        EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "2");
+        EXPECT_EQ(SqlText(file, "SELECT count(*) FROM store WHERE sum >= 0"), "5");
+        if (!KilledBySigkill(status)) break;
+        ASSERT_LT(kill, 200);
+    }
+    Open();
+    check();
+}
+
+// Every byte of the file (and then of its journal) flipped in turn, one at a time: each damage either
+// changes nothing the game reads or is said, in a log line and by the loss notice, never accepted in
+// silence as a renamed key, a dropped row or a changed value.
+TEST_F(SaveStoreTest, AFlippedByteInTheFileOrItsJournalIsNeverAcceptedInSilence) {
+    auto fill = [](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            SaveStore::Operation op;
+            SaveStore::SetInt(Named("count", i), i * 7919 - 40000);
+            SaveStore::SetFloat(Named("rate", i), float(i) / 3);
+            SaveStore::SetString(Named("name", i), std::string(size_t(i % 9 + 1), char('a' + i % 26)));
+        }
+    };
+    struct Part {
+        const char* name;
+        const char* suffix;  // the flipped file
+        bool inJournal;      // the values written last stay in the journal (the game was killed)
+    };
+    for (Part part : {Part{"main file", "", false}, Part{"journal", "-wal", true}}) {
+        SCOPED_TRACE(part.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        int status = InChild([&] {
+            if (!SaveStore::Open(file)) return 1;
+            fill(0, 40);
+            SaveStore::Flush();
+            if (!part.inJournal) {
+                SaveStore::Close();
+                return 0;
+            }
+            fill(40, 60);
+            ::raise(SIGKILL);  // the journal's frames stay where they are
+            return 2;
+        });
+        ASSERT_TRUE(part.inJournal ? KilledBySigkill(status) : WIFEXITED(status)) << status;
+        const fs::path target = file.string() + part.suffix;
+        const std::string mainBytes = ReadBytes(file), walBytes = ReadBytes(file.string() + "-wal");
+        ASSERT_FALSE((part.inJournal ? walBytes : mainBytes).empty());
+        auto restore = [&] {
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            WriteBytes(file, mainBytes);
+            if (!walBytes.empty()) WriteBytes(file.string() + "-wal", walBytes);
+        };
+        restore();
+        Open();
+        const auto expected = SaveStore::Dump();
+        ASSERT_EQ(expected.size(), part.inJournal ? 180u : 120u);
+        SaveStore::Close();
+
+        const std::string& original = part.inJournal ? walBytes : mainBytes;
+        int changed = 0, said = 0;
+        // Bytes a few apart (an odd step, so the flipped bit moves too) cover every field of the format
+        // many times over.
+        const size_t step = std::max<size_t>(5, original.size() / 700) | 1;
+        for (size_t at = 0; at < original.size(); at += step) {
+            restore();
+            std::string bytes = original;
+            bytes[at] = char(bytes[at] ^ (1 << (at % 8)));
+            WriteBytes(target, bytes);
+            Logs::Take();
+            std::string error;
+            bool opened = SaveStore::Open(file, &error);
+            auto logged = Logs::Take();
+            bool same = opened && SaveStore::Dump().size() == expected.size();
+            if (same) {
+                auto dump = SaveStore::Dump();
+                for (size_t i = 0; same && i < dump.size(); ++i) {
+                    bool equalValue = dump[i].value == expected[i].value;
+                    if (auto* f = std::get_if<float>(&dump[i].value); f && std::isnan(*f)) equalValue = false;
+                    same = dump[i].key == expected[i].key && equalValue;
+                }
+            }
+            if (!same) {
+                ++changed;
+                bool reported = !opened ? !error.empty() : (!logged.empty() && SaveStore::ValuesLost());
+                if (reported) ++said;
+                EXPECT_TRUE(reported) << "byte " << at << " bit " << at % 8 << ": damage accepted in silence";
+                for (auto& line : logged) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+            }
+            SaveStore::Close();
+        }
+        EXPECT_GT(changed, 0) << "no flip reached a value: the test reads the wrong file";
+        RecordProperty(std::string(part.name) + " damages said", said);
+    }
 }
 
 // ---- ownership and permissions ----------------------------------------------------------------------
@@ -544,14 +692,6 @@ TEST(SaveStoreDefaultPath, FollowsTheOverrideThenTheDataHome) {
         EXPECT_EQ(SaveStore::DefaultPath(), c.expected);
     }
     for (int i = 0; i < 3; ++i) put(names[i], before[i]);
-}
-
-// A prefix and a number, built by appends (a "+" of a literal and a number trips a false -Wrestrict
-// in release builds).
-std::string Named(const char* prefix, int n) {
-    std::string out = prefix;
-    out += std::to_string(n);
-    return out;
 }
 
 // ---- operations ----------------------------------------------------------------------------------------
@@ -791,6 +931,59 @@ TEST_F(SaveStoreTest, APermissionProblemIsSaidInOneLineAndStartsNoFreshGame) {
         Open();
         EXPECT_EQ(SaveStore::Dump().size(), 5u);
         SaveStore::Close();
+    }
+}
+
+// ---- links ------------------------------------------------------------------------------------------
+
+TEST_F(SaveStoreTest, ALinkWhereTheSaveLockOrJournalBelongsIsRefusedAndItsTargetLeftAlone) {
+    // What a link might point at: a file of the system's, readable by everyone.
+    const fs::path target = dir / "passwd";
+    const std::string targetBytes = "root:x:0:0:root:/root:/bin/bash\n";
+    struct Case {
+        const char* name;
+        const char* linked;  // which name is the link: "" the save itself, or a suffix
+        bool dangling;       // a link to nowhere: its target must not come into being
+    };
+    const Case cases[] = {
+        {"the save, to a file", "", false},        {"the save, to nowhere", "", true},
+        {"the lock, to a file", ".lock", false},   {"the lock, to nowhere", ".lock", true},
+        {"the journal, to a file", "-wal", false}, {"the journal, to nowhere", "-wal", true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        std::string saved;
+        if (*c.linked) {
+            MakeStore(file, 5);
+            saved = ReadBytes(file);
+        }
+        if (!c.dangling) {
+            WriteBytes(target, targetBytes);
+            ::chmod(target.c_str(), 0644);
+        }
+        const fs::path link = file.string() + c.linked;
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        Logs::Take();
+
+        std::string error;
+        EXPECT_FALSE(SaveStore::Open(file, &error)) << "a link was taken for a save";
+        EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.dangling) {
+            EXPECT_FALSE(fs::exists(target)) << "the link's target was created";
+        } else {
+            EXPECT_EQ(ReadBytes(target), targetBytes);
+            EXPECT_EQ(Mode(target), 0644u) << "the link's target had its mode changed";
+        }
+        EXPECT_TRUE(Matching(".*corrupt.*").empty()) << "something was moved aside";
+        if (*c.linked) {
+            EXPECT_EQ(ReadBytes(file), saved);
+        }
+        EXPECT_FALSE(SaveStore::IsOpen());
     }
 }
 

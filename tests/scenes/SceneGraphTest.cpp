@@ -146,7 +146,11 @@ TEST_F(SceneGraphTest, EveryControlOfEverySceneIsBoundToALabelledOperation) {
         Load(name);
         auto buttons = AllButtons(app.runtime());
         // Every scene has controls; on a new save the title has its own two (play, or skip the tutorial).
-        EXPECT_FALSE(buttons.empty());
+        // The one exception is the trailer, footage with no player in it, opened only by name.
+        if (name == Scenes::Trailer)
+            EXPECT_TRUE(buttons.empty());
+        else
+            EXPECT_FALSE(buttons.empty());
         for (Button* b : buttons) {
             EXPECT_TRUE(b->bound()) << b->gameObject().name;
             EXPECT_TRUE(Ui::IsWellFormedLabel(b->label())) << b->label();

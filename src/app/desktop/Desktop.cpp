@@ -41,6 +41,11 @@ constexpr int kShotAfterFrames = 15;
 // The window's frame rate at most: a driver that ignores vsync (software GL, a hidden or off-screen
 // window) would otherwise draw as fast as every core allows, for frames nobody sees.
 constexpr double kMaxFramesPerSecond = 60;
+// Recorded footage: 30 frames a second, each two of the game's fixed 1/60 s steps, the rate video
+// editors take without resampling; and at most ten minutes of it.
+constexpr int kRecordFramesPerSecond = 30;
+constexpr double kMaxRecordSeconds = 600;
+constexpr double kDefaultRecordSeconds = 12;
 
 std::string FindFont() {
     const char* candidates[] = {
@@ -174,7 +179,11 @@ int RunPlay(const DesktopOptions& o) {
             Runtime runtime;
             RegisterAllScenes(runtime);
             ApplySavedSoundSettings();
-            runtime.LoadScene(Scenes::Start);
+            if (!o.scene.empty() && !runtime.IsRegistered(o.scene)) {
+                std::cerr << "merlon: no scene named " << o.scene << "\n";
+                return 1;
+            }
+            runtime.LoadScene(o.scene.empty() ? Scenes::Start : o.scene);
 
             SdlInputFeed feed;
             int ww = 0, wh = 0, pw = 0, ph = 0;
@@ -349,6 +358,63 @@ int RunAutoplay(const DesktopOptions& o) {
     return ok && !failed ? 0 : 1;
 }
 
+// One scene from its first frame, pictured kRecordFramesPerSecond times a second of game time into
+// DIR/frame-00001.png, ... on a fresh temporary save (or --store's), so no player's save is touched.
+int RunRecord(const DesktopOptions& o) {
+    double seconds = kDefaultRecordSeconds;
+    if (!o.seconds.empty()) {
+        char* end = nullptr;
+        seconds = std::strtod(o.seconds.c_str(), &end);
+        if (*end || !(seconds > 0) || seconds > kMaxRecordSeconds) {
+            std::cerr << "merlon: --seconds needs a number above 0 and at most " << kMaxRecordSeconds
+                      << ", not " << o.seconds << "\n";
+            return 1;
+        }
+    }
+    NullBuffer null;
+    std::ostream quiet(&null);
+    std::ostringstream driverErrors;
+    Driver driver(DriverOptions(o), quiet, driverErrors);
+    if (!driver.RunLine("scene " + o.scene)) {
+        if (driver.app() && !driver.app()->runtime().IsRegistered(o.scene))
+            std::cerr << "merlon: no scene named " << o.scene << "\n";
+        else
+            std::cerr << "merlon: " << driverErrors.str();
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.record, ec);
+    if (ec || !std::filesystem::is_directory(o.record)) {
+        std::cerr << "merlon: cannot make " << o.record << ": " << (ec ? ec.message() : "not a folder")
+                  << "\n";
+        return 1;
+    }
+    UseOffscreenIfNoDisplay();
+    Presenter p;
+    std::string error;
+    if (!p.Init(o, true, error)) {
+        std::cerr << "merlon: " << error << "\n";
+        return 1;
+    }
+    const auto frames = static_cast<int64_t>(std::llround(seconds * kRecordFramesPerSecond));
+    std::ostringstream stepLine;
+    stepLine << "step " << 1.0 / kRecordFramesPerSecond;
+    for (int64_t i = 0; i < frames; ++i) {
+        if (i > 0 && !driver.RunLine(stepLine.str())) return 1;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05lld.png", static_cast<long long>(i + 1));
+        std::string path = (std::filesystem::path(o.record) / name).string();
+        if (!WriteShot(p, driver.app()->runtime(), path, "", error)) {
+            std::cerr << "merlon: " << error << "\n";
+            return 1;
+        }
+    }
+    if (!o.quiet)
+        std::cerr << "merlon: wrote " << frames << " frames of " << o.scene << " (" << kRecordFramesPerSecond
+                  << " a second, " << o.width << "x" << o.height << ") to " << o.record << "\n";
+    return 0;
+}
+
 int RunBench(const DesktopOptions& o) {
     const bool onScreen = HasDisplay();
     UseOffscreenIfNoDisplay();
@@ -419,7 +485,13 @@ std::string DesktopUsage() {
            "       merlon --screenshot FILE.png [--after SECONDS] [--script FILE] [--layout FILE.json] "
            "[--size WxH]\n"
            "       merlon --autoplay SCRIPT [--shots DIR] [--size WxH]\n"
-           "       merlon --bench FRAMES [--script FILE] [--size WxH]\n";
+           "       merlon --bench FRAMES [--script FILE] [--size WxH]\n"
+           "       merlon --record DIR --scene NAME [--seconds S] [--size WxH]\n"
+           "  --scene NAME opens that scene (Trailer, say) instead of the title; --record writes it from "
+           "its\n"
+           "  start as DIR/frame-00001.png, ... at 30 frames a second of game time for S seconds (default "
+           "12,\n"
+           "  at most 600) on a fresh temporary save.\n";
 }
 
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& message) {
@@ -488,6 +560,16 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
                 message = "--quit-after needs a positive number of seconds";
                 return false;
             }
+        } else if (a == "--record") {
+            if (!need("a folder")) return false;
+            o.mode = DesktopOptions::Mode::Record;
+            o.record = v;
+        } else if (a == "--scene") {
+            if (!need("a scene name")) return false;
+            o.scene = v;
+        } else if (a == "--seconds") {
+            if (!need("seconds")) return false;
+            o.seconds = v;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--help" || a == "-h") {
@@ -503,6 +585,18 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
         message = "--after and --layout go with --screenshot";
         return false;
     }
+    if (o.mode == DesktopOptions::Mode::Record && o.scene.empty()) {
+        message = "--record needs --scene NAME";
+        return false;
+    }
+    if (o.mode != DesktopOptions::Mode::Record && !o.seconds.empty()) {
+        message = "--seconds goes with --record";
+        return false;
+    }
+    if (!o.scene.empty() && o.mode != DesktopOptions::Mode::Record && o.mode != DesktopOptions::Mode::Play) {
+        message = "--scene goes with --record or with play";
+        return false;
+    }
     return true;
 }
 
@@ -516,6 +610,8 @@ int RunDesktop(const DesktopOptions& o) {
             return RunAutoplay(o);
         case DesktopOptions::Mode::Bench:
             return RunBench(o);
+        case DesktopOptions::Mode::Record:
+            return RunRecord(o);
     }
     return 1;
 }
