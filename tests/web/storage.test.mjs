@@ -33,7 +33,7 @@ async function open(items) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(server.url + 'manifest.webmanifest');
+  await page.goto(server.url + 'sw.js');  // a page of the origin, for its storage
   await page.evaluate((all) => {
     localStorage.clear();
     for (const [k, v] of Object.entries(all)) localStorage.setItem(k, v);
