@@ -73,9 +73,13 @@ test('the city\'s citizens walk its streets', async () => {
   const at = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._merlon_probe(allocateUTF8('Citizen0')))).at);
   const before = await at();
   assert.ok(before, 'no citizen in the city');
-  await page.waitForTimeout(2000);
-  const now = await at();
-  // A stroll of 1.6 m/s: two seconds take a citizen well over a metre along.
+  // A stroll of 1.6 m/s: two seconds take a citizen well over a metre along; a busy machine's slow
+  // frames are given up to ten.
+  let now = before;
+  for (const end = Date.now() + 10000; Date.now() < end && Math.hypot(now[0] - before[0], now[2] - before[2]) <= 1;) {
+    await page.waitForTimeout(500);
+    now = await at();
+  }
   assert.ok(Math.hypot(now[0] - before[0], now[2] - before[2]) > 1, `the citizen stood at ${before}`);
 });
 

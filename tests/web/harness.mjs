@@ -262,9 +262,9 @@ export async function waitForScene(page, scene, timeout = 30000) {
       const now = await page.evaluate(
           () => window.merlonReady ? JSON.parse(UTF8ToString(Module._merlon_probe(0))) : null);
       if (now && now.scene === 'City') return;
-      // Only a waiting title has its Play drawn (under the question while that is asked): a returning
-      // player's ads question is left for the city, where it is asked over the city.
-      if (now && now.scene === 'Start' && now.texts.includes('Play')) {
+      // Only a title that waits: a returning player's ads question is left for the city, where it is
+      // asked over the city.
+      if (now && now.scene === 'Start' && now.titleWaits) {
         const next = now.buttons.find((b) => b.responsive && ['ConsentDialog.Personalized', 'SkipTutorialOffer.Play'].includes(b.label));
         if (next) await page.touchscreen.tap(...centre(next.rect));
       }

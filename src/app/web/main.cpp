@@ -515,6 +515,9 @@ EMSCRIPTEN_KEEPALIVE const char* merlon_probe(const char* tapName) {
     Runtime& r = gApp->runtime;
     j["scene"] = r.hasActiveScene() ? r.activeSceneName() : "";
     j["frames"] = Time::frameCount();
+    // The title waits for the player's choice (a new save's, or the main menu): its controls may be
+    // under a question asked first, so they are not among the buttons yet.
+    j["titleWaits"] = r.hasActiveScene() && r.FindByName("SkipTutorialOffer") != nullptr;
     j["buttons"] = nlohmann::json::array();
     for (Button* b : Ui::VisibleButtons()) {
         auto rect = Ui::ScreenRectOf(b->gameObject());
