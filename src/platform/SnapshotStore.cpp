@@ -202,7 +202,8 @@ bool SnapshotStore::Open(SnapshotMedium& medium, const std::string& name, std::s
     }
     for (const auto& [text, what] : damaged) {
         std::string aside = name + ".corrupt-" + Stamp();
-        for (int n = 2; medium.Has(aside); ++n) aside = name + ".corrupt-" + Stamp() + "-" + std::to_string(n);
+        for (int n = 2; medium.Has(aside); ++n)
+            aside = name + ".corrupt-" + Stamp() + "-" + std::to_string(n);
         if (!medium.Write(aside, text, why)) {
             error = "the save store " + name + " " + what + " and could not be moved aside: " + why;
             values_.clear();

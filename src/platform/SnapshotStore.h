@@ -9,9 +9,9 @@
 // The medium is an interface so the same store runs in the tests on a map (SaveStoreBrowser.cpp gives
 // the page's local storage). What happens to damaged data and storage that cannot be used follows the
 // desktop's store: a damaged or foreign snapshot is kept under a timestamped name beside a fresh one,
-// with one log line, unless an older copy of it is whole: then the game goes on from that copy; unreadable values are skipped (and kept as they are until written again); a write
-// that fails is kept in memory and tried again with the next change; storage the page may not use at
-// all refuses to open, with the reason.
+// with one log line, unless an older copy of it is whole: then the game goes on from that copy; unreadable
+// values are skipped (and kept as they are until written again); a write that fails is kept in memory and
+// tried again with the next change; storage the page may not use at all refuses to open, with the reason.
 #include <functional>
 #include <map>
 #include <optional>

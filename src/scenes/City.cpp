@@ -765,14 +765,14 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
          PauseSlot::Resume},
         {"ReportProblem", "Report a problem", "PauseMenu.ReportProblem",
          Call(settings, &PauseMenu::ReportProblem), PauseSlot::Resume},
-        {"RecordPlay", "Recording: off", "PauseMenu.ToggleRecording", Call(settings, &PauseMenu::ToggleRecording),
-         PauseSlot::Resume},
+        {"RecordPlay", "Recording: off", "PauseMenu.ToggleRecording",
+         Call(settings, &PauseMenu::ToggleRecording), PauseSlot::Resume},
     };
     static_assert(std::size(saveEntries) == std::size(kSaveSpots));
     for (size_t i = 0; i < std::size(saveEntries); ++i) {
         const Entry& entry = saveEntries[i];
-        Button& b = AddButton(saveSheet, entry.name, entry.caption, {{0.5f, 0.5f}, kSaveSpots[i], kPauseEntry},
-                              entry.label, entry.operation);
+        Button& b = AddButton(saveSheet, entry.name, entry.caption,
+                              {{0.5f, 0.5f}, kSaveSpots[i], kPauseEntry}, entry.label, entry.operation);
         InPortrait(b, {{0.5f, 0.5f}, {0, kPortraitSaveRows[i]}, kPortraitPauseEntry});
         if (std::string_view(entry.name) == "RecordPlay") {
             menu.recordingSwitch = Ref<GameObject>(b.gameObject());

@@ -224,7 +224,8 @@ TEST_F(SnapshotStoreTest, StorageThePageMayNotUseRefusesToOpen) {
 TEST_F(SnapshotStoreTest, ADamagedNewerCopyGivesWayToTheWholeOlderOne) {
     const std::string coins5 = "{\"app\":\"merlon\",\"layout\":1,\"entries\":{\"Coins\":[\"int\",5]}}";
     const std::string coins9 = "{\"app\":\"merlon\",\"layout\":1,\"entries\":{\"Coins\":[\"int\",9]}}";
-    const std::string cut = coins9.substr(0, 30), layout7 = "{\"app\":\"merlon\",\"layout\":7,\"entries\":{}}";
+    const std::string cut = coins9.substr(0, 30),
+                      layout7 = "{\"app\":\"merlon\",\"layout\":7,\"entries\":{}}";
     const struct {
         const char* name;
         std::optional<std::string> item, copy;

@@ -17,11 +17,11 @@
 
 #include "app/web/WebAudio.h"
 #include "core/Vocabulary.h"
-#include "platform/Clock.h"
 #include "platform/Ads.h"
+#include "platform/Clock.h"
 #include "platform/Consent.h"
-#include "platform/InputRecord.h"
 #include "platform/Input.h"
+#include "platform/InputRecord.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -379,7 +379,8 @@ void InstallSaveFiles() {
             [] {
                 const DateTime now = Clock::Now();
                 const std::string name = SaveExport::FileName(now);
-                DownloadText(name.c_str(), SaveExport::Text(SaveStore::Dump(), now).c_str(), "application/json");
+                DownloadText(name.c_str(), SaveExport::Text(SaveStore::Dump(), now).c_str(),
+                             "application/json");
                 return "Exported as " + name + " (in your downloads)";
             },
         .importSave =
