@@ -15,6 +15,7 @@ void CompanionScript2::Start() {
     audioSource = gameObject().Get<AudioSource>();
     Repeat(0.5, [this] { ScanForTarget(); });
     if (Animator* a = anim.get()) a->SetInteger("Condition", Condition::Idle);
+    if (!keepBonus) return;
     int level = SaveStore::GetInt(Keys::ArcherLevel, 0);
     if (level > kArcherBonusFrom) archerDamageBonus = static_cast<float>(level - kArcherBonusFrom);
     damage += archerDamageBonus;

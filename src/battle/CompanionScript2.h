@@ -24,6 +24,9 @@ public:
     Ref<AudioSource> audioSource;
     float damage = 5;
     float archerDamageBonus = 0;
+    // Whether the keep's archer research sharpens this shooter's arrows: the gate defence's wall
+    // archers; the castle mode's shooters have their own upgrades.
+    bool keepBonus = true;
 
     void Start() override;
     void Update() override;

@@ -80,6 +80,12 @@ void Healthscript::SetMaxHealth(float amount) {
     RefreshBar();
 }
 
+void Healthscript::Heal(float amount) {
+    if (currentHealth <= 0 || !(amount > 0)) return;
+    currentHealth = std::min(_finalMaxHealth, currentHealth + amount);
+    RefreshBar();
+}
+
 void Healthscript::RefreshBar() {
     healthRatio = _finalMaxHealth > 0 ? std::max(currentHealth / _finalMaxHealth, 0.f) : 0.f;
     if (Image* bar = hpBar.get()) bar->fillAmount = healthRatio;

@@ -46,6 +46,8 @@ public:
 
     void TakeDamage(float damage, const std::string& damageType);
     void SetMaxHealth(float amount);
+    // Health back, never past the full health; the fallen stay fallen.
+    void Heal(float amount);
 
     // The counter rules: what one hit of an attacker of kind `attacker` is multiplied by on a
     // combatant of kind `target`. Pairs not in the table (and an empty attacker) keep 1.

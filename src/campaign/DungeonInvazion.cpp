@@ -31,9 +31,9 @@ struct Item {
     int amount;
 };
 constexpr Item kItems[3] = {
-    {"You have found elixir of health, hero +4 max hp", "kingHealh", 4},
-    {"You have found mistic sword, hero damage +1", "kingDamage", 1},
-    {"You have found ring of regeneration, hero regeneration +1/2sec", "HeroRegen", 1},
+    {"You have found elixir of health, hero +4 max hp", Keys::KingHealth, 4},
+    {"You have found mistic sword, hero damage +1", Keys::KingDamage, 1},
+    {"You have found ring of regeneration, hero regeneration +1/2sec", Keys::HeroRegen, 1},
 };
 }  // namespace
 
@@ -57,6 +57,12 @@ void DungeonInvazion::Start() {
     invasionDifficulty = SaveStore::GetInt(Keys::InvasionDifficulty);
     defendersCount = SaveStore::GetInt(Keys::DefendersCount);
     commandPoints = SaveStore::GetInt(Keys::InvasionCommandPoints);
+    // The hero leads the raid from the road's end, fighting with its figures from the castle.
+    if (kingPrefab && !king) {
+        GameObject* at = kingLocation.get();
+        king = Ref<GameObject>(
+            kingPrefab.Instantiate(at ? at->position() : Vec3{}, at ? at->rotation() : Quat{}));
+    }
     StartRoutine(SpawnDefenders());
 }
 

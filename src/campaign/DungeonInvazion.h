@@ -23,7 +23,9 @@ public:
 
     // --- fields, in declared order -------------------------------------------------------------------
     int invasionDifficulty = 0, defendersCount = 0, commandPoints = 0;
-    Ref<GameObject> king;
+    Ref<GameObject> king;  // the hero's unit, made from kingPrefab at kingLocation when the raid starts
+    Template kingPrefab;
+    Ref<GameObject> kingLocation;
     Template peasant, footman, archer, cavalery;
     // The kinds research adds to the raid.
     Template spearman, halebardier, twohandedSwordsman;

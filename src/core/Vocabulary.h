@@ -98,6 +98,11 @@ inline constexpr const char* StartingCommandPoints = "StartingCommandPoints";
 inline constexpr const char* BonusCommandPointsLevel = "BonusCommandPointsLevel";  // headquarters
 inline constexpr const char* CommandPointsRegeneration = "CommandPointsRegeneration";
 inline constexpr const char* HeroBonusCP = "HeroBonusCP";  // the castle hero's points, battle and raids
+// The castle hero's figures: spent hero points and the raids' items raise them, the hero in the castle's
+// fights and raids reads them (battle/CastleHero.h).
+inline constexpr const char* KingHealth = "kingHealh";  // spelt so in every save
+inline constexpr const char* KingDamage = "kingDamage";
+inline constexpr const char* HeroRegen = "HeroRegen";
 inline constexpr const char* TurnsTillDungeonReset = "TurnsTillDungeonReset";  // castle waves -1, raids 10
 inline constexpr const char* InvasionDifficulty = "InvasionDifficulty";        // the map's raid for the raid
 inline constexpr const char* DefendersCount = "DefendersCount";

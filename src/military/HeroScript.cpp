@@ -11,10 +11,10 @@ namespace {
 constexpr const char* kHeroExp = "HeroExp";
 constexpr const char* kRequiredExp = "RequiredExp";
 constexpr const char* kHeroPoints = "HeroPoints";
-constexpr const char* kHeroRegen = "HeroRegen";
+constexpr const char* kHeroRegen = Keys::HeroRegen;
 constexpr const char* kHeroBonusCP = "HeroBonusCP";
-constexpr const char* kKingHealth = "kingHealh";  // spelt so in every save
-constexpr const char* kKingDamage = "kingDamage";
+constexpr const char* kKingHealth = Keys::KingHealth;
+constexpr const char* kKingDamage = Keys::KingDamage;
 }  // namespace
 
 void HeroScript::Update() {

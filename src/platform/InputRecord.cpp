@@ -30,6 +30,7 @@ struct Recorder {
     int width = 0, height = 0;
 };
 Recorder gRec;
+std::vector<std::function<void()>> gAfterFrame;
 
 // %.17g reads back as the same double, %.9g as the same float.
 std::string Exact(double v) {
@@ -221,9 +222,21 @@ void NoteFrameStart(double dt) {
 }
 
 void NoteFrameEnd() {
-    if (!gRec.on) return;
-    ++gRec.frames;
-    if (gRec.frames % kHashEvery == 0) Line("hash " + std::to_string(gRec.frames) + " " + Hex(StoreHash()));
+    if (gRec.on) {
+        ++gRec.frames;
+        if (gRec.frames % kHashEvery == 0)
+            Line("hash " + std::to_string(gRec.frames) + " " + Hex(StoreHash()));
+    }
+    auto waiting = std::move(gAfterFrame);
+    gAfterFrame.clear();
+    for (auto& then : waiting) then();
+}
+
+void AfterFrame(std::function<void()> then) {
+    if (Runtime::Exists() && Runtime::Get().inFrame())
+        gAfterFrame.push_back(std::move(then));
+    else
+        then();
 }
 
 void NotePointer(char what, Vec2 p, PointerKind kind) {

@@ -14,6 +14,7 @@
 // The file is text, one entry a line, the first line "merlon-input 1". A replay reads the whole file
 // first and refuses a damaged one with a line saying where.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ std::string Text();
 bool Write(const std::string& path, std::string* error);
 // Writes text (a recording taken earlier) the same way.
 bool WriteText(const std::string& path, const std::string& text, std::string* error);
+// Runs `then` once the frame under way has ended (at once between frames): a recording taken inside a
+// frame (a report's press) would hold half a frame, so it is taken after it, whole.
+void AfterFrame(std::function<void()> then);
 // Stops recording and forgets it.
 void Stop();
 int64_t framesRecorded();

@@ -1,11 +1,13 @@
 #include "platform/SaveFiles.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "platform/Clock.h"
 #include "platform/InputRecord.h"
+#include "platform/Log.h"
 #include "platform/SaveExport.h"
 #include "platform/Scene.h"
 
@@ -28,6 +30,8 @@ void Set(Handlers handlers) {
     if (handlers.importSave) h.importSave = std::move(handlers.importSave);
     if (handlers.reportProblem) h.reportProblem = std::move(handlers.reportProblem);
     if (handlers.keepingLine) h.keepingLine = std::move(handlers.keepingLine);
+    if (handlers.recordingCaption) h.recordingCaption = std::move(handlers.recordingCaption);
+    if (handlers.toggleRecording) h.toggleRecording = std::move(handlers.toggleRecording);
 }
 void Reset() { H() = Handlers{}; }
 
@@ -35,6 +39,16 @@ std::string Export() { return Run(H().exportSave, ExportBesideTheSave); }
 std::string Import() { return Run(H().importSave, ImportFromTheFolder); }
 std::string Report() { return Run(H().reportProblem, ReportBesideTheSave); }
 std::string KeepingLine() { return Run(H().keepingLine, Nothing); }
+std::string RecordingCaption() { return Run(H().recordingCaption, Nothing); }
+std::string ToggleRecording() { return Run(H().toggleRecording, Nothing); }
+
+std::string ReportFileName(const DateTime& local) {
+    const CalendarTime c = local.local();
+    char name[64];
+    std::snprintf(name, sizeof name, "merlon-report-%04d%02d%02d-%02d%02d%02d.txt", c.year, c.month, c.day,
+                  c.hour, c.minute, c.second);
+    return name;
+}
 
 std::string ImportFolder() {
     const std::string folder = SaveExport::SaveFolder();
@@ -79,13 +93,19 @@ std::string ImportFromTheFolder() {
 std::string ReportBesideTheSave() {
     if (!InputRecord::recording()) return "Nothing recorded to report: this game is not being recorded";
     if (SaveExport::SaveFolder().empty()) return "Not written: the save is not kept in a file";
-    const CalendarTime c = Clock::Now().local();
-    char name[64];
-    std::snprintf(name, sizeof name, "merlon-report-%04d%02d%02d-%02d%02d%02d.txt", c.year, c.month, c.day,
-                  c.hour, c.minute, c.second);
-    const std::string path = (std::filesystem::path(SaveExport::SaveFolder()) / name).string();
-    std::string error;
-    if (!InputRecord::Write(path, &error)) return "Not written: " + error;
+    const std::string path =
+        (std::filesystem::path(SaveExport::SaveFolder()) / ReportFileName(Clock::Now())).string();
+    if (!(Runtime::Exists() && Runtime::Get().inFrame())) {
+        std::string error;
+        if (!InputRecord::Write(path, &error)) return "Not written: " + error;
+        return "Report written to " + path;
+    }
+    // A press is inside a frame: the report is written once that frame has ended, so it holds whole
+    // frames only.
+    InputRecord::AfterFrame([path] {
+        std::string error;
+        if (!InputRecord::Write(path, &error)) Log("report not written: ", error);
+    });
     return "Report written to " + path;
 }
 

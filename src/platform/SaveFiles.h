@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Clock.h"
+
 namespace SaveFiles {
 
 struct Handlers {
@@ -14,6 +16,10 @@ struct Handlers {
     // Whether the save may be thrown away by the system (the browser without persistent storage), and
     // the line the menu says about it; empty: nothing to say.
     std::function<std::string()> keepingLine;
+    // The recording switch, where play is recorded only when the player asks (the browser): its caption,
+    // empty where there is no switch (the desktop records every game), and what turning it says.
+    std::function<std::string()> recordingCaption;
+    std::function<std::string()> toggleRecording;
 };
 void Set(Handlers handlers);  // empty members keep the default
 void Reset();
@@ -22,6 +28,12 @@ std::string Export();
 std::string Import();
 std::string Report();
 std::string KeepingLine();
+std::string RecordingCaption();
+std::string ToggleRecording();
+
+// "merlon-report-YYYYMMDD-HHMMSS.txt" of a local time: a report's file, the recording with its
+// starting save, as merlon-drive --replay and merlon --replay read it.
+std::string ReportFileName(const DateTime& local);
 
 // The folder the desktop's import reads: FOLDER/import beside the save.
 std::string ImportFolder();

@@ -19,16 +19,8 @@ namespace {
 // and a copy cut at it would keep aside less than was there.
 EM_JS(int, merlon_storage_read, (const char* name, char** text, size_t* length), {
     try {
-        var key = UTF8ToString(name);
-        var v = window.localStorage.getItem(key);
+        var v = window.localStorage.getItem(UTF8ToString(name));
         Module.merlonStorageError = "";
-        // The newer of the item and its copy in IndexedDB (read by the page before the game started)
-        // wins by the sequence number kept with each; a tie goes to the item, written first.
-        var seq = Number(window.localStorage.getItem(key + ".seq")) || 0;
-        var copy = key === "merlon" ? Module.merlonSaveCopy : null;
-        if (copy && typeof copy.text === "string" && typeof copy.seq === "number" && (v === null || copy.seq > seq))
-            v = copy.text;
-        if (key === "merlon") Module.merlonSaveSeq = Math.max(seq, copy && typeof copy.seq === "number" ? copy.seq : 0);
         if (v === null) { HEAPU32[text >> 2] = 0; HEAPU32[length >> 2] = 0; return 1; }
         var size = lengthBytesUTF8(v) + 1;
         var p = _malloc(size);
@@ -40,6 +32,29 @@ EM_JS(int, merlon_storage_read, (const char* name, char** text, size_t* length),
         Module.merlonStorageError = "the page may not use its local storage (" + e.name + ": " + e.message + ")";
         return 0;
     }
+});
+
+// The save's copy in IndexedDB (read by the page before the game started), and whether it is newer than
+// the item by the sequence number kept with each (a tie goes to the item, written first). The next write
+// takes the number after both.
+EM_JS(void, merlon_storage_copy, (const char* name, char** text, size_t* length, int* newer), {
+    HEAPU32[text >> 2] = 0;
+    HEAPU32[length >> 2] = 0;
+    HEAP32[newer >> 2] = 0;
+    var key = UTF8ToString(name);
+    if (key !== "merlon") return;
+    var seq = 0;
+    try { seq = Number(window.localStorage.getItem(key + ".seq")) || 0; } catch (e) {}
+    var copy = Module.merlonSaveCopy;
+    var whole = copy && typeof copy.text === "string" && typeof copy.seq === "number";
+    Module.merlonSaveSeq = Math.max(seq, whole ? copy.seq : 0);
+    if (!whole) return;
+    HEAP32[newer >> 2] = copy.seq > seq ? 1 : 0;
+    var size = lengthBytesUTF8(copy.text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(copy.text, p, size);
+    HEAPU32[text >> 2] = p;
+    HEAPU32[length >> 2] = size - 1;
 });
 
 EM_JS(int, merlon_storage_write, (const char* name, const char* text, size_t length), {
@@ -63,7 +78,14 @@ EM_JS(int, merlon_storage_write, (const char* name, const char* text, size_t len
 });
 
 EM_JS(void, merlon_storage_remove, (const char* name), {
-    try { window.localStorage.removeItem(UTF8ToString(name)); } catch (e) {}
+    var key = UTF8ToString(name);
+    try { window.localStorage.removeItem(key); } catch (e) {}
+    // The save's copy goes with it: a save kept aside is not taken back from its copy at the next start.
+    if (key === "merlon") {
+        Module.merlonSaveCopy = null;
+        var db = Module.merlonSaveDb;
+        if (db) try { db.transaction("save", "readwrite").objectStore("save").delete(key); } catch (e) {}
+    }
 });
 
 EM_JS(int, merlon_storage_has, (const char* name), {
@@ -105,6 +127,25 @@ public:
         if (merlon_storage_write(name.c_str(), text.data(), text.size())) return true;
         error = TakeText(merlon_storage_error());
         return false;
+    }
+    bool ReadCopies(const std::string& name, std::vector<std::string>& texts, std::string& error) override {
+        std::optional<std::string> item;
+        if (!Read(name, item, error)) return false;
+        char* p = nullptr;
+        size_t length = 0;
+        int newer = 0;
+        merlon_storage_copy(name.c_str(), &p, &length, &newer);
+        std::optional<std::string> copy;
+        if (p) {
+            copy = std::string(p, length);
+            free(p);
+        }
+        texts.clear();
+        if (copy && newer) texts.push_back(*copy);
+        if (item) texts.push_back(std::move(*item));
+        // The older copy is only wanted when the newer does not read; the same text twice is one copy.
+        if (copy && !newer && (texts.empty() || texts.front() != *copy)) texts.push_back(std::move(*copy));
+        return true;
     }
     void Remove(const std::string& name) override { merlon_storage_remove(name.c_str()); }
     bool Has(const std::string& name) override { return merlon_storage_has(name.c_str()) != 0; }

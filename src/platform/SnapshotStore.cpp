@@ -177,39 +177,61 @@ bool SnapshotStore::Open(SnapshotMedium& medium, const std::string& name, std::s
     values_.clear();
     kept_.clear();
     lost_ = false;
-    std::optional<std::string> text;
+    std::vector<std::string> copies;
     std::string why;
-    if (!medium.Read(name, text, why)) {
+    if (!medium.ReadCopies(name, copies, why)) {
         error = "cannot open the save store " + name + ": " + why;
         return false;
     }
-    if (text) {
+    // The newest copy that reads is the save. Every newer one that does not is kept aside as it was,
+    // so nothing the player had is thrown away, and the player is told once (the store counts as
+    // having lost values).
+    std::vector<std::pair<std::string, std::string>> damaged;  // text, what is wrong with it
+    bool found = false;
+    for (const std::string& text : copies) {
         std::string what;
-        if (!Decode(*text, values_, kept_, what)) {
+        if (Decode(text, values_, kept_, what)) {
+            found = true;
+            break;
+        }
+        values_.clear();
+        kept_.clear();
+        bool seen = false;
+        for (const auto& d : damaged) seen |= d.first == text;
+        if (!seen) damaged.emplace_back(text, what);
+    }
+    for (const auto& [text, what] : damaged) {
+        std::string aside = name + ".corrupt-" + Stamp();
+        for (int n = 2; medium.Has(aside); ++n)
+            aside = name + ".corrupt-" + Stamp() + "-" + std::to_string(n);
+        if (!medium.Write(aside, text, why)) {
+            error = "the save store " + name + " " + what + " and could not be moved aside: " + why;
             values_.clear();
             kept_.clear();
-            std::string aside = name + ".corrupt-" + Stamp();
-            for (int n = 2; medium.Has(aside); ++n)
-                aside = name + ".corrupt-" + Stamp() + "-" + std::to_string(n);
-            if (!medium.Write(aside, *text, why)) {
-                error = "the save store " + name + " " + what + " and could not be moved aside: " + why;
-                return false;
-            }
-            medium.Remove(name);
-            lost_ = true;
-            Log("save store: ", name, " ", what, "; kept it as ", aside, " and started a fresh store");
-        } else if (!kept_.empty()) {
-            std::string keys;
-            for (const auto& entry : kept_) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
-            lost_ = true;
-            Log("save store: skipped ", kept_.size(), " unreadable value(s) in ", name, ": ", keys,
-                "; they read as defaults until written again");
+            return false;
         }
+        lost_ = true;
+        Log("save store: ", name, " ", what, "; kept it as ", aside,
+            found ? " and went on from the older copy, which is whole" : " and started a fresh store");
+    }
+    if (!damaged.empty() && !found) medium.Remove(name);
+    if (found && !kept_.empty()) {
+        std::string keys;
+        for (const auto& entry : kept_) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
+        lost_ = true;
+        Log("save store: skipped ", kept_.size(), " unreadable value(s) in ", name, ": ", keys,
+            "; they read as defaults until written again");
     }
     medium_ = &medium;
     name_ = name;
     dirty_ = failing_ = unsavedDeleteAll_ = false;
     unsaved_.clear();
+    // A save taken from its older copy is written back at once, over the damaged one, so both copies
+    // are whole again before the first frame.
+    if (found && !damaged.empty()) {
+        dirty_ = true;
+        Flush();
+    }
     return true;
 }
 

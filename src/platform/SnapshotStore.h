@@ -9,9 +9,9 @@
 // The medium is an interface so the same store runs in the tests on a map (SaveStoreBrowser.cpp gives
 // the page's local storage). What happens to damaged data and storage that cannot be used follows the
 // desktop's store: a damaged or foreign snapshot is kept under a timestamped name beside a fresh one,
-// with one log line; unreadable values are skipped (and kept as they are until written again); a write
-// that fails is kept in memory and tried again with the next change; storage the page may not use at
-// all refuses to open, with the reason.
+// with one log line, unless an older copy of it is whole: then the game goes on from that copy; unreadable
+// values are skipped (and kept as they are until written again); a write that fails is kept in memory and
+// tried again with the next change; storage the page may not use at all refuses to open, with the reason.
 #include <functional>
 #include <map>
 #include <optional>
@@ -28,6 +28,15 @@ public:
     // The item's text, nullopt when there is none. False (with a reason) when the storage cannot be
     // read at all (the page may not use it).
     virtual bool Read(const std::string& name, std::optional<std::string>& text, std::string& error) = 0;
+    // Every copy of the item the medium keeps, the newest first: the item alone unless the medium keeps
+    // a second copy elsewhere (the page's IndexedDB). False as Read.
+    virtual bool ReadCopies(const std::string& name, std::vector<std::string>& texts, std::string& error) {
+        std::optional<std::string> text;
+        if (!Read(name, text, error)) return false;
+        texts.clear();
+        if (text) texts.push_back(std::move(*text));
+        return true;
+    }
     // Replaces the item whole; false with a reason (full, refused) leaves the old text in place.
     virtual bool Write(const std::string& name, const std::string& text, std::string& error) = 0;
     virtual void Remove(const std::string& name) = 0;

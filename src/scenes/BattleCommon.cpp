@@ -7,6 +7,7 @@
 #include "battle/ArcherScript.h"
 #include "battle/AttackDistance.h"
 #include "battle/BulletScript.h"
+#include "battle/CastleHero.h"
 #include "battle/DestroyTimer.h"
 #include "battle/EnemyInfantry.h"
 #include "battle/FloatingText.h"
@@ -236,7 +237,7 @@ Template ProjectileTemplate(const std::string& name, bool bolt) {
 
 // A player soldier (melee, or ranged for archers and mages) of one kind and tier.
 Template PlayerUnitTemplate(Kind kind, int tier, const UnitStats& stats, const Template& projectile,
-                            const Template& spark) {
+                            const Template& spark, bool castleHero = false) {
     static const char* const kNames[] = {"Infantry", "Spearman", "Archer", "Mage", "Cavalry", "King"};
     static const char* const kKinds[] = {UnitKinds::Infantry, UnitKinds::Spearman, UnitKinds::Archer,
                                          UnitKinds::Mage,     UnitKinds::Cavalry,  UnitKinds::King};
@@ -244,6 +245,7 @@ Template PlayerUnitTemplate(Kind kind, int tier, const UnitStats& stats, const T
     std::string name = std::string(kNames[k]) + (kind == Kind::King ? "" : std::to_string(tier));
     return Template(name, [=](GameObject& o) {
         o.tag = Tags::Player;
+        if (castleHero) o.Add<CastleHero>();
         float s = kTierScale[tier - 1];
         Look& look = AddSoldierLook(o, kind, Colors::Player, kTierTrim[tier - 1], s);
         look.barFill = 1;
@@ -329,6 +331,10 @@ void FillDeployment(AllySpawner& ally, const Effects& effects) {
 
 Template Hero(const Effects& effects) {
     return PlayerUnitTemplate(Kind::King, 1, kKing, effects.arrow, effects.spark);
+}
+
+Template CastleHeroTemplate(const Effects& effects) {
+    return PlayerUnitTemplate(Kind::King, 1, kKing, effects.arrow, effects.spark, true);
 }
 
 Template Attacker(int index, const Template& coinsText) {

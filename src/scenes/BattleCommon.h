@@ -36,6 +36,9 @@ Effects MakeEffects();
 void FillDeployment(AllySpawner& ally, const Effects& effects);
 // The hero, who walks out with the first squad.
 Template Hero(const Effects& effects);
+// The castle mode's hero (the castle battle and the raids): the same unit, fighting with the castle
+// hero's own figures (battle/CastleHero.h).
+Template CastleHeroTemplate(const Effects& effects);
 
 // The gate defence's attackers by template index: 0 spearman, 1 infantry, 2 cavalry, 3–5 their veterans,
 // 6 the ram, 7 the warlord. `coinsText` rises over each fallen one.

@@ -7,6 +7,7 @@
 
 #include "battle/AllySpawner.h"
 #include "battle/BuildManager.h"
+#include "battle/CompanionScript2.h"
 #include "battle/GameManager.h"
 #include "battle/ObjectHealth.h"
 #include "battle/Outpost.h"
@@ -103,6 +104,13 @@ constexpr float kTrapSpeed = 2, kTrapTime = 0.5f, kTrapDamage = 15;
 // Wall archers on the wall walk, nearest the gate first; two watchtowers flank the gate.
 constexpr float kWallArcherZs[8] = {16, 24, 12, 28, 8, 32, 4, 36};
 constexpr Vec3 kTowers[2] = {{kWallX, 0, 10}, {kWallX, 0, 30}};
+// The wall archers shoot as the gate defence's do: 5 a shot, 0.8 shots a second, at the last 35 m of the
+// road. Each stage a watchtower is raised shoots harder and further from its higher platform: with both
+// towers at the top the gate has a squad's worth of bows behind it; the bare foundation shoots nothing.
+constexpr float kWallArcherDamage = 5, kWallArcherFireRate = 0.8f, kWallArcherRange = 35;
+constexpr float kTowerDamage[4] = {0, 6, 9, 12};
+constexpr float kTowerRange[4] = {0, 38, 42, 46};
+constexpr float kTowerFireRate = 1;
 
 // The cameras: the town from the south, the field from the south-west of the gate.
 constexpr Vec3 kTownCamera{4, 28, -6}, kTownCameraPortrait{5, 70, -30};
@@ -288,6 +296,7 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
     manager.gateDestroyedEffect = Ref<GameObject>(effect);
 
     // Watchtowers, four stages each.
+    const BattleCommon::Effects effects = BattleCommon::MakeEffects();
     Ref<GameObject>* towers[2][4] = {
         {&build.watchTower1_1, &build.watchTower1_2, &build.watchTower1_3, &build.watchTower1_4},
         {&build.watchTower2_1, &build.watchTower2_2, &build.watchTower2_3, &build.watchTower2_4}};
@@ -295,8 +304,21 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
         for (int s = 0; s < 4; ++s) {
             std::vector<LookPart> look =
                 s == 0 ? Foundation(3) : Tower(1.2f + 0.2f * s, 4.f + 2.f * s, CastleColors::Stone);
-            *towers[t][s] = Ref<GameObject>(AddScenery(
-                world, "WatchTower" + std::to_string(t + 1) + "_" + std::to_string(s + 1), kTowers[t], look));
+            GameObject& stage = AddScenery(
+                world, "WatchTower" + std::to_string(t + 1) + "_" + std::to_string(s + 1), kTowers[t], look);
+            *towers[t][s] = Ref<GameObject>(stage);
+            if (s == 0) continue;
+            // A bowman's platform on top: the stage shoots at the nearest enemy while it is shown.
+            GameObject& firePoint = stage.CreateChild("FirePoint");
+            firePoint.localPosition = {0, 4.f + 2.f * s, 0};
+            auto& shooter = stage.Add<CompanionScript2>();
+            shooter.firePoint = Ref<GameObject>(firePoint);
+            shooter.bulletPrefab = effects.arrow;
+            shooter.damage = kTowerDamage[s];
+            shooter.range = kTowerRange[s];
+            shooter.fireRate = kTowerFireRate;
+            shooter.keepBonus = false;
+            shooter.objectName = stage.name;
         }
     // Wall archers on the wall walk.
     for (int i = 0; i < 8; ++i) {
@@ -306,6 +328,20 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
         BattleCommon::AddSoldierLook(archer, BattleCommon::Kind::Archer, {0.25f, 0.45f, 0.85f, 1},
                                      CastleColors::GoldTrim, 0.9f)
             .pose = Pose::Still;
+        auto& anim = archer.Add<Animator>();
+        archer.Add<AudioSource>();
+        GameObject& firePoint = archer.CreateChild("FirePoint");
+        firePoint.localPosition = {0, 1.5f, 0.6f};
+        auto& shooter = archer.Add<CompanionScript2>();
+        shooter.firePoint = Ref<GameObject>(firePoint);
+        shooter.bulletPrefab = effects.arrow;
+        shooter.damage = kWallArcherDamage;
+        shooter.fireRate = kWallArcherFireRate;
+        shooter.range = kWallArcherRange;
+        shooter.keepBonus = false;
+        shooter.objectName = archer.name;
+        shooter.anim = Ref<Animator>(anim);
+        shooter.shootSound = "bowAudio";
         archer.SetActive(false);
         build.wallArcher.push_back(Ref<GameObject>(archer));
     }
@@ -382,7 +418,7 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
     hero.localRotation = Quat::Euler(0, 90, 0);
     manager.kingLocation = Ref<GameObject>(hero);
     manager.soldierPrefab = parts.roster;
-    manager.king = BattleCommon::Hero(BattleCommon::MakeEffects());
+    manager.king = BattleCommon::CastleHeroTemplate(BattleCommon::MakeEffects());
     manager.attackableParts = Template("AttackablePart", [](GameObject& o) {
         o.tag = Tags::Player;
         o.Add<ObjectHealth>();

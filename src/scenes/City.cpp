@@ -138,12 +138,13 @@ Box PauseBox(PauseSlot slot, bool portrait) {
             portrait ? place.portraitSize : place.size};
 }
 // The save's entry stands in the pause menu's top-right corner, facing the version line; its panel
-// holds three entries in a column and the line that says what came of them.
+// holds four entries in a column (the last, the recording switch, only where the front end has one) and
+// the line that says what came of them.
 constexpr Box kSaveEntryBox{{1, 1}, {-24, -16}, {300, kFingertip}};
 constexpr Box kPortraitSaveEntryBox{{1, 1}, {-24, -16}, {300, kFingertip}};
-constexpr float kSaveRows[] = {200, 40, -120}, kPortraitSaveRows[] = {420, 260, 100};
-constexpr Box kSaveLineBox{{0.5f, 0.5f}, {0, -300}, {1300, 180}};
-constexpr Box kPortraitSaveLineBox{{0.5f, 0.5f}, {0, -200}, {900, 360}};
+constexpr float kSaveRows[] = {210, 60, -90, -240}, kPortraitSaveRows[] = {420, 260, 100, -60};
+constexpr Box kSaveLineBox{{0.5f, 0.5f}, {0, -372}, {1300, 120}};
+constexpr Box kPortraitSaveLineBox{{0.5f, 0.5f}, {0, -330}, {900, 360}};
 // The volume slider takes presses a little beyond its ends, so a finger reaches silence and full volume.
 constexpr float kVolumeGripOverhang = 40;
 
@@ -763,12 +764,20 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
          PauseSlot::Resume},
         {"ReportProblem", "Report a problem", "PauseMenu.ReportProblem",
          Call(settings, &PauseMenu::ReportProblem), PauseSlot::Resume},
+        {"RecordPlay", "Recording: off", "PauseMenu.ToggleRecording",
+         Call(settings, &PauseMenu::ToggleRecording), PauseSlot::Resume},
     };
+    static_assert(std::size(saveEntries) == std::size(kSaveRows));
     for (size_t i = 0; i < std::size(saveEntries); ++i) {
         const Entry& entry = saveEntries[i];
-        InPortrait(AddButton(saveSheet, entry.name, entry.caption,
-                             {{0.5f, 0.5f}, {0, kSaveRows[i]}, kPauseEntry}, entry.label, entry.operation),
-                   {{0.5f, 0.5f}, {0, kPortraitSaveRows[i]}, kPortraitPauseEntry});
+        Button& b = AddButton(saveSheet, entry.name, entry.caption,
+                              {{0.5f, 0.5f}, {0, kSaveRows[i]}, kPauseEntry}, entry.label, entry.operation);
+        InPortrait(b, {{0.5f, 0.5f}, {0, kPortraitSaveRows[i]}, kPortraitPauseEntry});
+        if (std::string_view(entry.name) == "RecordPlay") {
+            menu.recordingSwitch = Ref<GameObject>(b.gameObject());
+            menu.recordingText = Ref<Text>(b.gameObject().Get<Text>());
+            b.gameObject().SetActive(false);  // shown by the panel where the front end has the switch
+        }
     }
     menu.saveLine =
         Ref<Text>(InPortrait(AddText(saveSheet, "SaveLine", "", kSaveLineBox, 36), kPortraitSaveLineBox));

@@ -39,6 +39,7 @@ void Say(Ref<Text>& line, const std::string& what) {
 
 void PauseMenu::OpenSavePanel() {
     if (GameObject* panel = savePanel.get()) panel->SetActive(true);
+    RefreshRecording();
     Say(saveLine, "");
 }
 
@@ -49,3 +50,15 @@ void PauseMenu::CloseSavePanel() {
 void PauseMenu::ExportSave() { Say(saveLine, SaveFiles::Export()); }
 void PauseMenu::ImportSave() { Say(saveLine, SaveFiles::Import()); }
 void PauseMenu::ReportProblem() { Say(saveLine, SaveFiles::Report()); }
+void PauseMenu::ToggleRecording() {
+    Say(saveLine, SaveFiles::ToggleRecording());
+    RefreshRecording();
+}
+
+void PauseMenu::RefreshRecording() {
+    const std::string caption = SaveFiles::RecordingCaption();
+    if (GameObject* control = recordingSwitch.get())
+        if (control->activeSelf() == caption.empty()) control->SetActive(!caption.empty());
+    if (Text* text = recordingText.get())
+        if (!caption.empty() && text->text != caption) text->text = caption;
+}

@@ -33,6 +33,11 @@ public:
     void ExportSave();
     void ImportSave();
     void ReportProblem();
+    // The recording switch, shown where the front end has one (platform/SaveFiles.h).
+    Ref<GameObject> recordingSwitch;
+    Ref<Text> recordingText;
+    void ToggleRecording();
+    void RefreshRecording();
 
     void ToggleMute();
     void SetMasterVolume(float volume);

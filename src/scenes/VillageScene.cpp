@@ -36,6 +36,8 @@ constexpr Vec2 kFieldSize{34, 44};
 constexpr Vec3 kDefenderSpawns[4] = {{-6, 0, 36}, {-2, 0, 38}, {2, 0, 38}, {6, 0, 36}};
 constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 2}, {0, 0, 2.5f}, {2, 0, 2}};
 constexpr Vec3 kRallyPoint{0, 0, 16};
+// The hero stands behind the middle squad, where the road comes out of the wood.
+constexpr Vec3 kHeroSpawn{0, 0, 0.5f};
 constexpr Vec3 kCameraLandscape{0, 30, -8};
 constexpr Vec3 kCameraPortrait{0, 50, -20};
 constexpr float kCameraPitch = 52;
@@ -113,6 +115,10 @@ void Build(Scene& scene) {
         point.localRotation = Quat::Euler(0, 180, 0);
         raid.enemySpawnpoint.push_back(Ref<GameObject>(point));
     }
+    GameObject& heroAt = managerObject.CreateChild("KingLocation");
+    heroAt.localPosition = kHeroSpawn;
+    raid.kingLocation = Ref<GameObject>(heroAt);
+    raid.kingPrefab = BattleCommon::CastleHeroTemplate(BattleCommon::MakeEffects());
     for (int i = 0; i < 3; ++i) {
         GameObject& point = managerObject.CreateChild("FriendlySpawnPoint" + std::to_string(i));
         point.localPosition = kFriendlySpawns[i];

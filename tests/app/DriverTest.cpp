@@ -5,6 +5,7 @@
 
 #include "app/headless/Driver.h"
 #include "platform/Audio.h"
+#include "platform/InputRecord.h"
 #include "platform/SaveStore.h"
 #include "platform/Ui.h"
 
@@ -204,6 +205,43 @@ TEST(DriverTest, SceneLoadsAtOnceAndUntilWaits) {
     auto run = Drive("scene Other\ncurrent\nscene Start\ncurrent\nuntil scene Start 1\n");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "Other\nStart\n");
+}
+
+// A report is taken at a press, which the game handles inside a frame: the recording it hands over holds
+// whole frames only, and plays back to the store of the moment it was taken.
+TEST(DriverTest, ARecordingTakenAtAPressPlaysBackToTheStoreOfThatMoment) {
+    static std::string report;
+    report.clear();
+    auto setup = [](Runtime& runtime) {
+        runtime.Register("Start", [](Scene& s) {
+            auto& canvas = s.Create("Canvas");
+            canvas.Add<UiCanvas>();
+            AddButton(canvas, "Report", "Menu.Report", {0, 0}, [] {
+                SaveStore::SetInt("Food", SaveStore::GetInt("Food") + 1);
+                InputRecord::AfterFrame([] {
+                    if (report.empty()) report = InputRecord::Text();
+                });
+            });
+        });
+    };
+    {
+        std::ostringstream out, err;
+        std::istringstream in("start\nstep 0.5\ndrag 960 540 960 540\nstore get Food\nstep 0.5\n");
+        Driver::Options options;
+        options.recordInput = ::testing::TempDir() + "report.input";
+        Driver recorded(options, out, err, setup);
+        ASSERT_EQ(recorded.Run(in), 0) << err.str();
+        ASSERT_EQ(out.str(), "1\n") << "the press did not reach the game";
+        ASSERT_FALSE(report.empty());
+    }
+
+    InputRecord::Recording recording;
+    std::string error;
+    ASSERT_TRUE(InputRecord::Parse(report, recording, &error)) << error << "\n" << report;
+    std::ostringstream replayOut, replayErr;
+    Driver replay({}, replayOut, replayErr, setup);
+    EXPECT_EQ(replay.Replay(recording), 0) << replayErr.str();
+    EXPECT_NE(replayOut.str().find("\"Food\":1"), std::string::npos) << replayOut.str();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The castle battle in its own scene: the gate and the pool, the purchase bar by points and research,
-// the defences' prices and looks, the tax, the chest's pay, the spike traps, and a fight won, lost and
-// cleared for the next one.
+// the defences' prices and looks, the wall archers and watchtowers at work, the hero's own figures (in
+// the raids too), the tax, the chest's pay, the spike traps, and a fight won, lost and cleared for the
+// next one.
 #include "battle/BuildManager.h"
+#include "battle/CompanionScript2.h"
 #include "battle/GameManager.h"
 #include "battle/Healthscript.h"
+#include "battle/PlayerInfantry.h"
 #include "battle/Spawner.h"
 #include "battle/SpearTrap.h"
+#include "campaign/DungeonInvazion.h"
 #include "scenes/CityFixture.h"
 
 namespace {
@@ -291,6 +295,91 @@ TEST_F(CastleBattleTest, AGateWornDownLosesOnceAndContinueEndsTheWaveStillComing
     app.Step(20);  // the rest of the wave never comes
     EXPECT_TRUE(FindGameObjectsWithTag(Tags::Enemy).empty());
     EXPECT_EQ(SaveStore::GetInt(Keys::TurnsTillDungeonReset), 2);
+}
+
+// The wall archers bought and the watchtowers' raised stages shoot at the wave as it nears the gate;
+// archers not bought, hidden stages and the towers' bare foundations do not.
+TEST_F(CastleBattleTest, TheWallArchersAndRaisedWatchtowersShootTheWave) {
+    const struct {
+        int archers, towers;
+        std::vector<const char*> shooting, idle;  // shooters with a target, and without one
+    } cases[] = {
+        {1, 0, {}, {"WallArcher1"}},
+        {3,
+         2,
+         {"WallArcher1", "WallArcher2", "WatchTower1_2", "WatchTower2_2"},
+         {"WallArcher3", "WatchTower1_3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("archers " + std::to_string(c.archers) + ", towers " + std::to_string(c.towers));
+        SaveStore::SetInt("WallArchersLevel", c.archers);
+        SaveStore::SetInt("WatchtowerLevel", c.towers);
+        Open();
+        EXPECT_EQ(Find("WatchTower1_1").Get<CompanionScript2>(), nullptr) << "a foundation has no bowman";
+        Manager().StartAttack();
+        // Until the first attacker is within 30 m of the wall, then three seconds more.
+        auto nearest = [&] {
+            float x = 1e9f;
+            for (GameObject* e : FindGameObjectsWithTag(Tags::Enemy)) x = std::min(x, e->position().x);
+            return x;
+        };
+        for (int i = 0; i < 600 && nearest() > 92; ++i) app.Step(0.1);
+        ASSERT_LE(nearest(), 92) << "the wave never came";
+        size_t arrows = 0;
+        for (int i = 0; i < 30; ++i) {
+            app.Step(0.1);
+            arrows = std::max(arrows, Count("Arrow"));
+        }
+        EXPECT_EQ(arrows > 0, !c.shooting.empty()) << arrows << " arrows in the air at most";
+        for (const char* name : c.shooting) EXPECT_TRUE(Find(name).Get<CompanionScript2>()->target) << name;
+        for (const char* name : c.idle) {
+            const CompanionScript2* shooter = Find(name).Get<CompanionScript2>();
+            EXPECT_TRUE(!Find(name).activeInHierarchy() || !shooter->target) << name;
+        }
+    }
+}
+
+// The hero of the castle's fights and raids fights with the castle hero's own figures (not the city
+// king's level) and heals by its regeneration every 2 s, never past its full health.
+TEST_F(CastleBattleTest, TheHeroFightsWithTheCastleHerosFiguresInTheCastleAndTheRaids) {
+    SaveStore::SetInt("kingHealh", 52);
+    SaveStore::SetInt("kingDamage", 9);
+    SaveStore::SetInt("HeroRegen", 3);
+    SaveStore::SetInt(Keys::HeroLevel, 7);
+    for (const std::string scene : {Scenes::CastleScene, Scenes::VillageScene}) {
+        SCOPED_TRACE(scene);
+        if (scene == Scenes::CastleScene) {
+            Open();
+            Manager().StartAttack();
+            Manager().spawner->canSpawn = false;  // the hero alone on the field
+        } else {
+            SaveStore::SetInt(Keys::InvasionDifficulty, 1);
+            SaveStore::SetInt(Keys::DefendersCount, 0);  // the hero alone on the field
+            SaveStore::SetInt(Keys::InvasionCommandPoints, 100);
+            Load(Scenes::VillageScene);
+            ASSERT_TRUE(DungeonInvazion::instance->king) << "the raid has its hero";
+        }
+        app.Step(0.1);
+        GameObject* hero = nullptr;
+        for (GameObject* p : FindGameObjectsWithTag(Tags::Player))
+            if (p->name == "King") hero = p;
+        ASSERT_NE(hero, nullptr);
+        Ref<GameObject> alive(*hero);
+        Healthscript& health = *hero->Get<Healthscript>();
+        EXPECT_EQ(health._finalMaxHealth, 52);
+        EXPECT_EQ(health.currentHealth, 52);
+        EXPECT_EQ(hero->Get<PlayerInfantry>()->damage, 9);
+        health.TakeDamage(20, "");
+        ASSERT_EQ(health.currentHealth, 32);
+        app.Step(2.0);  // one heal, 2 s after the hero took the field
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(health.currentHealth, 35);
+        app.Step(2.0);
+        EXPECT_EQ(health.currentHealth, 38);
+        app.Step(12.0);
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(health.currentHealth, 52);
+    }
 }
 
 }  // namespace

@@ -191,6 +191,10 @@ TEST_F(SaveExportTest, ARefusedFileChangesNothingAndSaysWhyInOneLine) {
         {"too large a file", good + std::string(SaveExport::kMaxFileBytes, ' '), "larger than 4 MB"},
         {"bytes that are not UTF-8", body(R"({"key":"Name","type":"string","value":"\xFF\xFE"})"),
          "not a Merlon save"},
+        // Files of the wrong kind that a player may well pick: a report, and the browser's own stored item.
+        {"a report instead of a save", "merlon-input 1\nseed 7\nstart-clock 1 0 0 0\n", "not a Merlon save"},
+        {"the browser's stored item", R"({"app":"merlon","layout":1,"entries":{"Coins":["int",5]}})",
+         "not a Merlon save"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

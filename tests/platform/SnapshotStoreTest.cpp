@@ -2,6 +2,7 @@
 // reload, what one frame's write holds, and what happens to damaged data and storage that refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -35,6 +36,31 @@ struct MapMedium : SnapshotMedium {
     }
     void Remove(const std::string& name) override { items.erase(name); }
     bool Has(const std::string& name) override { return items.count(name) != 0; }
+};
+
+// The page's two copies: the local-storage item and its copy in IndexedDB, each with its number; a
+// write of the save writes both, as the page does.
+struct TwoCopyMedium : MapMedium {
+    std::optional<std::string> copy;
+    bool copyNewer = false;
+    bool ReadCopies(const std::string& name, std::vector<std::string>& texts, std::string& error) override {
+        std::optional<std::string> item;
+        if (!Read(name, item, error)) return false;
+        texts.clear();
+        if (copyNewer && copy) texts.push_back(*copy);
+        if (item) texts.push_back(*item);
+        if (!copyNewer && copy) texts.push_back(*copy);
+        return true;
+    }
+    bool Write(const std::string& name, const std::string& text, std::string& error) override {
+        if (!MapMedium::Write(name, text, error)) return false;
+        if (name == "merlon") copy = text, copyNewer = false;
+        return true;
+    }
+    void Remove(const std::string& name) override {
+        MapMedium::Remove(name);
+        if (name == "merlon") copy.reset();
+    }
 };
 
 class SnapshotStoreTest : public ::testing::Test {
@@ -191,6 +217,69 @@ TEST_F(SnapshotStoreTest, StorageThePageMayNotUseRefusesToOpen) {
         error,
         "cannot open the save store merlon: the page may not use its local storage (SecurityError: denied)");
     EXPECT_FALSE(store.isOpen());
+}
+
+// Whichever copy is newer, a damaged one gives way to the other when that one is whole; the damaged
+// one is kept aside, the player told (the store reports lost values), and both copies are whole again.
+TEST_F(SnapshotStoreTest, ADamagedNewerCopyGivesWayToTheWholeOlderOne) {
+    const std::string coins5 = "{\"app\":\"merlon\",\"layout\":1,\"entries\":{\"Coins\":[\"int\",5]}}";
+    const std::string coins9 = "{\"app\":\"merlon\",\"layout\":1,\"entries\":{\"Coins\":[\"int\",9]}}";
+    const std::string cut = coins9.substr(0, 30),
+                      layout7 = "{\"app\":\"merlon\",\"layout\":7,\"entries\":{}}";
+    const struct {
+        const char* name;
+        std::optional<std::string> item, copy;
+        bool copyNewer;
+        int coins;  // -1: a fresh store
+        std::vector<std::string> keptAside;
+    } cases[] = {
+        {"the item is newer and cut short", cut, coins5, false, 5, {cut}},
+        {"the copy is newer and cut short", coins5, cut, true, 5, {cut}},
+        {"the copy is newer and of a layout unknown here", coins9, layout7, true, 9, {layout7}},
+        {"the copy is newer and the item gone", std::nullopt, coins9, true, 9, {}},
+        {"the newer is whole, the older damaged", coins9, cut, false, 9, {}},
+        {"both damaged", cut, layout7, true, -1, {layout7, cut}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoCopyMedium two;
+        if (c.item) two.items["merlon"] = *c.item;
+        two.copy = c.copy;
+        two.copyNewer = c.copyNewer;
+        SnapshotStore store;
+        std::string error;
+        ASSERT_TRUE(store.Open(two, "merlon", error)) << error;
+        const std::string log = Joined(Logs::Take());
+        if (c.coins < 0) {
+            EXPECT_TRUE(store.values().empty());
+            EXPECT_FALSE(two.copy.has_value()) << "a copy kept aside is not taken again at the next start";
+            EXPECT_EQ(two.items.count("merlon"), 0u);
+        } else {
+            ASSERT_NE(store.Find("Coins"), nullptr);
+            EXPECT_EQ(std::get<int32_t>(*store.Find("Coins")), c.coins);
+        }
+        EXPECT_EQ(store.lost(), !c.keptAside.empty());
+        std::vector<std::string> aside;
+        for (const auto& [key, text] : two.items)
+            if (key.rfind("merlon.corrupt-", 0) == 0) aside.push_back(text);
+        std::vector<std::string> expected = c.keptAside;
+        std::sort(aside.begin(), aside.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(aside, expected);
+        if (c.coins >= 0 && !c.keptAside.empty()) {
+            EXPECT_NE(log.find("and went on from the older copy, which is whole"), std::string::npos) << log;
+            // Written back over the damaged one: both copies read, with the save the game went on from.
+            ASSERT_TRUE(two.copy.has_value());
+            EXPECT_EQ(two.items["merlon"], *two.copy);
+            SnapshotStore again;
+            ASSERT_TRUE(again.Open(two, "merlon", error));
+            EXPECT_FALSE(again.lost());
+            EXPECT_EQ(std::get<int32_t>(*again.Find("Coins")), c.coins);
+        }
+        if (c.keptAside.empty()) {
+            EXPECT_EQ(log.find("kept it as"), std::string::npos) << log;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The save's two copies in the browser: the local-storage item and its copy in IndexedDB. A save
-// cleared from local storage comes back from IndexedDB, and the older of the two copies never wins.
+// cleared from local storage comes back from IndexedDB, the older of the two copies never wins over a
+// whole newer one, and a damaged newer one gives way to the whole older one.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -107,5 +108,46 @@ test('the older copy never wins, whichever of the two it is', async () => {
   await start();
   await makeTheGameWrite();
   assert.deepEqual((await storedEntries(page)).Coins, ['int', 8]);
+  assert.deepEqual(errors, []);
+});
+
+test('a damaged newer copy gives way to the whole older one, is kept aside, and the player is told', async () => {
+  const damaged = item(1).slice(0, 40);
+  const cases = [
+    {name: 'the item newer and damaged', item: damaged, seq: 100, copy: {seq: 50, text: item(8)}, coins: 8},
+    {name: 'the copy newer and damaged', item: item(6), seq: 3, copy: {seq: 500, text: damaged}, coins: 6},
+  ];
+  for (const c of cases) {
+    await page.goto(server.url + 'sw.js');
+    await page.evaluate(({text, seq}) => {
+      localStorage.clear();
+      localStorage.setItem('merlon', text);
+      localStorage.setItem('merlon.seq', String(seq));
+    }, {text: c.item, seq: c.seq});
+    await writeCopy(c.copy);
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.merlonReady === true, null, {timeout: 30000});
+    await page.waitForFunction(() => JSON.parse(UTF8ToString(Module._merlon_probe(0))).texts.some(
+                                   (t) => t.includes('saved progress was damaged')), null, {timeout: 20000});
+    await waitForScene(page, 'City');
+    assert.deepEqual((await storedEntries(page)).Coins, ['int', c.coins], c.name);
+    const aside = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('merlon.corrupt-'))
+                                                .map((k) => localStorage.getItem(k)));
+    assert.deepEqual(aside, [damaged], `${c.name}: kept aside as it was`);
+    // Both copies whole again, with the save the game went on from, under a number past both.
+    await waitForAsync(page, (coins) => new Promise((resolve) => {
+      const open = indexedDB.open('merlon', 1);
+      open.onsuccess = () => {
+        const get = open.result.transaction('save', 'readonly').objectStore('save').get('merlon');
+        get.onsuccess = () => {
+          let whole = false;
+          try { whole = JSON.parse(get.result.text).entries.Coins[1] === coins; } catch (e) {}
+          resolve(whole);
+          open.result.close();
+        };
+      };
+    }), c.coins);
+    assert.ok((await readCopy()).seq > Math.max(c.seq, c.copy.seq), c.name);
+  }
   assert.deepEqual(errors, []);
 });

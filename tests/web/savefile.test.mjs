@@ -1,10 +1,20 @@
 // The save as a file in the browser: the save panel says whether the browser keeps the save, export
 // downloads it, and import takes a file from the picker, puts it in place of the save, downloads the
-// replaced one and starts the page again; a refused file changes nothing.
+// replaced one and starts the page again; a refused file changes nothing. Recording is the panel's
+// switch, and a report downloads the starting save and the game so far as one file, which the headless
+// driver plays back to the same store.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { centre, launch, phone, probe, serve, storedEntries, waitForButton, waitForScene } from './harness.mjs';
+import { centre, launch, phone, probe, root, serve, storedEntries, waitForButton, waitForScene } from './harness.mjs';
+
+// The headless driver that plays a report back: MERLON_DRIVE, or one built in this tree.
+const drive = process.env.MERLON_DRIVE ||
+              ['asan', 'release', 'debug'].map((b) => path.join(root, 'build', b, 'merlon-drive')).find((p) => existsSync(p));
 
 let server, browser, context, page;
 const errors = [];
@@ -55,6 +65,24 @@ async function watchDownloadsAndPicker() {
       if (this.type === 'file') window.pickerOpened += 1;
     };
   });
+}
+
+async function waitForText(piece) {
+  await page.waitForFunction((p) => JSON.parse(UTF8ToString(Module._merlon_probe(0))).texts.some((t) => t.includes(p)),
+                             piece, {timeout: 10000});
+}
+
+// Waits for the page to start again after `mark` was set on the old one (a call made while it reloads
+// fails: try again).
+async function waitForRestart(mark) {
+  const end = Date.now() + 30000;
+  for (;;) {
+    const started = await page.evaluate((m) => window[m] === undefined && window.merlonReady === true, mark)
+                        .catch(() => false);
+    if (started) break;
+    assert.ok(Date.now() < end, 'the page did not start again');
+    await new Promise((r) => setTimeout(r, 200));
+  }
 }
 
 async function download(count) {
@@ -125,5 +153,59 @@ test('a damaged file is refused and changes nothing; a good one replaces the sav
   }
   await waitForScene(page, 'City');
   assert.deepEqual((await storedEntries(page)).Coins, ['int', 77]);
+  assert.deepEqual(errors, []);
+});
+
+test('recording is the save panel\'s switch, and a report downloads a recording that plays back', async () => {
+  await watchDownloadsAndPicker();
+  await openSavePanel();
+  await waitForText('Recording: off');
+  await press('ReportProblem');
+  await waitForText('Nothing recorded to report');
+
+  await page.evaluate(() => { window.beforeTheSwitch = true; });
+  await press('RecordPlay');
+  await waitForText('Recording from the title');
+  await waitForRestart('beforeTheSwitch');
+  assert.equal(await page.evaluate(() => localStorage.getItem('merlon.record')), '1');
+  await waitForScene(page, 'City');
+
+  // A little play, then the report.
+  await watchDownloadsAndPicker();
+  await press('PauseButton');
+  await press('Mute');
+  await press('SaveEntry');
+  await waitForText('Recording: on');
+  await press('ReportProblem');
+  const report = await download(1);
+  assert.match(report.name, /^merlon-report-\d{8}-\d{6}\.txt$/);
+  assert.match(report.text, /^merlon-input 1\n/);
+  assert.match(report.text, /\nstart-save \[.*"Coins","int",77\]/, 'it starts from the save the game started with');
+  assert.match(report.text, /\nend \d+ [0-9a-f]{16}\n$/);
+  await waitForText('Report downloaded as ' + report.name);
+
+  // Played back headless, the game follows the recording to its end (its store hashes all agree) and
+  // ends muted, as the page was.
+  if (drive) {
+    const dir = mkdtempSync(path.join(tmpdir(), 'merlon-report-'));
+    try {
+      const file = path.join(dir, report.name);
+      writeFileSync(file, report.text);
+      const run = spawnSync(drive, ['--replay', file], {encoding: 'utf8', timeout: 120000});
+      assert.equal(run.status, 0, run.stderr);
+      assert.match(run.stdout, /^replayed [1-9]\d* frames\n/);
+      assert.match(run.stdout, /"Coins":77/);
+    } finally {
+      rmSync(dir, {recursive: true, force: true});
+    }
+  } else {
+    console.log('# no merlon-drive built: the report was not played back');
+  }
+
+  // Switched off at once, with nothing to start again.
+  await press('RecordPlay');
+  await waitForText('Recording stopped');
+  await waitForText('Recording: off');
+  assert.equal(await page.evaluate(() => localStorage.getItem('merlon.record')), null);
   assert.deepEqual(errors, []);
 });

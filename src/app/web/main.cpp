@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,9 +17,11 @@
 
 #include "app/web/WebAudio.h"
 #include "core/Vocabulary.h"
+#include "platform/Ads.h"
 #include "platform/Clock.h"
 #include "platform/Consent.h"
 #include "platform/Input.h"
+#include "platform/InputRecord.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -47,6 +50,12 @@ constexpr double kMaxFrameSeconds = 0.1;
 // A phone's screen has at most this many device pixels a side worth drawing: past it (a desktop
 // browser zoomed out on a huge monitor) the canvas is drawn smaller and stretched.
 constexpr int kMaxCanvasSide = 4096;
+// The page's own item (beside the save, never in it) that holds the recording switch: "1" records every
+// game from its title until the player turns it off.
+constexpr const char* kRecordItem = "merlon.record";
+// A recorded game's clock follows the real one frame by frame, and jumps to it when the two part by
+// more than this many seconds (a tab hidden for a while, a clock set by hand).
+constexpr int64_t kClockDrift = 1;
 // Below this many device pixels per CSS pixel the canvas is multisampled.
 constexpr double kSmoothBelowPixelRatio = 2;
 
@@ -63,6 +72,9 @@ struct App {
     bool quit = false;
     bool firstFrameDrawn = false;
     bool cityFrameDrawn = false;
+    // The game keeps a clock of its own that follows the real one (so a recording can give each frame's
+    // step and each jump back): from the start of a recorded game on, for the page's life.
+    bool ownClock = false;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
@@ -98,6 +110,20 @@ void RefreshSize() {
     Screen::SetSize(pw, ph);
 }
 
+// The system's local time, whatever clock the game runs on.
+DateTime SystemNow() {
+    const auto utc = static_cast<int64_t>(std::time(nullptr));
+    std::tm tm{};
+    const std::time_t t = static_cast<std::time_t>(utc);
+    localtime_r(&t, &tm);
+    return DateTime{utc, static_cast<int32_t>(tm.tm_gmtoff)};
+}
+
+void CatchUpClock() {
+    const DateTime real = SystemNow();
+    if (std::abs(real - Clock::Now()) > kClockDrift) Clock::UseTestClock(real);
+}
+
 void SetFocus(bool focused) {
     App& a = *gApp;
     // Only changes reach the game: a "gained" with no "lost" before it would count an absence that never
@@ -105,6 +131,9 @@ void SetFocus(bool focused) {
     if (focused == a.focused || a.quit) return;
     a.focused = focused;
     a.audio.SetPaused(!focused);
+    // A hidden page has no frames: its clock catches up before the game hears it is back, so the
+    // absence is counted as it is without the recording.
+    if (focused && a.ownClock) CatchUpClock();
     a.runtime.SendFocus(focused);
     SaveStore::Flush();
     if (focused) a.last = std::chrono::steady_clock::now();  // the hidden time is no frame of play
@@ -246,6 +275,13 @@ void Frame() {
     double dt = std::chrono::duration<double>(now - a.last).count();
     a.last = now;
     RefreshSize();
+    if (a.ownClock) {
+        // Whole microseconds keep the recording short; the clock takes the whole time that passed, the
+        // frame at most its longest step.
+        dt = std::round(dt * 1e6) / 1e6;
+        Clock::Advance(dt);
+        CatchUpClock();
+    }
     a.runtime.Frame(std::clamp(dt, 0.0, kMaxFrameSeconds));
     // Whatever this frame's hooks wrote is in the page's storage before the next frame starts.
     SaveStore::Flush();
@@ -294,8 +330,8 @@ void ShowFailure(const std::string& message) {
 // chosen file comes back through merlon_import. The save it replaces is downloaded as an export of its
 // own, and the page starts again from its title on the new save.
 // clang-format off
-EM_JS(void, DownloadText, (const char* name, const char* text), {
-    var blob = new Blob([UTF8ToString(text)], {type: "application/json"});
+EM_JS(void, DownloadText, (const char* name, const char* text, const char* type), {
+    var blob = new Blob([UTF8ToString(text)], {type: UTF8ToString(type)});
     var link = document.createElement("a");
     link.href = URL.createObjectURL(blob);
     link.download = UTF8ToString(name);
@@ -323,6 +359,18 @@ EM_JS(void, PickSaveFile, (), {
 });
 // clang-format on
 
+// clang-format off
+EM_JS(int, RecordingWanted, (const char* item), {
+    try { return window.localStorage.getItem(UTF8ToString(item)) === "1" ? 1 : 0; } catch (e) { return 0; }
+});
+EM_JS(void, WantRecording, (const char* item, int on), {
+    try {
+        if (on) window.localStorage.setItem(UTF8ToString(item), "1");
+        else window.localStorage.removeItem(UTF8ToString(item));
+    } catch (e) {}
+});
+// clang-format on
+
 std::string gImportLine;  // what came of the last import, said when the save panel is next used
 
 void InstallSaveFiles() {
@@ -331,7 +379,8 @@ void InstallSaveFiles() {
             [] {
                 const DateTime now = Clock::Now();
                 const std::string name = SaveExport::FileName(now);
-                DownloadText(name.c_str(), SaveExport::Text(SaveStore::Dump(), now).c_str());
+                DownloadText(name.c_str(), SaveExport::Text(SaveStore::Dump(), now).c_str(),
+                             "application/json");
                 return "Exported as " + name + " (in your downloads)";
             },
         .importSave =
@@ -339,7 +388,18 @@ void InstallSaveFiles() {
                 PickSaveFile();
                 return gImportLine.empty() ? std::string("Choose the save file to import") : gImportLine;
             },
-        .reportProblem = [] { return std::string("Reports are made by the desktop game"); },
+        .reportProblem =
+            [] {
+                if (!InputRecord::recording())
+                    return std::string(
+                        "Nothing recorded to report: switch recording on, then show the problem again");
+                // One file, as the desktop writes it: the starting save and the game so far.
+                // Taken once the frame of the press has ended, so it holds whole frames only.
+                const std::string name = SaveFiles::ReportFileName(Clock::Now());
+                InputRecord::AfterFrame(
+                    [name] { DownloadText(name.c_str(), InputRecord::Text().c_str(), "text/plain"); });
+                return "Report downloaded as " + name + ": send it to us with a line on what went wrong";
+            },
         .keepingLine =
             [] {
                 // clang-format off
@@ -353,6 +413,23 @@ void InstallSaveFiles() {
                 // Firefox asks the player first; until they answer, the save is kept as any site's is.
                 return std::string(
                     "This browser has not said yet whether it keeps the save: export it to keep a copy");
+            },
+        .recordingCaption =
+            [] { return std::string(InputRecord::recording() ? "Recording: on" : "Recording: off"); },
+        .toggleRecording =
+            [] {
+                if (InputRecord::recording()) {
+                    InputRecord::Stop();
+                    WantRecording(kRecordItem, 0);
+                    return std::string("Recording stopped: nothing of this game is kept for a report");
+                }
+                // A recording starts with a game: the page starts again from its title, recording.
+                WantRecording(kRecordItem, 1);
+                SaveStore::Flush();
+                // clang-format off
+                EM_ASM({ setTimeout(function() { location.reload(); }, 500); });
+                // clang-format on
+                return std::string("Recording from the title: the game starts again");
             },
     });
 }
@@ -446,6 +523,15 @@ bool Start() {
     // clang-format on
     RegisterAllScenes(a.runtime);
     ApplySavedSoundSettings();
+    if (RecordingWanted(kRecordItem)) {
+        // Recorded from here, as the desktop records every game: the seed, the clock, the screen and
+        // the save as they are now, then every frame.
+        a.ownClock = true;
+        Clock::UseTestClock(SystemNow());
+        const uint64_t seed = Clock::NowTicks();
+        Random::Seed(seed);
+        InputRecord::Begin(seed, Ads::Simulator::fill());
+    }
     a.runtime.LoadScene(Scenes::Start);
     SaveStore::Flush();
     return true;
@@ -479,7 +565,7 @@ EMSCRIPTEN_KEEPALIVE void merlon_import(const char* text) {
     }
     const DateTime now = Clock::Now();
     const std::string kept = SaveExport::FileName(now);
-    DownloadText(kept.c_str(), SaveExport::Text(SaveStore::Dump(), now).c_str());
+    DownloadText(kept.c_str(), SaveExport::Text(SaveStore::Dump(), now).c_str(), "application/json");
     SaveStore::ReplaceAll(entries);
     SaveStore::Flush();
     // clang-format off
