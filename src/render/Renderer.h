@@ -101,6 +101,21 @@ private:
     PoseMemory poses_;
     SunView sun_;
     std::array<std::vector<Instance>, kMeshKinds> groundCasters_;
+    // The opaque lists' draw order: what stands (nearest first), then the layers on the ground.
+    struct DrawKey {
+        bool flat;
+        float order, depth;
+        size_t index;
+        friend bool operator<(const DrawKey& a, const DrawKey& b) {
+            if (a.flat != b.flat) return b.flat;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return a.index < b.index;
+        }
+    };
+    std::vector<DrawKey> keys_;
+    std::vector<Instance> sorted_;
+    std::array<size_t, kMeshKinds> standing_{};  // how many of each opaque list stand
     bool groundShadowsOn_ = true;  // the light setting's, off on a crowded field
     WorldFrame world_;
     std::unique_ptr<UiBatch> ui_;
