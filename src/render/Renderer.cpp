@@ -588,6 +588,37 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
         }
 }
 
+size_t OrderOpaque(std::vector<Instance>& list, MeshKind kind, Vec3 eye, Vec3 forward) {
+    struct Key {
+        bool flat;
+        float order, depth;
+        size_t index;
+        bool operator<(const Key& b) const {
+            if (flat != b.flat) return b.flat;
+            if (order != b.order) return order < b.order;
+            if (depth != b.depth) return depth < b.depth;
+            return index < b.index;
+        }
+    };
+    thread_local std::vector<Key> keys;
+    thread_local std::vector<Instance> sorted;
+    keys.clear();
+    size_t standing = 0;
+    for (size_t n = 0; n < list.size(); ++n) {
+        const Instance& i = list[n];
+        const float top = TopOf(i, kind);
+        const float depth = Vec3::Dot(Vec3{i.row[3], i.row[7], i.row[11]} - eye, forward);
+        const bool flat = top < kLiesFlatBelow;
+        standing += flat ? 0 : 1;
+        keys.push_back({flat, flat ? -top : depth, depth, n});
+    }
+    std::sort(keys.begin(), keys.end());
+    sorted.clear();
+    for (const Key& key : keys) sorted.push_back(list[key.index]);
+    list.swap(sorted);
+    return standing;
+}
+
 bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, bool onlyIfChanged) {
     const Environment& env = environment;
     stats_ = {};
@@ -628,32 +659,13 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
         if (groundShadowsOn_ && stats_.instances > kGroundShadowsUpTo + kGroundShadowsMargin)
             groundShadowsOn_ = false;
         if (!groundShadowsOn_ && stats_.instances < kGroundShadowsUpTo) groundShadowsOn_ = true;
-        // Opaque shapes nearest first, so hidden layers (the ground under the plots, under the
-        // buildings) fail the depth test before they cost a colour write; see-through ones farthest
-        // first, so they blend over what is behind them.
+        // Opaque shapes in the order that leaves the fewest pixels to shade (OrderOpaque); see-through
+        // ones farthest first, so they blend over what is behind them.
         auto depth = [&](const Instance& i) {
             return Vec3::Dot(Vec3{i.row[3], i.row[7], i.row[11]} - eye, forward);
         };
-        // Layers on the ground (the ground itself, the sand on it, the plots on the sand) go after
-        // everything that stands, the top layer first: most of their pixels lie under buildings, units
-        // and the layer above, and a software renderer only shades what passes the depth test.
-        for (int k = 0; k < kMeshKinds; ++k) {
-            auto& list = world_.opaque[k];
-            const auto kind = static_cast<MeshKind>(k);
-            keys_.clear();
-            for (size_t n = 0; n < list.size(); ++n) {
-                const float top = TopOf(list[n], kind);
-                const bool flat = top < kLiesFlatBelow;
-                keys_.push_back({flat, flat ? -top : depth(list[n]), depth(list[n]), n});
-            }
-            std::sort(keys_.begin(), keys_.end());
-            sorted_.clear();
-            for (const auto& key : keys_) sorted_.push_back(list[key.index]);
-            list.swap(sorted_);
-            standing_[k] = static_cast<size_t>(
-                std::find_if(keys_.begin(), keys_.end(), [](const DrawKey& key) { return key.flat; }) -
-                keys_.begin());
-        }
+        for (int k = 0; k < kMeshKinds; ++k)
+            standing_[k] = OrderOpaque(world_.opaque[k], static_cast<MeshKind>(k), eye, forward);
         for (auto& list : world_.transparent)
             std::sort(list.begin(), list.end(),
                       [&](const Instance& a, const Instance& b) { return depth(a) > depth(b); });
