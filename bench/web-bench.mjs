@@ -5,7 +5,7 @@
 import { statSync } from 'node:fs';
 import path from 'node:path';
 
-import { builtName, launch, phone, serve, site, waitForAsync } from '../tests/web/harness.mjs';
+import { builtName, launch, phone, serve, site, waitForAsync, waitForScene } from '../tests/web/harness.mjs';
 
 const files = ['merlon.wasm', 'merlon.js', 'merlon.data'];
 let br = 0, gz = 0;
@@ -28,6 +28,7 @@ const browser = await launch();
   const page = await context.newPage();
   const sum = (rs) => `${rs.length} requests, ${rs.reduce((n, r) => n + r.bytes, 0)} bytes`;
   await page.goto(server.url);
+  await waitForScene(page, 'City', 60000);  // a new save's title waits for the player's Play
   await page.waitForFunction(() => window.merlonCityAt !== undefined, null, {timeout: 60000});
   await page.evaluate(() => navigator.serviceWorker.ready);
   await waitForAsync(page, async () => {
@@ -38,6 +39,7 @@ const browser = await launch();
   console.log(`first visit: ${sum(server.requests)}`);
   const from = server.requests.length;
   await page.goto(server.url);
+  await waitForScene(page, 'City', 60000);
   await page.waitForFunction(() => window.merlonCityAt !== undefined, null, {timeout: 60000});
   await page.waitForTimeout(500);
   const again = server.requests.slice(from);

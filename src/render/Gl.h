@@ -47,6 +47,7 @@
     X(Enable)                         \
     X(EnableVertexAttribArray)        \
     X(Finish)                         \
+    X(Flush)                          \
     X(FrontFace)                      \
     X(FramebufferRenderbuffer)        \
     X(FramebufferTexture2D)           \

@@ -76,6 +76,16 @@ bool CastsOnTheGround(const Instance& i) {
     return top > 0.3f && longest > 0.8f;
 }
 
+// The height of an instance's top, from the rows of its placement: the unit cube's, or for the flat
+// plane mesh, which has no height of its own, its two flat sides'.
+float TopOf(const Instance& i, MeshKind kind) {
+    const float* r = i.row;
+    return kind == MeshKind::Plane ? r[7] + 0.5f * (std::abs(r[4]) + std::abs(r[6]))
+                                   : r[7] + 0.5f * (std::abs(r[4]) + std::abs(r[5]) + std::abs(r[6]));
+}
+// Shapes whose top stays below this lie on the ground: plots, paving, a courtyard's sand, the ground.
+constexpr float kLiesFlatBelow = 0.3f;
+
 // Round shapes whose parts cover fewer pixels than this across take the coarse meshes.
 constexpr float kCoarseBelowPixels = 14;
 
@@ -430,6 +440,21 @@ bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string&
 }
 
 namespace {
+// Points a mesh's per-instance attributes at `first` in its (bound) vertex array's instance buffer, so
+// a draw starts there: GL 3.3 and WebGL2 have no base instance.
+void PointInstances(GLuint buffer, size_t first) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, buffer);
+    const GLsizei stride = sizeof(Instance);
+    const size_t at = first * sizeof(Instance);
+    for (unsigned r = 0; r < 3; ++r) {
+        gl::VertexAttribPointer(attrib::ModelRow0 + r, 4, GL_FLOAT, GL_FALSE, stride,
+                                Offset(at + offsetof(Instance, row) + r * 4 * sizeof(float)));
+        gl::VertexAttribPointer(attrib::NormalRow0 + r, 3, GL_FLOAT, GL_FALSE, stride,
+                                Offset(at + offsetof(Instance, normal) + r * 3 * sizeof(float)));
+    }
+    gl::VertexAttribPointer(attrib::Color, 4, GL_FLOAT, GL_FALSE, stride, Offset(at + offsetof(Instance, color)));
+}
+
 template <typename T>
 void AppendBytes(std::vector<unsigned char>& out, const T* data, size_t count) {
     const size_t at = out.size(), n = count * sizeof(T);
@@ -493,7 +518,29 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
         }
     };
     gl::Disable(GL_BLEND);
-    drawAll(world_.opaque, false);
+    // What stands first, then the layers on the ground (see Draw). Each batch is handed to the driver
+    // as soon as it is issued: a software renderer then fills its pixels on its own thread while this
+    // one transforms the next batch's vertices.
+    for (int k = 0; k < kMeshKinds; ++k) {
+        const size_t n = std::min(standing_[k], world_.opaque[k].size());
+        if (n == 0) continue;
+        gl::BindVertexArray(gpu_->meshes[k].vao);
+        gl::DrawElementsInstanced(GL_TRIANGLES, gpu_->meshes[k].indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(n));
+        gl::Flush();
+    }
+    for (int k = 0; k < kMeshKinds; ++k) {
+        const size_t first = std::min(standing_[k], world_.opaque[k].size());
+        const size_t n = world_.opaque[k].size() - first;
+        if (n == 0) continue;
+        auto& m = gpu_->meshes[k];
+        gl::BindVertexArray(m.vao);
+        if (first > 0) PointInstances(m.instances, first);
+        gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(n));
+        if (first > 0) PointInstances(m.instances, 0);
+    }
+    gl::Flush();
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (quality_.shadows == Quality::Shadows::Ground && groundShadowsOn_) {
@@ -501,7 +548,8 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
         // see-through colour. All of it lies in that plane, so where two shadows overlap the second
         // fails the depth test the first wrote: a pixel darkens once, however many shapes shade it.
         // Anything standing on the ground hides the shadow behind it; walls and roofs take none.
-        gl::Disable(GL_CULL_FACE);
+        // Of a closed shape, the faces toward the sun flattened cover its whole shadow, and they stay
+        // front faces seen from above; the faces away from it would only fill the same pixels again.
         gl::DepthFunc(GL_LESS);
         gl::UseProgram(gpu_->groundShadow);
         gl::UniformMatrix4fv(gpu_->uGroundViewProjection, 1, GL_FALSE, vp.data());
@@ -526,7 +574,6 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
                                       static_cast<GLsizei>(casters.size()));
         }
         gl::DepthFunc(GL_LEQUAL);
-        gl::Enable(GL_CULL_FACE);
         gl::UseProgram(gpu_->world);
     }
     gl::DepthMask(GL_FALSE);
@@ -539,6 +586,37 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
             gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(world_.opaque[k].size() * sizeof(Instance)),
                            world_.opaque[k].data(), GL_STREAM_DRAW);
         }
+}
+
+size_t OrderOpaque(std::vector<Instance>& list, MeshKind kind, Vec3 eye, Vec3 forward) {
+    struct Key {
+        bool flat;
+        float order, depth;
+        size_t index;
+        bool operator<(const Key& b) const {
+            if (flat != b.flat) return b.flat;
+            if (order != b.order) return order < b.order;
+            if (depth != b.depth) return depth < b.depth;
+            return index < b.index;
+        }
+    };
+    thread_local std::vector<Key> keys;
+    thread_local std::vector<Instance> sorted;
+    keys.clear();
+    size_t standing = 0;
+    for (size_t n = 0; n < list.size(); ++n) {
+        const Instance& i = list[n];
+        const float top = TopOf(i, kind);
+        const float depth = Vec3::Dot(Vec3{i.row[3], i.row[7], i.row[11]} - eye, forward);
+        const bool flat = top < kLiesFlatBelow;
+        standing += flat ? 0 : 1;
+        keys.push_back({flat, flat ? -top : depth, depth, n});
+    }
+    std::sort(keys.begin(), keys.end());
+    sorted.clear();
+    for (const Key& key : keys) sorted.push_back(list[key.index]);
+    list.swap(sorted);
+    return standing;
 }
 
 bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, bool onlyIfChanged) {
@@ -581,15 +659,13 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
         if (groundShadowsOn_ && stats_.instances > kGroundShadowsUpTo + kGroundShadowsMargin)
             groundShadowsOn_ = false;
         if (!groundShadowsOn_ && stats_.instances < kGroundShadowsUpTo) groundShadowsOn_ = true;
-        // Opaque shapes nearest first, so hidden layers (the ground under the plots, under the
-        // buildings) fail the depth test before they cost a colour write; see-through ones farthest
-        // first, so they blend over what is behind them.
+        // Opaque shapes in the order that leaves the fewest pixels to shade (OrderOpaque); see-through
+        // ones farthest first, so they blend over what is behind them.
         auto depth = [&](const Instance& i) {
             return Vec3::Dot(Vec3{i.row[3], i.row[7], i.row[11]} - eye, forward);
         };
-        for (auto& list : world_.opaque)
-            std::sort(list.begin(), list.end(),
-                      [&](const Instance& a, const Instance& b) { return depth(a) < depth(b); });
+        for (int k = 0; k < kMeshKinds; ++k)
+            standing_[k] = OrderOpaque(world_.opaque[k], static_cast<MeshKind>(k), eye, forward);
         for (auto& list : world_.transparent)
             std::sort(list.begin(), list.end(),
                       [&](const Instance& a, const Instance& b) { return depth(a) > depth(b); });

@@ -101,6 +101,7 @@ private:
     PoseMemory poses_;
     SunView sun_;
     std::array<std::vector<Instance>, kMeshKinds> groundCasters_;
+    std::array<size_t, kMeshKinds> standing_{};  // how many of each opaque list stand (OrderOpaque)
     bool groundShadowsOn_ = true;  // the light setting's, off on a crowded field
     WorldFrame world_;
     std::unique_ptr<UiBatch> ui_;
@@ -108,6 +109,13 @@ private:
     FrameStats stats_;
     std::vector<unsigned char> frame_, lastFrame_;  // what a frame's GL work reads, this and the last
 };
+
+// Puts one opaque list of a mesh in drawing order and returns how many of its shapes stand: first what
+// stands (top 0.3 m or more above the ground), nearest the eye along `forward` first; then the layers
+// lying on the ground (the ground itself, the sand on it, the plots on the sand), the top layer first,
+// nearest first among equals. A software renderer shades only what passes the depth test, and most of
+// those layers' pixels lie under what stands and under the layer above.
+size_t OrderOpaque(std::vector<Instance>& list, MeshKind kind, Vec3 eye, Vec3 forward);
 
 // A framebuffer of its own, for off-screen frames and screenshots; multisampled when samples > 1.
 class RenderTarget {

@@ -16,7 +16,8 @@ std::string ShaderPrefix(GlBackend backend) {
 // tessellated finely enough for the fog to follow the distance, and on a software renderer the fragment
 // stage is where the time goes. The vertex stage splits the colour into what the sky and the fog give
 // (vBase) and what the sun adds (vSun), so the fragment stage only has to ask the shadow map how much of
-// the sun reaches it. SHADOW_TAPS (put in front by the renderer) is 0 (no shadows), 1 (one filtered
+// the sun reaches it; without a shadow map it hands on the whole colour, one value to interpolate
+// instead of three. SHADOW_TAPS (put in front by the renderer) is 0 (no shadows), 1 (one filtered
 // lookup: a 2×2 soft edge) or 4 (four filtered lookups: a wider, softer edge).
 const char* const kWorldVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -40,11 +41,13 @@ uniform vec2 uFogRange;  // start, end
 uniform mat4 uShadowMatrix;  // world to the shadow map's texture coordinates and depth
 uniform float uShadowOffset;  // metres a receiver is pushed along its normal before the lookup
 
+#if SHADOW_TAPS > 0
 out vec3 vBase;
 out vec3 vSun;
 out float vAlpha;
-#if SHADOW_TAPS > 0
 out vec3 vShadow;
+#else
+out vec4 vColor;  // without shadows the whole colour is known here: one varying instead of three
 #endif
 
 void main() {
@@ -58,31 +61,37 @@ void main() {
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) * open;
     float fog = clamp((distance(world, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fog *= fog;
-    vBase = mix(iColor.rgb * ambient, uFogColor, fog);
-    vSun = iColor.rgb * uSunColor * (sun * (1.0 - fog));
-    vAlpha = iColor.a;
+    vec3 base = mix(iColor.rgb * ambient, uFogColor, fog);
+    vec3 lit = iColor.rgb * uSunColor * (sun * (1.0 - fog));
 #if SHADOW_TAPS > 0
+    vBase = base;
+    vSun = lit;
+    vAlpha = iColor.a;
     vShadow = (uShadowMatrix * vec4(world + n * uShadowOffset, 1.0)).xyz;
+#else
+    vColor = vec4(base + lit, iColor.a);
 #endif
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char* const kWorldFragmentShader = R"(
+#if SHADOW_TAPS > 0
 in vec3 vBase;
 in vec3 vSun;
 in float vAlpha;
-#if SHADOW_TAPS > 0
 in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;  // one texel of the map, in texture coordinates
+#else
+in vec4 vColor;
 #endif
 
 out vec4 fragColor;
 
 void main() {
-    float lit = 1.0;
 #if SHADOW_TAPS > 0
+    float lit;
     // Past the map's far side (nothing there casts) is lit.
     vec3 at = vec3(vShadow.xy, min(vShadow.z, 1.0));
 #if SHADOW_TAPS == 1
@@ -92,8 +101,10 @@ void main() {
     lit = 0.25 * (texture(uShadowMap, at + vec3(-d.x, -d.y, 0.0)) + texture(uShadowMap, at + vec3(d.x, -d.y, 0.0)) +
                   texture(uShadowMap, at + vec3(-d.x, d.y, 0.0)) + texture(uShadowMap, at + vec3(d.x, d.y, 0.0)));
 #endif
-#endif
     fragColor = vec4(vBase + vSun * lit, vAlpha);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
