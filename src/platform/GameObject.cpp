@@ -17,10 +17,19 @@ void TagEpoch::Note() { ++tagEpoch; }
 
 namespace {
 uint64_t orderEpoch = 1;
-}
+uint64_t reshapeEpoch = 1;
+uint64_t objectSerial = 1;
+}  // namespace
 
 uint64_t OrderEpoch::Current() { return orderEpoch; }
-void OrderEpoch::Note() { ++orderEpoch; }
+void OrderEpoch::Note() {
+    ++orderEpoch;
+    ++reshapeEpoch;
+}
+uint64_t OrderEpoch::Reshaped() { return reshapeEpoch; }
+void OrderEpoch::NoteRemoval() { ++orderEpoch; }
+
+uint64_t Runtime::NextObjectSerial() { return objectSerial; }
 
 // ---- Component --------------------------------------------------------------------------------------
 
@@ -49,6 +58,7 @@ Component::RoutineId Component::StartRoutine(Routine routine) {
     // A routine only runs on an active object; asking an inactive one does nothing.
     if (IsDestroyed() || !owner_->activeInHierarchy()) return 0;
     RoutineId id = nextRoutine_++;
+    if (routines_.empty() && invokes_.empty() && Runtime::Exists()) Runtime::Get().NoteRoutineJoin(*this);
     routines_.push_back({id, std::move(routine)});
     // Runs up to its first wait now. Index, not reference: the routine may start others.
     size_t index = routines_.size() - 1;
@@ -106,10 +116,12 @@ void Component::StepRoutines() {
 }
 
 void Component::Invoke(double delay, std::function<void()> call) {
+    if (routines_.empty() && invokes_.empty() && Runtime::Exists()) Runtime::Get().NoteRoutineJoin(*this);
     invokes_.push_back({Time::time() + delay, 0, std::move(call)});
 }
 
 void Component::Repeat(double interval, std::function<void()> call, double firstDelay) {
+    if (routines_.empty() && invokes_.empty() && Runtime::Exists()) Runtime::Get().NoteRoutineJoin(*this);
     invokes_.push_back({Time::time() + firstDelay, interval > 0 ? interval : 0, std::move(call)});
     if (interval <= 0) invokes_.back().interval = 1e-9;  // every frame, never a busy loop
 }
@@ -145,7 +157,8 @@ void Component::StepInvokes() {
 
 // ---- GameObject ---------------------------------------------------------------------------------------
 
-GameObject::GameObject(Scene& scene, std::string name) : name(std::move(name)), scene_(&scene) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : name(std::move(name)), scene_(&scene), serial_(objectSerial++) {}
 
 GameObject::~GameObject() {
     // Children and components go first, while their owner is still whole.
@@ -239,6 +252,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    if (Runtime::Exists()) Runtime::Get().NoteAttached(*this);
     if (scene_->live() && Runtime::Exists()) Runtime::Get().Queue(c);
 }
 

@@ -34,6 +34,10 @@ void Note();
 namespace OrderEpoch {
 uint64_t Current();
 void Note();
+// A removal moves Current() but not Reshaped(): the objects left keep their order, and a list that
+// drops what was removed stays in order. Everything else that Note()s moves both.
+uint64_t Reshaped();
+void NoteRemoval();
 }  // namespace OrderEpoch
 
 class Component : public Object {
@@ -189,6 +193,7 @@ private:
 
     Scene* scene_;
     GameObject* parent_ = nullptr;
+    uint64_t serial_;  // objects are numbered as they are made: the runtime tells new ones by it
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<GameObject>> children_;

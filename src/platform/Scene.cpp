@@ -21,9 +21,10 @@ const std::string kNoScene;
 // The walk itself, for any visitor; the runtime's own per-frame passes call it directly, without the
 // indirect call per object that a std::function costs (it was a tenth of a big battle's frame).
 template <class Visit>
-void Walk(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive, Visit& visit) {
+void Walk(const std::vector<std::unique_ptr<GameObject>>& list, bool includeInactive, Visit& visit,
+          size_t from = 0) {
     // Indices, not iterators: a visit may append objects.
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = from; i < list.size(); ++i) {
         GameObject& o = *list[i];
         if (!includeInactive && !o.activeInHierarchy()) continue;
         visit(o);
@@ -342,6 +343,158 @@ std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
     return out;
 }
 
+const std::vector<Component*>& Runtime::Walked(bool includeInactive) {
+    KeptWalk& w = walks_[includeInactive ? 1 : 0];
+    std::vector<Component*>* into = &w.list;
+    auto add = [&](GameObject& o) {
+        if (o.IsDestroyed()) return;
+        for (auto& c : o.components())
+            if (!c->IsDestroyed()) into->push_back(c.get());
+    };
+    if (!w.valid || w.reshaped != OrderEpoch::Reshaped()) {
+        w.list.clear();
+        if (active_) Walk(active_->roots(), includeInactive, add);
+        w.split = w.list.size();
+        Walk(persistent_->roots(), includeInactive, add);
+        w.busy.assign(includeInactive ? w.list.size() : 0, 1);
+        w.valid = true;
+        w.reshaped = OrderEpoch::Reshaped();
+        w.serial = NextObjectSerial();
+        return w.list;
+    }
+    if (w.serial == NextObjectSerial()) return w.list;
+    // Objects made since the list was brought up to date are the roots at the end of their scene's
+    // list (with all that grew under them): anything made under an older object and given a
+    // component made the list invalid instead (NoteAttached).
+    auto firstNew = [&](const Scene& scene) {
+        size_t k = scene.roots().size();
+        while (k > 0 && scene.roots()[k - 1]->serial_ >= w.serial) --k;
+        return k;
+    };
+    if (active_) {
+        std::vector<Component*> fresh;
+        into = &fresh;
+        Walk(active_->roots(), includeInactive, add, firstNew(*active_));
+        w.list.insert(w.list.begin() + static_cast<std::ptrdiff_t>(w.split), fresh.begin(), fresh.end());
+        if (includeInactive)
+            w.busy.insert(w.busy.begin() + static_cast<std::ptrdiff_t>(w.split), fresh.size(), uint8_t{1});
+        w.split += fresh.size();
+        into = &w.list;
+    }
+    Walk(persistent_->roots(), includeInactive, add, firstNew(*persistent_));
+    if (includeInactive) w.busy.resize(w.list.size(), 1);
+    w.serial = NextObjectSerial();
+    return w.list;
+}
+
+void Runtime::NoteAttached(GameObject& owner) {
+    const GameObject* root = &owner;
+    while (root->parent_) root = root->parent_;
+    for (KeptWalk& w : walks_)
+        if (w.valid && root->serial_ < w.serial) w.valid = false;
+}
+
+namespace {
+// A few components looked for in a list of thousands, by address only (some may be freed already):
+// a bit per hashed address rules most of the list out before the sorted search.
+class PointerSet {
+public:
+    explicit PointerSet(std::vector<Component*>& items) : items_(items) {
+        std::sort(items_.begin(), items_.end());
+        for (Component* c : items_) bits_[Hash(c) >> 6] |= uint64_t{1} << (Hash(c) & 63);
+    }
+    bool Has(Component* c) const {
+        const size_t h = Hash(c);
+        return (bits_[h >> 6] >> (h & 63) & 1) && std::binary_search(items_.begin(), items_.end(), c);
+    }
+
+private:
+    static size_t Hash(Component* c) {
+        const auto a = reinterpret_cast<uintptr_t>(c);
+        return ((a >> 4) ^ (a >> 17)) & (kBits - 1);
+    }
+    static constexpr size_t kBits = 8192;
+    std::vector<Component*>& items_;
+    uint64_t bits_[kBits / 64] = {};
+};
+}  // namespace
+
+void Runtime::DropFromWalks(std::vector<Component*>& gone) {
+    if (gone.empty()) return;
+    const PointerSet set(gone);
+    for (KeptWalk& w : walks_) {
+        if (!w.valid) continue;
+        const bool busy = !w.busy.empty();
+        size_t kept = 0, split = w.split;
+        for (size_t i = 0; i < w.list.size(); ++i) {
+            Component* c = w.list[i];
+            // Only compared, never followed: the components named in gone are freed already.
+            if (set.Has(c)) {
+                if (i < w.split) --split;
+                continue;
+            }
+            if (busy) w.busy[kept] = w.busy[i];
+            w.list[kept++] = c;
+        }
+        w.list.resize(kept);
+        if (busy) w.busy.resize(kept);
+        w.split = split;
+    }
+}
+
+void Runtime::NoteRoutineJoin(Component& c) {
+    joined_.push_back(&c);
+    ++joins_;
+}
+
+// Every component's routines, then its invokes, in scene order, for the components of the scene as
+// it stood when the pass began. Only those that had routines or invokes when the last pass went by,
+// arrived since, or got their first one since can have any now; as long as none gets its first one
+// during the pass, the pass goes over just those, and from the moment one does it goes over every
+// component left, as a pass over the whole list would.
+void Runtime::StepAllRoutines() {
+    const std::vector<Component*>& all = Walked(true);
+    std::vector<uint8_t>& busy = walks_[1].busy;
+    if (!joined_.empty()) {
+        std::vector<Component*> joined;
+        joined.swap(joined_);
+        const PointerSet set(joined);
+        for (size_t i = 0; i < all.size(); ++i)
+            if (!busy[i] && set.Has(all[i])) busy[i] = 1;
+    }
+    const uint64_t joins = joins_;
+    auto step = [&](size_t i) {
+        Component* c = all[i];
+        if (c->IsDestroyed() || (c->routines_.empty() && c->invokes_.empty())) {
+            busy[i] = 0;
+            return;
+        }
+        if (c->owner_->activeInHierarchy()) c->StepRoutines();
+        if (!c->IsDestroyed()) c->StepInvokes();
+        busy[i] = !c->IsDestroyed() && !(c->routines_.empty() && c->invokes_.empty());
+    };
+    size_t i = 0;
+    for (; i < all.size() && joins_ == joins; ++i)
+        if (busy[i]) step(i);
+    for (; i < all.size(); ++i) step(i);
+}
+
+void Runtime::DropIdleFromWalk() {
+    KeptWalk& w = walks_[0];
+    if (!w.valid || w.reshaped != OrderEpoch::Reshaped()) return;
+    size_t kept = 0, split = w.split;
+    for (size_t i = 0; i < w.list.size(); ++i) {
+        Component* c = w.list[i];
+        if (c->started_ && c->noUpdate_ && c->noLateUpdate_) {
+            if (i < w.split) --split;
+            continue;
+        }
+        w.list[kept++] = c;
+    }
+    w.list.resize(kept);
+    w.split = split;
+}
+
 void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit) const {
     if (active_) VisitDepthFirst(active_->roots(), true, visit);
     VisitDepthFirst(persistent_->roots(), true, visit);
@@ -393,7 +546,8 @@ void Runtime::Frame(double unscaledDt) {
     // it stands: the update pass goes on with it. A pass whose Starts added no component and moved
     // nothing in the scene order also leaves the snapshot as it is: the next pass goes over it again
     // (a Start may have enabled one that was passed over) without walking the scene.
-    std::vector<Component*> components;
+    // The walk is the one kept from the last frame, brought up to date (see KeptWalk).
+    const std::vector<Component*>& components = walks_[0].list;
     bool current = false;
     uint64_t walkedAt = 0;
     for (int pass = 0; pass < 16; ++pass) {
@@ -402,7 +556,7 @@ void Runtime::Frame(double unscaledDt) {
         bool startedAny = false;
         if (pass == 0 || added || OrderEpoch::Current() != walkedAt) {
             walkedAt = OrderEpoch::Current();
-            components = Snapshot(false);
+            Walked(false);
         }
         for (Component* c : components) {
             if (c->started_ || !c->awoken_ || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
@@ -414,7 +568,7 @@ void Runtime::Frame(double unscaledDt) {
         current = !startedAny && pending_.empty();
         if (current) break;
     }
-    if (!current) components = Snapshot(false);
+    if (!current) Walked(false);
 
     // Only components that have started by now can get a LateUpdate this frame, and most have none:
     // those that may are noted on the way. Unless something moved in the scene order meanwhile, the
@@ -433,11 +587,7 @@ void Runtime::Frame(double unscaledDt) {
     for (auto& system : systems_[static_cast<int>(Phase::Navigation)]) system();
     for (auto& system : systems_[static_cast<int>(Phase::Physics)]) system();
 
-    for (Component* c : Snapshot(true)) {
-        if (c->IsDestroyed() || (c->routines_.empty() && c->invokes_.empty())) continue;
-        if (c->owner_->activeInHierarchy()) c->StepRoutines();
-        if (!c->IsDestroyed()) c->StepInvokes();
-    }
+    StepAllRoutines();
 
     if (OrderEpoch::Current() != order) {
         lateCandidates_.clear();
@@ -455,6 +605,7 @@ void Runtime::Frame(double unscaledDt) {
             MarkForRemoval(*o);
     std::erase_if(delayed_, [](const DelayedRemoval& d) { return !d.object; });
     RemoveMarked();
+    DropIdleFromWalk();
 
     StepLoading();
     // Between frames nothing is half done: the journal, if it has grown past its bound, goes into the
@@ -515,10 +666,11 @@ void Runtime::RemoveObjectHooks(GameObject& object) {
 }
 
 void Runtime::RemoveMarked() {
-    if (!marked_.empty() || !markedComponents_.empty()) OrderEpoch::Note();
+    if (!marked_.empty() || !markedComponents_.empty()) OrderEpoch::NoteRemoval();
+    const bool walksKept = walks_[0].valid || walks_[1].valid;
     // Removal hooks may remove more; a few rounds settle any sane chain.
     for (int round = 0; round < 32 && (!marked_.empty() || !markedComponents_.empty()); ++round) {
-        std::vector<Component*> components;
+        std::vector<Component*> components, gone;
         components.swap(markedComponents_);
         for (Component* c : components) {
             if (c->owner_->IsDestroyed()) continue;  // goes with its object
@@ -533,6 +685,7 @@ void Runtime::RemoveMarked() {
             }
             auto& list = c->owner_->components_;
             std::erase_if(list, [&](auto& owned) { return owned.get() == c; });
+            if (walksKept) gone.push_back(c);
         }
 
         std::vector<GameObject*> objects;
@@ -546,14 +699,24 @@ void Runtime::RemoveMarked() {
             if (!underMarked && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
         }
         for (GameObject* o : tops) RemoveObjectHooks(*o);
+        if (walksKept) {
+            std::function<void(GameObject&)> collect = [&](GameObject& o) {
+                for (auto& c : o.components()) gone.push_back(c.get());
+                for (auto& child : o.children()) collect(*child);
+            };
+            for (GameObject* o : tops) collect(*o);
+        }
         for (GameObject* o : tops) {
             if (GameObject* p = o->parent()) {
                 auto& siblings = p->children_;
                 std::erase_if(siblings, [&](auto& owned) { return owned.get() == o; });
             } else {
-                auto owned = o->scene().Detach(*o);
+                // Not Scene::Detach: what stays keeps its order, which the kept walks rely on.
+                auto& roots = o->scene().roots_;
+                std::erase_if(roots, [&](auto& owned) { return owned.get() == o; });
             }
         }
+        DropFromWalks(gone);
     }
 }
 

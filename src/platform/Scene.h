@@ -192,6 +192,32 @@ private:
     void StepLoading();
     std::vector<Component*> Snapshot(bool includeInactive) const;
 
+    // The walks the frame's passes go over, kept from frame to frame: [0] the active objects'
+    // components, [1] every object's. Walking every object of a big battle twice a frame was a large
+    // part of it, and from one frame to the next most of the scene stays as it was: what was removed
+    // is dropped from the lists, objects made since (new roots and what grew under them) are walked
+    // and put in their place, and the walk is only done again in full when something already walked
+    // moved, was shown or hidden, or got a new component. The active walk also drops components that
+    // have started and have neither Update nor LateUpdate: no pass would call them again.
+    struct KeptWalk {
+        std::vector<Component*> list;
+        // Beside the full walk only: whether the component had routines or invokes when the routines
+        // pass last went by (or arrived since); the pass looks at these and at those that got their
+        // first routine or invoke since (joined_), not at every component of the scene.
+        std::vector<uint8_t> busy;
+        size_t split = 0;      // where the persistent objects' components begin
+        uint64_t reshaped = 0;  // OrderEpoch::Reshaped() when the list was made or brought up to date
+        uint64_t serial = 0;    // objects numbered from here on were made since
+        bool valid = false;
+    };
+    const std::vector<Component*>& Walked(bool includeInactive);
+    void NoteAttached(GameObject& owner);
+    void DropFromWalks(std::vector<Component*>& gone);
+    void DropIdleFromWalk();
+    void StepAllRoutines();
+    void NoteRoutineJoin(Component& c);  // c's routines and invokes were empty and are not now
+    static uint64_t NextObjectSerial();
+
     std::map<std::string, Registration> scenes_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
@@ -207,6 +233,9 @@ private:
     bool restartRequested_ = false;
     bool quitRequested_ = false;
     mutable size_t lastSnapshot_ = 0;  // the last snapshot's size: the next one reserves as much
+    KeptWalk walks_[2];
+    std::vector<Component*> joined_;  // got a first routine or invoke since the routines pass looked
+    uint64_t joins_ = 0;
 };
 
 // Shorthands for game code.

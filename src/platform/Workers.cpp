@@ -3,19 +3,17 @@
 #include "platform/Workers.h"
 
 #include <algorithm>
-#include <chrono>
 
 #if defined(__linux__)
 #include <sched.h>
 #endif
 
 namespace {
-// How long a pool thread keeps looking for the next run before it sleeps: the runs of one crowd step
-// follow each other within microseconds, frames are milliseconds apart.
-constexpr auto kSpin = std::chrono::microseconds(200);
-// A turn of the spin (one pause) takes tens of nanoseconds: the clock is looked at every 64 of them,
-// a few microseconds apart.
-constexpr unsigned kTurnsPerLook = 64;
+// How long a pool thread keeps looking for the next run before it sleeps, in turns of the spin (one
+// pause each, 33 ns on the EPYC cores we measure on): about 200 us. The runs of one crowd step follow
+// each other within microseconds, frames are milliseconds apart. Counting turns costs nothing; the
+// clock cost more than the turn itself (44 ns a reading).
+constexpr unsigned kSpinTurns = 6144;
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -125,16 +123,11 @@ void Workers::Wake() {
 void Workers::Loop(int thread) {
     uint64_t seen = 0;
     for (;;) {
-        // The clock is read once every kTurnsPerLook turns of the spin, not at every turn: reading it
-        // costs as much as the turn itself, and a spinning thread does little else.
-        const auto until = std::chrono::steady_clock::now() + kSpin;
         uint64_t run;
-        for (unsigned turn = 1; (run = generation_.load(std::memory_order_acquire)) == seen &&
-                                !resting_.load(std::memory_order_relaxed);
-             ++turn) {
-            if (turn % kTurnsPerLook == 0 && std::chrono::steady_clock::now() >= until) break;
+        for (unsigned turn = 0; (run = generation_.load(std::memory_order_acquire)) == seen &&
+                                !resting_.load(std::memory_order_relaxed) && turn < kSpinTurns;
+             ++turn)
             Relax();
-        }
         if (run == seen) {
             std::unique_lock<std::mutex> lock(mutex_);
             sleepers_.fetch_add(1, std::memory_order_seq_cst);

@@ -588,3 +588,120 @@ TEST_F(RuntimeTest, TheLatePassFollowsWhatTheFrameMovedShowedAndHid) {
 }
 
 }  // namespace
+
+// ---- the passes' walk, kept from frame to frame ---------------------------------------------------------
+
+namespace {
+// Logs "id.U" from its Update and "id.T" from an every-frame invoke while it ticks; Quiet has neither.
+class Ticker : public Component {
+public:
+    std::string id;
+    void Update() override { gEvents.push_back(id + ".U"); }
+    void Tick() {
+        Repeat(0, [this] { gEvents.push_back(id + ".T"); });
+    }
+};
+class Quiet : public Component {};
+
+Ticker& AddTicker(GameObject& o, std::string id, bool ticks) {
+    auto& t = o.Add<Ticker>();
+    t.id = std::move(id);
+    if (ticks) t.Tick();
+    return t;
+}
+
+// What a frame calls when nothing changes during it, from a walk of the scene as it stands: the
+// Updates of the active tickers, then the ticks of every ticking one (inactive too), in scene order.
+std::vector<std::string> FreshWalk(Runtime& runtime) {
+    std::vector<std::string> updates, ticks;
+    runtime.ForEachObject([&](GameObject& o) {
+        if (o.IsDestroyed()) return;
+        for (auto& c : o.components()) {
+            auto* t = dynamic_cast<Ticker*>(c.get());
+            if (!t || t->IsDestroyed()) continue;
+            if (t->isActiveAndEnabled()) updates.push_back(t->id + ".U");
+            if (t->IsInvoking()) ticks.push_back(t->id + ".T");
+        }
+    });
+    updates.insert(updates.end(), ticks.begin(), ticks.end());
+    return updates;
+}
+}  // namespace
+
+TEST_F(RuntimeTest, EveryFrameCallsWhatAFreshWalkOfTheSceneWouldInItsOrder) {
+    Scene& s = app.runtime().activeScene();
+    auto& a = s.Create("a");
+    AddTicker(a, "a", true);
+    auto& b = s.Create("b");
+    auto& b1 = b.CreateChild("b1");
+    AddTicker(b1, "b1", false);
+    b1.Add<Quiet>();
+    auto& c = s.Create("c");
+    AddTicker(c, "c", true);
+    app.Frame();
+    app.Frame();  // everything started, the quiet ones have shown they have nothing to call
+    Take();
+
+    GameObject* made = nullptr;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a new root with a child", [&] {
+             made = &s.Create("new");
+             AddTicker(*made, "new", true);
+             AddTicker(made->CreateChild("new1"), "new1", false);
+         }},
+        {"a component added to an object already walked", [&] { AddTicker(a, "a2", true); }},
+        {"a child with a component made under an object already walked", [&] {
+             AddTicker(b.CreateChild("b2"), "b2", true);
+         }},
+        {"an idle component in the middle starting to tick", [&] { b1.Get<Ticker>()->Tick(); }},
+        {"a ticker in the middle stopping", [&] { c.Get<Ticker>()->CancelInvokes(); }},
+        {"an object in the middle removed", [&] { Destroy(b1); }},
+        {"a new object moved under an old one", [&] { made->SetParent(&a); }},
+        {"an old object hidden (its invokes keep running)", [&] { a.SetActive(false); }},
+        {"shown again", [&] { a.SetActive(true); }},
+        {"a root removed and a new one made in the same frame", [&] {
+             Destroy(c);
+             AddTicker(s.Create("late"), "late", true);
+         }},
+        {"a persistent object", [&] {
+             auto& kept = s.Create("kept");
+             AddTicker(kept, "kept", true);
+             app.runtime().DontDestroyOnLoad(kept);
+         }},
+        {"a root made after the persistent one", [&] { AddTicker(s.Create("last"), "last", true); }},
+    };
+    for (const auto& step : changes) {
+        step.make();
+        for (int frame = 0; frame < 3; ++frame) {
+            // The frame a component arrives in starts it before its Update: the same calls.
+            const auto expected = FreshWalk(app.runtime());
+            app.Frame();
+            EXPECT_EQ(Take(), expected) << step.change << ", frame " << frame;
+        }
+    }
+}
+
+TEST_F(RuntimeTest, AnInvokeGivenInTheRoutinesPassRunsInItIfItsComponentComesLater) {
+    // A component with nothing to step gets its first invoke from one the pass has just run: a pass
+    // over the scene as it stood reaches it later on and runs it at once; one that came before waits
+    // for the next frame.
+    Scene& s = app.runtime().activeScene();
+    auto& early = AddTicker(s.Create("early"), "early", false);
+    auto& first = AddTicker(s.Create("first"), "first", false);
+    auto& later = AddTicker(s.Create("later"), "later", false);
+    for (Ticker* t : {&early, &first, &later}) t->SetEnabled(false);  // no Updates in the log
+    app.Frame();
+    Take();
+    first.Invoke(0, [&] {
+        gEvents.push_back("first.Invoke");
+        later.Tick();
+        early.Tick();
+    });
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"first.Invoke", "later.T"}));
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"early.T", "later.T"}));
+}
