@@ -425,17 +425,21 @@ private:
             return;
         }
         if (Count("Enemy") == 0) return;
-        const std::string& enemy = (turn++ % 2 == 0) ? first : second;
-        for (const std::string& spawn : Counters(enemy))
-            if (ready(spawn)) {
-                Press("AllySpawner." + spawn);
-                return;
-            }
-        for (const char* spawn : kSupport)
-            if (ready(spawn)) {
-                Press(std::string("AllySpawner.") + spawn);
-                return;
-            }
+        // With an enemy in sight it holds nothing back: the counter to each announced kind in turn, then
+        // support, as long as the pool pays (a measured field lost to a full one).
+        // Every third squad is support, archers or mages behind the line.
+        for (int squads = 0; squads < 3; ++squads) {
+            int t = turn++;
+            const std::string& enemy = (t % 2 == 0) ? first : second;
+            std::vector<std::string> order;
+            for (const char* spawn : kSupport) order.emplace_back(spawn);
+            for (const std::string& spawn : Counters(enemy)) order.insert(t % 3 == 2 ? order.end() : order.begin() + (order.size() - 2), spawn);
+            bool sent = false;
+            for (const std::string& spawn : order)
+                if (!sent && ready(spawn)) sent = Press("AllySpawner." + spawn);
+            if (!sent) return;
+            buttons = Buttons();
+        }
     }
 
     void Defend() {
