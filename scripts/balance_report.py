@@ -18,7 +18,7 @@ COLORS = {"careful": "tab:blue", "eager": "tab:red", "idle": "tab:green"}
 POLICIES = {
     "careful": "four sittings a day (8:00, 12:00, 18:00, 21:00) of 15 minutes; deploys only when an enemy "
                "is on the field, then up to three squads a look: the counter to each announced kind in turn, "
-               "every third an archer or a mage behind them; in the castle one squad a look, the dearest first",
+               "every other one an archer or a mage behind them; in the castle one squad a look, the dearest first",
     "eager": "the same sittings; deploys every squad it can afford at once, seen or not (the castle too)",
     "idle": "two sittings a day (8:00 and 20:00) of 5 minutes, fighting as careful does",
 }
