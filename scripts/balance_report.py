@@ -3,6 +3,7 @@
 report: docs/balance/README.md with a table per policy, the targets met or broken, and the plots."""
 import argparse
 import collections
+import itertools
 import os
 
 import matplotlib
@@ -18,7 +19,7 @@ COLORS = {"careful": "tab:blue", "eager": "tab:red", "idle": "tab:green"}
 POLICIES = {
     "careful": "four sittings a day (8:00, 12:00, 18:00, 21:00) of 15 minutes; deploys only when an enemy "
                "is on the field, then up to three squads a look: the counter to each announced kind in turn, "
-               "every other one an archer or a mage behind them; in the castle one squad a look, the dearest first",
+               "every third an archer or a mage behind them; in the castle one squad a look, the dearest first",
     "eager": "the same sittings; deploys every squad it can afford at once, seen or not (the castle too)",
     "idle": "two sittings a day (8:00 and 20:00) of 5 minutes, fighting as careful does",
 }
@@ -303,25 +304,37 @@ def plots(all_ev, out):
     fig.savefig(os.path.join(out, "king_and_settlements.png"), dpi=90)
     plt.close(fig)
 
-    # The castle mode: silver held and the tax it earns, the castle's waves and the villages taken.
-    fig, (a, b) = plt.subplots(2, 1, figsize=(10, 6), sharex=True)
+    # The castle mode: silver held and the tax it earns; each castle wave (its number, won or lost); the
+    # villages taken.
+    def when(items):
+        # A game day and the item's share of that day's items, as days_axis places the snapshots.
+        xs = []
+        for it in items:
+            same = [o for o in items if o["day"] == it["day"]]
+            xs.append(it["day"] - 1 + same.index(it) / max(1, len(same)))
+        return xs
+
+    fig, (a, b, c) = plt.subplots(3, 1, figsize=(10, 8), sharex=True)
     for n in names:
         ev = all_ev[n]
         x = days_axis(ev)
         a.plot(x, [s.get("Silver", 0) for s in ev["snapshot"]], label=f"{n} silver", color=COLORS[n])
-        a.plot(x, [10 * s.get("TaxAmount", 0) for s in ev["snapshot"]], ":", label=f"{n} tax ×10",
+        a.plot(x, [10 * s.get("TaxAmount", 0) for s in ev["snapshot"]], ":", label=f"{n} tax a tick ×10",
                color=COLORS[n])
-        won = [c for c in ev["castle"] if c["won"]]
-        b.step([c["day"] - 1 + c["t"] % 86400 / 86400 for c in won], range(1, len(won) + 1), where="post",
-               label=f"{n} castle waves won", color=COLORS[n])
-        raids = [r for r in ev["raid"] if r["won"]]
-        b.plot([r["day"] - 1 + r["t"] % 86400 / 86400 for r in raids], range(1, len(raids) + 1), "x",
-               color=COLORS[n], label=f"{n} villages taken")
+        xs = when(ev["castle"])
+        b.plot([x for x, w in zip(xs, ev["castle"]) if w["won"]], [w["level"] for w in ev["castle"] if w["won"]],
+               "o", ms=4, color=COLORS[n], label=f"{n} won")
+        b.plot([x for x, w in zip(xs, ev["castle"]) if not w["won"]],
+               [w["level"] for w in ev["castle"] if not w["won"]], "x", ms=5, color=COLORS[n], label=f"{n} lost")
+        raids = ev["raid"]
+        c.plot(when(raids) or [0], list(itertools.accumulate(r["won"] for r in raids)) or [0], "o-",
+               drawstyle="steps-post", ms=3, color=COLORS[n], label=n)
     a.set_ylabel("silver")
     a.set_title("The castle mode")
-    b.set_ylabel("count")
-    b.set_xlabel("game day")
-    for ax in (a, b):
+    b.set_ylabel("castle wave")
+    c.set_ylabel("villages taken")
+    c.set_xlabel("game day")
+    for ax in (a, b, c):
         ax.grid(alpha=0.3)
         ax.legend(fontsize=7, ncol=3)
     fig.tight_layout()
