@@ -426,16 +426,16 @@ private:
         }
         if (Count("Enemy") == 0) return;
         // With an enemy in sight it holds nothing back, up to three squads a look: the counter to the
-        // announced kinds, and every other squad support (archers or mages behind the line) when the pool
-        // pays for it. One squad a look, or support only every third, fielded less than the eager player
-        // and won fewer of the waves above 10.
+        // announced kinds, and every third squad support (archers or mages behind the line) when the pool
+        // pays for it. One squad a look fielded less than the eager player and won fewer of the waves
+        // above 10; support every other squad did no better over two weeks and slowed the city's buying.
         for (int squads = 0; squads < 3; ++squads) {
             int t = turn++;
             const std::string& enemy = (t % 2 == 0) ? first : second;
             std::vector<std::string> order;
             for (const char* spawn : kSupport) order.emplace_back(spawn);
             for (const std::string& spawn : Counters(enemy))
-                order.insert(t % 2 == 1 ? order.end() : order.begin() + static_cast<long>(order.size() - 2), spawn);
+                order.insert(t % 3 == 2 ? order.end() : order.begin() + static_cast<long>(order.size() - 2), spawn);
             bool sent = false;
             for (const std::string& spawn : order)
                 if (!sent && ready(spawn)) sent = Press("AllySpawner." + spawn);
