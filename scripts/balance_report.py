@@ -3,6 +3,7 @@
 report: docs/balance/README.md with a table per policy, the targets met or broken, and the plots."""
 import argparse
 import collections
+import itertools
 import os
 
 import matplotlib
@@ -17,8 +18,9 @@ RESOURCES = ["Coins", "Wood", "Food"]
 COLORS = {"careful": "tab:blue", "eager": "tab:red", "idle": "tab:green"}
 POLICIES = {
     "careful": "four sittings a day (8:00, 12:00, 18:00, 21:00) of 15 minutes; deploys only when an enemy "
-               "is on the field, the counter to the announced kinds first, archers and mages behind them",
-    "eager": "the same sittings; deploys every squad it can afford at once, seen or not",
+               "is on the field, then up to three squads a look: the counter to each announced kind in turn, "
+               "every third an archer or a mage behind them; in the castle one squad a look, the dearest first",
+    "eager": "the same sittings; deploys every squad it can afford at once, seen or not (the castle too)",
     "idle": "two sittings a day (8:00 and 20:00) of 5 minutes, fighting as careful does",
 }
 MAX_WAVE = 60
@@ -48,6 +50,14 @@ def read(path):
                 ev["buy"].append(dict(day=day, t=played, what=rest[0]))
             elif kind in ("hunt", "dungeon", "invasion"):
                 ev[kind].append(dict(day=day, t=played, what=rest[0], won=rest[1] == "1", length=float(rest[2])))
+            elif kind == "castle":
+                level, won, length, silver, tax = rest
+                ev["castle"].append(dict(day=day, t=played, level=int(level), won=won == "1",
+                                         length=float(length), silver=int(silver), tax=int(tax)))
+            elif kind == "castlebuy":
+                ev["castlebuy"].append(dict(day=day, t=played, what=rest[0], silver=int(rest[1])))
+            elif kind == "raid":
+                ev["raid"].append(dict(day=day, t=played, what=rest[0], won=rest[1] == "1", length=float(rest[2])))
             elif kind == "tutorial":
                 ev["tutorial"].append(dict(day=day, t=played))
     return ev
@@ -186,6 +196,22 @@ def expeditions_table(ev):
     return lines
 
 
+def castle_table(ev):
+    """The castle by day: its waves, raids and what the silver bought."""
+    lines = ["| day | castle waves won/fought | villages raided (won) | silver spent | buys | tax a tick | silver held |",
+             "|---:|---:|---:|---:|---:|---:|---:|"]
+    for day in sorted({s["day"] for s in ev["snapshot"]}):
+        last = [s for s in ev["snapshot"] if s["day"] == day][-1]
+        waves = [c for c in ev["castle"] if c["day"] == day]
+        raids = [r for r in ev["raid"] if r["day"] == day]
+        buys = [b for b in ev["castlebuy"] if b["day"] == day]
+        lines.append(f"| {day} | {sum(c['won'] for c in waves)}/{len(waves)} | "
+                     f"{', '.join(r['what'] + ('' if r['won'] else ' lost') for r in raids) or '-'} | "
+                     f"{sum(b['silver'] for b in buys)} | {len(buys)} | {last.get('TaxAmount', 0)} | "
+                     f"{last.get('Silver', 0)} |")
+    return lines
+
+
 def days_axis(ev):
     return [s["day"] - 1 + (i_in_day(ev, s)) for s in ev["snapshot"]]
 
@@ -278,6 +304,43 @@ def plots(all_ev, out):
     fig.savefig(os.path.join(out, "king_and_settlements.png"), dpi=90)
     plt.close(fig)
 
+    # The castle mode: silver held and the tax it earns; each castle wave (its number, won or lost); the
+    # villages taken.
+    def when(items):
+        # A game day and the item's share of that day's items, as days_axis places the snapshots.
+        xs = []
+        for it in items:
+            same = [o for o in items if o["day"] == it["day"]]
+            xs.append(it["day"] - 1 + same.index(it) / max(1, len(same)))
+        return xs
+
+    fig, (a, b, c) = plt.subplots(3, 1, figsize=(10, 8), sharex=True)
+    for n in names:
+        ev = all_ev[n]
+        x = days_axis(ev)
+        a.plot(x, [s.get("Silver", 0) for s in ev["snapshot"]], label=f"{n} silver", color=COLORS[n])
+        a.plot(x, [10 * s.get("TaxAmount", 0) for s in ev["snapshot"]], ":", label=f"{n} tax a tick ×10",
+               color=COLORS[n])
+        xs = when(ev["castle"])
+        b.plot([x for x, w in zip(xs, ev["castle"]) if w["won"]], [w["level"] for w in ev["castle"] if w["won"]],
+               "o", ms=4, color=COLORS[n], label=f"{n} won")
+        b.plot([x for x, w in zip(xs, ev["castle"]) if not w["won"]],
+               [w["level"] for w in ev["castle"] if not w["won"]], "x", ms=5, color=COLORS[n], label=f"{n} lost")
+        raids = ev["raid"]
+        c.plot(when(raids) or [0], list(itertools.accumulate(r["won"] for r in raids)) or [0], "o-",
+               drawstyle="steps-post", ms=3, color=COLORS[n], label=n)
+    a.set_ylabel("silver")
+    a.set_title("The castle mode")
+    b.set_ylabel("castle wave")
+    c.set_ylabel("villages taken")
+    c.set_xlabel("game day")
+    for ax in (a, b, c):
+        ax.grid(alpha=0.3)
+        ax.legend(fontsize=7, ncol=3)
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "castle.png"), dpi=90)
+    plt.close(fig)
+
 
 def main():
     ap = argparse.ArgumentParser()
@@ -301,17 +364,20 @@ def main():
           "blacksmith, granary, stables, workshop, library, temple, mage tower) buying every control of a "
           "building's panel that responds (levels, research, the keep's wall, archers and towers, the "
           "blacksmith's levels), the best tier of each kind in the deck, up to four waves a visit to the "
-          "gate (home after a loss), and from wave 10 every third outing the campaign map in turn: a hunt of "
-          "the last monster opened, the dungeon, the next settlement. The game is closed between sittings and "
+          "gate (home after a loss), and from wave 10 every third outing one of four in turn: on the campaign "
+          "map a hunt of the last monster opened, the dungeon, the next settlement; or the castle mode (by the "
+          "title's Castle control): the chest, the buildings, research, houses, the headquarters and the "
+          "defences bought with silver, a castle wave (the castle shares the wave number with the gate), and "
+          "after a won wave a raid on the next village of the world map. The game is closed between sittings and "
           "the clock jumped, so the offline payout pays the absence. Every frame is the game's own 1/60 s.",
           "", "| policy | how it plays |", "|---|---|"]
     md += [f"| {n} | {POLICIES.get(n, '')} |" for n in all_ev]
     md += ["", "Plots: [waves](waves.png) (win rate and gate left per wave), [fight length](fight_length.png), "
            "[buildings](buildings.png), [resources](resources.png), "
-           "[king and settlements](king_and_settlements.png).", "",
+           "[king and settlements](king_and_settlements.png), [castle](castle.png).", "",
            "![waves](waves.png)", "", "![fight length](fight_length.png)", "",
            "![buildings](buildings.png)", "", "![resources](resources.png)", "",
-           "![king and settlements](king_and_settlements.png)", ""]
+           "![king and settlements](king_and_settlements.png)", "", "![castle](castle.png)", ""]
     # What the figures mean and why a target is broken: written by hand beside the report, kept across runs.
     notes = os.path.join(args.out, "notes.md")
     if os.path.exists(notes):
@@ -327,6 +393,7 @@ def main():
         md += ["", "### Waves (✗: the gate fell in under 15 s from its first breach)", ""]
         md += wave_table(per_wave(ev))
         md += ["", "### Expeditions", ""] + expeditions_table(ev) + [""]
+        md += ["### The castle (by day, at the end of the day's last sitting)", ""] + castle_table(ev) + [""]
     with open(os.path.join(args.out, "README.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(md) + "\n")
 

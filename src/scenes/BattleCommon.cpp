@@ -77,19 +77,23 @@ constexpr UnitStats kEnemy[8] = {
     // and a warlord at the 30th level are not, so the weakest kind still needs the city's upgrades.
     {.maxHealth = 140, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
     // Infantry: sturdy, the mainstay from the fifth level; a wave of it alone is the tutorial deck's
-    // limit from the 12th level, and two of them at a wooden gate take about 15 s to break it.
-    {.maxHealth = 240, .damage = 8, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
+    // limit from the 12th level. Its blow (7) is a gate's measure: a line lost to a crowd of them leaves
+    // the gate standing for 15 s or more, time to see the fall coming and send what the pool holds.
+    {.maxHealth = 240, .damage = 7, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
     // Cavalry: from the 20th level, fast and the toughest soldier; it is why the 20s need researched
-    // tiers, the blacksmith and a stronger wall.
-    {.maxHealth = 600, .damage = 11, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
-    // Veterans (from the 50th level): as much tougher than their kinds as before.
-    {.maxHealth = 400, .damage = 13, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
-    {.maxHealth = 340, .damage = 10, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
-    {.maxHealth = 700, .damage = 12, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
+    // tiers, the blacksmith and a stronger wall. 520 health and a blow of 9: at 600 and 11 the 20th
+    // wave held a careful player for four fights on the first day, and its crowd broke a gate in 13 s.
+    {.maxHealth = 520, .damage = 9, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
+    // Veterans (from the 50th level): tougher than their kinds, with blows barely heavier, since the
+    // 50th wave brings them in a crowd with the ram and the warlord; heavier blows broke the gate in 13 s.
+    {.maxHealth = 400, .damage = 8.5f, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
+    {.maxHealth = 340, .damage = 7.5f, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
+    {.maxHealth = 700, .damage = 8, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
     // The ram (see kRam): its numbers live there.
     {.maxHealth = 0, .damage = 0, .rate = 0, .reach = 0, .speed = 0, .exp = 0},
-    // Warlord: a slow champion closing every tenth wave; worth a few squads' attention on its own.
-    {.maxHealth = 1250, .damage = 11, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
+    // Warlord: a slow champion closing every tenth wave; worth a few squads' attention on its own. A
+    // blow of 8.5: at 11, with the tenth wave's infantry, it broke a wooden gate in 14.5 s.
+    {.maxHealth = 1250, .damage = 8.5f, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
 };
 
 // The ram: the one attacker that makes for the gate whatever stands in the field, so it is what batters
@@ -110,8 +114,9 @@ constexpr float kSparkLifetime = 0.3f;
 constexpr float kImpactLifetime = 0.25f;
 
 // Where the gate's attack points stand: a row just in front of the gate leaves, so a crowd of
-// attackers spreads along the gate instead of piling onto one spot.
-constexpr float kAttackPointXs[] = {-2.4f, -1.2f, 0, 1.2f, 2.4f};
+// attackers spreads along the gate instead of piling onto one spot; three across the middle 2.4 m
+// rather than five across 4.8 m, so fewer of a crowd reach it at once and a lost gate falls slower.
+constexpr float kAttackPointXs[] = {-1.2f, 0, 1.2f};
 
 // ---- looks --------------------------------------------------------------------------------------------
 

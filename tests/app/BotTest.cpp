@@ -80,11 +80,11 @@ TEST(Bot, CarefulFinishesTheTutorialAndHoldsTheFirstFiveWaves) {
     for (int level = 1; level <= 5; ++level) EXPECT_EQ(tries[level], 1) << "wave " << level;
 }
 
-// The same seed plays the same game: every event, and the whole store at the end, over two short
-// sittings with an absence between them.
+// The same seed plays the same game: every event, and the whole store at the end of the first game
+// day (its four sittings, short ones, with the absences and offline payouts between them).
 TEST(Bot, ARunForASeedIsTheSameTwice) {
     int code = 0;
-    const char* args = "careful --days 0.5 --minutes 3 --seed 5";
+    const char* args = "careful --days 1 --minutes 2 --seed 5";
     std::string first = PlayInProcess(args, code);
     ASSERT_EQ(code, 0) << first;
     std::string second = PlayInProcess(args, code);

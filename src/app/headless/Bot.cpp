@@ -19,7 +19,9 @@
 
 #include "app/headless/Driver.h"
 #include "battle/FightManager.h"
+#include "battle/GameManager.h"
 #include "campaign/CampaignManager.h"
+#include "campaign/DungeonInvazion.h"
 #include "campaign/DungeonManager.h"
 #include "campaign/InvasionManager.h"
 #include "campaign/MonsterHuntManager.h"
@@ -381,6 +383,8 @@ private:
             add(key, SaveStore::GetInt(key, 0));
         for (const auto& row : Buildings::Table) add(row.levelKey, SaveStore::GetInt(row.levelKey, 0));
         add("settlements", Settlements());
+        add("Silver", SaveStore::GetInt(Keys::Silver, 0));
+        add("TaxAmount", SaveStore::GetInt(Keys::TaxAmount, 0));
         Event("snapshot", s);
     }
 
@@ -421,17 +425,23 @@ private:
             return;
         }
         if (Count("Enemy") == 0) return;
-        const std::string& enemy = (turn++ % 2 == 0) ? first : second;
-        for (const std::string& spawn : Counters(enemy))
-            if (ready(spawn)) {
-                Press("AllySpawner." + spawn);
-                return;
-            }
-        for (const char* spawn : kSupport)
-            if (ready(spawn)) {
-                Press(std::string("AllySpawner.") + spawn);
-                return;
-            }
+        // With an enemy in sight it holds nothing back, up to three squads a look: the counter to the
+        // announced kinds, and every third squad support (archers or mages behind the line) when the pool
+        // pays for it. One squad a look fielded less than the eager player and won fewer of the waves
+        // above 10; support every other squad did no better over two weeks and slowed the city's buying.
+        for (int squads = 0; squads < 3; ++squads) {
+            int t = turn++;
+            const std::string& enemy = (t % 2 == 0) ? first : second;
+            std::vector<std::string> order;
+            for (const char* spawn : kSupport) order.emplace_back(spawn);
+            for (const std::string& spawn : Counters(enemy))
+                order.insert(t % 3 == 2 ? order.end() : order.begin() + static_cast<long>(order.size() - 2), spawn);
+            bool sent = false;
+            for (const std::string& spawn : order)
+                if (!sent && ready(spawn)) sent = Press("AllySpawner." + spawn);
+            if (!sent) return;
+            buttons = Buttons();
+        }
     }
 
     void Defend() {
@@ -471,19 +481,214 @@ private:
         Step(0.5);
     }
 
-    // ---- the campaign: a hunt, the dungeon or the next settlement, in turn ----
+    // ---- the castle mode: silver, houses, research, defences, a wave, a raid on the world map ----
+
+    // From the city's pause menu to the title and its Castle control; the castle's own spending, one
+    // wave, and (after a won wave, with time left) a raid on the next village; home by the castle's pause
+    // menu and the title's Play.
+    void Castle() {
+        if (!Press("CityBuilder.ShowPausePanel") || !Press("PauseMenu.MainMenu")) return;
+        bool in = false;
+        for (int i = 0; i < 40 && !in; ++i) {
+            Step(0.5);
+            in = PressIfResponsive("SkipTutorialOffer.Castle");
+        }
+        if (!in) throw Failure{"the title offers no way into the castle"};
+        Do("until scene CastleScene 10");
+        Step(0.5);
+        CastleShop();
+        bool won = CastleWave();
+        if (won && TimeLeft() && PressIfResponsive("GameManager.ToWorldMap")) {
+            Do("until scene WorldMap 10");
+            Step(0.5);
+            Raid();
+            if (Scene() == "WorldMap") Press("WorldMap.ToCastle");
+            Do("until scene CastleScene 10");
+            Step(0.5);
+            CastleShop();
+        } else {
+            PressIfResponsive("GameManager.Continue");
+            Step(0.5);
+        }
+        Press("GameManager.PauseGame");
+        Press("GameManager.MainMenu");
+        bool home = false;
+        for (int i = 0; i < 40 && !home; ++i) {
+            Step(0.5);
+            home = PressIfResponsive("SkipTutorialOffer.Play");
+        }
+        if (!home) throw Failure{"the title offers no way back into the city"};
+        Do("until scene City 20");
+        Step(1);
+        Greet();
+    }
+
+    int Silver() { return SaveStore::GetInt(Keys::Silver, 0); }
+    static constexpr int kCastleHouse = 800;  // a house's price, as its panel shows it
+
+    // Presses a castle control and reports what it cost, when it cost anything.
+    bool CastleBuy(const std::string& label) {
+        int before = Silver();
+        if (!PressIfResponsive(label)) return false;
+        Step(0.2);
+        if (Silver() >= before) return false;
+        Event("castlebuy", label + "\t" + std::to_string(before - Silver()));
+        return true;
+    }
+
+    // The castle's spending, the soldiers first: the chest, the three buildings that open a kind, the
+    // research, the houses (a house pays for itself in about 13 minutes of tax), the headquarters'
+    // command points, the defences.
+    void CastleShop() {
+        if (PressIfResponsive("Chest.ChestClick")) {
+            Step(0.3);
+            PressIfResponsive("GameManager.CloseChestPanel");
+        }
+        for (const char* name : {"barracks", "archery", "stable"}) {
+            if (!Tap(name)) continue;
+            Step(0.2);
+            if (!CastleBuy("Building.Build")) PressIfResponsive("Building.ClosePurchasePanel");
+            Step(0.2);
+        }
+        if (PressIfResponsive("CastlePanels.OpenResearch")) {
+            Step(0.2);
+            for (int guard = 0; guard < 8; ++guard) {
+                bool bought = false;
+                for (auto& [label, responsive] : Buttons())
+                    if (responsive && label.rfind("ResearchManager.Research", 0) == 0 && CastleBuy(label)) {
+                        bought = true;
+                        break;
+                    }
+                if (!bought) break;
+            }
+            PressIfResponsive("CastlePanels.CloseResearch");
+            Step(0.2);
+        }
+        for (int id = 1; id <= 16; ++id) {
+            if (Silver() < kCastleHouse) break;
+            if (!Tap("House" + std::to_string(id))) continue;
+            Step(0.2);
+            if (!CastleBuy("HouseScript.UpgradeHouse")) PressIfResponsive("HouseScript.CloseHousePanel");
+            Step(0.2);
+        }
+        if (Tap("headquarters")) {
+            Step(0.2);
+            for (int guard = 0; guard < 6 && CastleBuy("Building.UpgradeStartingCommandPoints"); ++guard) {
+            }
+            CastleBuy("Building.UpgradeCommandPointsRegeneration");
+            PressIfResponsive("Building.ClosePurchasePanel");
+            Step(0.2);
+        }
+        if (PressIfResponsive("CastlePanels.OpenDefences")) {
+            Step(0.2);
+            for (int guard = 0; guard < 8; ++guard) {
+                bool bought = false;
+                for (auto& [label, responsive] : Buttons())
+                    if (responsive && label.rfind("BuildManager.", 0) == 0 && CastleBuy(label)) {
+                        bought = true;
+                        break;
+                    }
+                if (!bought) break;
+            }
+            PressIfResponsive("CastlePanels.CloseDefences");
+            Step(0.2);
+        }
+    }
+
+    // The castle's squads that respond, dearest first (careful: one at a time with an enemy in sight;
+    // eager: all it can afford).
+    void CastleDeploy(const char* owner) {
+        static const char* kSpawns[] = {"SpawnKnight",   "SpawnTwohandedSwordsman", "SpawnCavalery",
+                                        "SpawnHeavyInfantry", "SpawnHalebardier",   "SpawnFootMan",
+                                        "SpawnSpearman", "SpawnArcher",             "SpawnPeasant"};
+        if (!policy_.eager && Count("Enemy") == 0) return;
+        auto buttons = Buttons();
+        for (const char* spawn : kSpawns) {
+            std::string label = std::string(owner) + "." + spawn;
+            for (auto& [l, r] : buttons)
+                if (r && l == label) {
+                    Press(label);
+                    if (!policy_.eager) return;
+                }
+        }
+    }
+
+    bool CastleWave() {
+        int level = SaveStore::GetInt(Keys::Level, 1);
+        if (!Press("GameManager.StartAttack")) return false;
+        GameManager* m = GameManager::instance.get();
+        if (!m) throw Failure{"no castle manager in the castle"};
+        double start = Played();
+        while (!m->gameWon && !m->gameLost && Played() - start < 400) {
+            CastleDeploy("GameManager");
+            Step(0.25);
+        }
+        bool won = m->gameWon;
+        Event("castle", std::to_string(level) + "\t" + (won ? "1" : "0") + "\t" + Fixed(Played() - start) +
+                            "\t" + std::to_string(Silver()) + "\t" +
+                            std::to_string(SaveStore::GetInt(Keys::TaxAmount, 0)));
+        AwaitControl(won ? "GameManager.ToWorldMap" : "GameManager.Continue");
+        return won;
+    }
+
+    // The next village not yet taken, raided with as much strength as leaves the castle half its silver.
+    void Raid() {
+        int next = 0;
+        for (int id = 1; id <= 13 && !next; ++id)
+            if (SaveStore::GetInt(Keys::VillageConquered(id), 0) == 0) next = id;
+        if (!next || !Tap("Village" + std::to_string(next))) return;
+        Step(0.2);
+        auto cost = [this] {
+            std::string t = Do("texts");
+            auto at = t.find("Cost: ");
+            return at == std::string::npos ? 0 : std::atoi(t.c_str() + at + 6);
+        };
+        for (int guard = 0; guard < 40 && cost() * 2 < Silver(); ++guard)
+            if (!Press("VillageScript.AddStrenght") || Silver() < cost()) break;
+        if (cost() > Silver() || !PressIfResponsive("VillageScript.StartConquer")) {
+            PressIfResponsive("VillageScript.CloseVillagePanel");
+            return;
+        }
+        Do("until scene VillageScene 10");
+        Step(0.5);
+        double start = Played();
+        bool won = false, over = false;
+        while (Played() - start < 400) {
+            DungeonInvazion* d = DungeonInvazion::instance.get();
+            if (!d) break;
+            won = d->stageWon;
+            over = won || d->stageLost;
+            if (over) break;
+            CastleDeploy("DungeonInvazion");
+            Step(0.25);
+        }
+        Event("raid", std::to_string(next) + "\t" + (won ? "1" : "0") + "\t" + Fixed(Played() - start) + "\t" +
+                          (over ? "over" : "unfinished"));
+        if (AwaitControl("DungeonInvazion.Continue")) Press("DungeonInvazion.Continue");
+        Do("until scene WorldMap 20");
+        Step(0.5);
+    }
+
+    // ---- the campaign: a hunt, the dungeon, the next settlement or the castle, in turn ----
 
     void Campaign() {
         Press("CityBuilder.ToCampaignScene");
         Do("until scene Campaign 10");
         Step(0.5);
-        int pick = campaignTurn_++ % 3;
+        int pick = campaignTurn_++ % 4;
         if (pick == 0)
             Hunt();
         else if (pick == 1)
             Dungeon();
-        else
+        else if (pick == 2)
             Invade();
+        else {
+            PressIfResponsive("CampaignManager.ToCity");
+            Do("until scene City 20");
+            Step(0.5);
+            Castle();
+            return;
+        }
         if (Scene() != "City") {
             PressIfResponsive("CampaignManager.ToCity");
             Do("until scene City 20");
