@@ -68,8 +68,12 @@ constexpr float kPanMinX = -28, kPanMaxX = 28;
 constexpr float kTapDeadZone = 0.02f;
 
 // A building viewpoint: in front of the plot, a little above the roofs' eaves, looking slightly down.
+// The south row's fronts face the south wall, 11.5 m off: its viewpoints stand just inside the wall and
+// look down more steeply, so that neither the wall nor the gate's towers come between.
 constexpr Vec3 kViewpointOffset{0, 8, -19};
 constexpr float kViewpointPitch = 16;
+constexpr Vec3 kSouthViewpointOffset{0, 11, -9.5f};
+constexpr float kSouthViewpointPitch = 40;
 
 // The resource bar: a row of fingertip controls with a margin above and below; upright, the screen is
 // too narrow for one row and the bar takes two.
@@ -475,8 +479,9 @@ void BuildPlots(Scene& scene, CityParts& parts) {
                                                             Ref<GameObject>(finished)};
 
         GameObject& point = viewpoints.CreateChild(std::string("Viewpoint") + std::to_string(row.plot));
-        point.localPosition = PlotCentre(row.plot) + kViewpointOffset;
-        point.localRotation = Quat::Euler(kViewpointPitch, 0, 0);
+        const bool south = PlotCentre(row.plot).z < 0;
+        point.localPosition = PlotCentre(row.plot) + (south ? kSouthViewpointOffset : kViewpointOffset);
+        point.localRotation = Quat::Euler(south ? kSouthViewpointPitch : kViewpointPitch, 0, 0);
         controller.cameraPoint[static_cast<size_t>(row.plot)] = Ref<GameObject>(point);
     }
     for (int plot = Buildings::kBuildings; plot < Buildings::kPlots; ++plot) {

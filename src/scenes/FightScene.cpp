@@ -63,10 +63,12 @@ constexpr float kWallArcherXs[8] = {-5.5f, 5.5f, -9, 9, -12.5f, 12.5f, -16, 16};
 constexpr float kWallWalkHeight = 4.2f;
 constexpr float kTowerX = 21;
 
-// The camera: over the keep, looking north over the wall; upright, higher and further back, so the
-// narrower view still holds the gate's whole width and the field up to the enemy's spawn.
-constexpr CameraPlace kLandscapeCamera{{0, 28, -12}, 54};
-constexpr CameraPlace kPortraitCamera{{0, 50, -24}, 56};
+// The camera: over the keep, looking north over the wall, close enough that a soldier at the gate
+// stands a twentieth of the screen's shorter side tall (a phone's thumb-width), while the view still
+// reaches most of the way to the enemy's spawn; upright, higher and further back, so the narrower view
+// still holds the gate's whole width.
+constexpr CameraPlace kLandscapeCamera{{0, 19, -7}, 47};
+constexpr CameraPlace kPortraitCamera{{0, 36, -17}, 54};
 // The camera pans sideways (a drag across the field, A and D; BattleScreens::AddFieldPan) up to 12 m
 // either way: the field is 64 m wide and an upright screen holds about 40 m of it at the fight's middle,
 // so either flank can be brought into view; landscape holds it all and can centre a flank.

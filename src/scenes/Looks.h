@@ -40,6 +40,7 @@ struct Swung {
     LookPart part;
     float degrees;
     Vec3 hinge;
+    Motion motion = Motion::Strike;
 };
 
 // A Look's parts with their swinging ones.
@@ -50,7 +51,7 @@ struct Parts : std::vector<LookPart> {
     Parts(std::vector<LookPart> list) : std::vector<LookPart>(std::move(list)) {}
     using std::vector<LookPart>::push_back;
     void push_back(const Swung& s) {
-        swings.push_back({size(), s.degrees, s.hinge});
+        swings.push_back({size(), s.degrees, s.hinge, s.motion});
         std::vector<LookPart>::push_back(s.part);
     }
 };
@@ -58,6 +59,12 @@ struct Parts : std::vector<LookPart> {
 // A weapon that swings down about the shoulder when its bearer strikes.
 inline Swung Weapon(Shape shape, Vec3 offset, Vec3 size, Color color, Quat rotation = {}) {
     return {P(shape, offset, size, color, rotation), 70, {0, 1.6f, 0}};
+}
+
+// A leg or an arm that swings back and forth about `hinge` (hip or shoulder) with each step; the two
+// halves of a stride (`Motion::Stride`, `Motion::CounterStride`) go in opposite phase.
+inline Swung Limb(LookPart part, Vec3 hinge, Motion motion, float degrees = 30) {
+    return {part, degrees, hinge, motion};
 }
 
 // The object's Look of these parts (with their swings), posed as `pose` says.
