@@ -19,6 +19,7 @@
 #include "platform/Audio.h"
 #include "platform/Nav.h"
 #include "platform/Physics.h"
+#include "scenes/Effects.h"
 #include "scenes/Looks.h"
 
 namespace BattleCommon {
@@ -121,7 +122,12 @@ constexpr Color Tail{0.22f, 0.15f, 0.1f, 1};  // mane and tail
 constexpr Color Hoof{0.36f, 0.24f, 0.15f, 1};
 constexpr Color Legs{0.26f, 0.24f, 0.22f, 1};  // hose and boots, the same for either side
 constexpr Color Spark{1.0f, 0.9f, 0.5f, 1};
+constexpr Color SparkCore{1.0f, 1.0f, 0.9f, 0.95f};
+constexpr Color Dust{0.75f, 0.68f, 0.52f, 0.7f};
 constexpr Color Bolt{0.7f, 0.45f, 1.0f, 1};
+constexpr Color BoltGlow{0.8f, 0.6f, 1.0f, 0.35f};
+constexpr Color BoltTrail{0.7f, 0.5f, 1.0f, 0.3f};
+constexpr Color ArrowTrail{1.0f, 1.0f, 0.95f, 0.35f};
 constexpr Color Cape{0.6f, 0.1f, 0.5f, 1};
 // The enemy's veterans darker, the warlord black.
 constexpr Color EnemyVeteran{0.45f, 0.08f, 0.08f, 1};
@@ -261,9 +267,24 @@ Parts RamParts() {
 
 // ---- templates ----------------------------------------------------------------------------------------
 
+// A star of shards round a bright core that flares out and fades: where a blow or a shot lands.
+Parts BurstParts(Color core, Color shards, float size) {
+    Parts p{P(Shape::Sphere, {}, {size, size, size}, core)};
+    const float r = size * 0.55f, len = size * 0.9f, w = size * 0.16f;
+    for (int i = 0; i < 6; ++i) {
+        const Quat turn = Quat::Euler(static_cast<float>(i % 3) * 60 - 60, static_cast<float>(i) * 60, 0);
+        p.push_back(P(Shape::Box, turn * Vec3{0, 0, r}, {w, w, len}, shards, turn));
+    }
+    return p;
+}
+
 Template ImpactTemplate(Color color) {
     return Template("Impact", [color](GameObject& o) {
-        AddLook(o, {P(Shape::Sphere, {0, 0, 0}, {0.7f, 0.7f, 0.7f}, color)});
+        AddLook(o, BurstParts(color, UnitColors::Dust, 0.6f));
+        Burst& burst = o.Add<Burst>();
+        burst.life = kImpactLifetime;
+        burst.startScale = 0.4f;
+        burst.endScale = 1.6f;
         o.Add<DestroyTimer>().timer = kImpactLifetime;
     });
 }
@@ -272,12 +293,17 @@ Template ImpactTemplate(Color color) {
 Template ProjectileTemplate(const std::string& name, bool bolt) {
     Template impact = ImpactTemplate(bolt ? UnitColors::Bolt : UnitColors::Spark);
     return Template(name, [bolt, impact](GameObject& o) {
+        // Each drawn with a faint streak behind it, so a shot reads as a line across the field.
         if (bolt)
-            AddLook(o, {P(Shape::Sphere, {0, 0, 0}, {0.55f, 0.55f, 0.55f}, UnitColors::Bolt)});
+            AddLook(o, {P(Shape::Sphere, {0, 0, 0}, {0.55f, 0.55f, 0.55f}, UnitColors::Bolt),
+                        P(Shape::Sphere, {0, 0, -0.2f}, {0.75f, 0.75f, 0.75f}, UnitColors::BoltGlow),
+                        P(Shape::Sphere, {0, 0, -1.3f}, {0.35f, 0.35f, 2.4f}, UnitColors::BoltTrail)});
         else
             AddLook(o, {P(Shape::Box, {0, 0, 0}, {0.08f, 0.08f, 1.2f}, Colors::Timber),
                         P(Shape::Cone, {0, 0, 0.65f}, {0.16f, 0.2f, 0.16f}, UnitColors::Steel,
-                          Quat::Euler(90, 0, 0))});
+                          Quat::Euler(90, 0, 0)),
+                        P(Shape::Box, {0, 0, -0.5f}, {0.2f, 0.04f, 0.3f}, Colors::Plaster),  // fletching
+                        P(Shape::Box, {0, 0, -1.6f}, {0.05f, 0.05f, 2.2f}, UnitColors::ArrowTrail)});
         BulletScript& bullet = o.Add<BulletScript>();
         bullet.hitPrefab = impact;
     });
@@ -435,7 +461,11 @@ Template CoinsText() {
 
 Template Spark() {
     return Template("HitSpark", [](GameObject& o) {
-        AddLook(o, {P(Shape::Sphere, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, UnitColors::Spark)});
+        AddLook(o, BurstParts(UnitColors::SparkCore, UnitColors::Spark, 0.6f));
+        Burst& burst = o.Add<Burst>();
+        burst.life = kSparkLifetime;
+        burst.startScale = 0.5f;
+        burst.endScale = 1.8f;
         o.Add<DestroyTimer>().timer = kSparkLifetime;
     });
 }

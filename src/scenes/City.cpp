@@ -25,6 +25,7 @@
 #include "scenes/AllScenes.h"
 #include "scenes/CityPanels.h"
 #include "scenes/Common.h"
+#include "scenes/Effects.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 #include "scenes/PauseMenu.h"
@@ -201,7 +202,9 @@ constexpr Color Black{0.12f, 0.12f, 0.12f, 1};
 constexpr Color Field{0.78f, 0.74f, 0.3f, 1};
 constexpr Color Leaf{0.2f, 0.45f, 0.2f, 1};
 constexpr Color Water{0.3f, 0.55f, 0.85f, 1};
-constexpr Color Aurora{0.45f, 0.95f, 0.75f, 0.45f};
+constexpr Color Glow{1.0f, 0.9f, 0.55f, 0.45f};
+constexpr Color Sparkle{1.0f, 0.85f, 0.3f, 0.95f};
+constexpr Color Dust{0.8f, 0.72f, 0.56f, 0.6f};
 }  // namespace CityColors
 
 const Quat kLying = Quat::Euler(0, 0, 90);   // a cylinder on its side, along x
@@ -313,7 +316,11 @@ Parts SiteParts() {
                    P(Shape::Box, {-2.7f, 3, 0}, {0.4f, 0.2f, 5.8f}, Plank),
                    P(Shape::Box, {3.2f, 3.2f, 3.2f}, {0.3f, 6.4f, 0.3f}, Timber),
                    P(Shape::Box, {1.4f, 6.3f, 3.2f}, {4, 0.3f, 0.3f}, Timber),
-                   P(Shape::Box, {-3, 0.3f, -3.3f}, {1.6f, 0.6f, 0.9f}, Plank)};
+                   P(Shape::Box, {-3, 0.3f, -3.3f}, {1.6f, 0.6f, 0.9f}, Plank),
+                   // Dust kicked up along the raised walls.
+                   P(Shape::Sphere, {-2.2f, 0.5f, -3.2f}, {2.4f, 1.2f, 1.6f}, Dust),
+                   P(Shape::Sphere, {1.8f, 0.6f, -3.0f}, {2.8f, 1.4f, 1.8f}, Dust),
+                   P(Shape::Sphere, {3.2f, 0.4f, 0.5f}, {1.6f, 1.0f, 2.6f}, Dust)};
     for (float x : {-2.7f, 2.7f})
         for (float z : {-2.7f, 2.7f}) parts.push_back(P(Shape::Box, {x, 2, z}, {0.25f, 4, 0.25f}, Timber));
     return parts;
@@ -334,12 +341,26 @@ Parts OpenGroundParts(int plot) {
             P(Shape::Sphere, {1.5f, 3, -2}, {2.4f, 2.4f, 2.4f}, Leaf)};
 }
 
-// The burst of light over a finished building; it fades out on its own.
+// The moment a building is finished: a ring of dust thrown out round its base as it rises into place
+// (its animator plays the rise), a warm glow and golden sparkles that climb and fade.
 constexpr float kAuroraLifetime = 2.5f;
 Template AuroraTemplate() {
     return Template("Aurora", [](GameObject& o) {
-        AddLook(o, {P(Shape::Cylinder, {0, 7, 0}, {6, 14, 6}, CityColors::Aurora),
-                    P(Shape::Sphere, {0, 14, 0}, {7, 3, 7}, CityColors::Aurora)});
+        using namespace CityColors;
+        Parts p{P(Shape::Sphere, {0, 1.5f, 0}, {7, 3, 7}, Glow)};
+        for (int i = 0; i < 8; ++i) {
+            const Quat turn = Quat::Euler(0, static_cast<float>(i) * 45, 0);
+            p.push_back(P(Shape::Sphere, turn * Vec3{0, 0.6f, 4.2f}, {2.2f, 1.2f, 2.2f}, Dust));
+            const float high = 2.f + static_cast<float>((i * 5) % 8) * 0.9f;
+            p.push_back(P(Shape::Box, turn * Vec3{0, high, 2.f + static_cast<float>(i % 3)}, {0.4f, 0.4f, 0.4f},
+                          Sparkle, Quat::Euler(45, static_cast<float>(i) * 30, 45)));
+        }
+        AddLook(o, std::move(p));
+        Burst& burst = o.Add<Burst>();
+        burst.life = kAuroraLifetime;
+        burst.startScale = 0.6f;
+        burst.endScale = 1.25f;
+        burst.rise = 0.8f;
         Destroy(o, kAuroraLifetime);
     });
 }
