@@ -10,7 +10,7 @@ class Burst : public Component {
 public:
     float life = 0.3f;                     // seconds from the first frame to fully faded
     float startScale = 0.5f, endScale = 1.5f;  // of the object's own scale
-    float rise = 0;                        // metres a second upward
+    float rise = 0;  // metres a second its parts climb (the object itself stays where it was made)
 
     void Start() override;
     void Update() override;
@@ -18,5 +18,5 @@ public:
 private:
     float age_ = 0;
     Vec3 scale_{1, 1, 1};
-    std::vector<float> alpha_;  // each part's own, read once at the start
+    std::vector<float> alpha_, height_;  // each part's own, read once at the start
 };
