@@ -19,6 +19,7 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Look.h"
+#include "platform/SaveStore.h"
 #include "platform/Nav.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
@@ -298,6 +299,50 @@ Parts FinishedParts(int plot) {
     return {};
 }
 
+// A building's level in its shape: from the second level a banner in the city's blue over it, from the
+// third a stone base under it, from the fifth a gilded finial on its highest point. Parts above the
+// building's level are kept in its Look but not drawn; LevelLook shows them as the level rises.
+struct LevelPart {
+    LookPart part;
+    int fromLevel;
+};
+std::vector<LevelPart> LevelParts(const Parts& building) {
+    using namespace CityColors;
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const LookPart& p : building) {
+        lo = Vec3::Min(lo, p.offset - p.size * 0.5f);
+        hi = Vec3::Max(hi, p.offset + p.size * 0.5f);
+    }
+    const float pole = hi.y + 1.6f;
+    const Vec3 corner{lo.x + 0.4f, 0, lo.z + 0.4f};
+    return {{P(Shape::Cylinder, {corner.x, pole / 2, corner.z}, {0.15f, pole, 0.15f}, Timber), 2},
+            {P(Shape::Box, {corner.x + 0.7f, pole - 0.5f, corner.z}, {1.3f, 0.8f, 0.08f}, Colors::Player), 2},
+            {P(Shape::Box, {(lo.x + hi.x) / 2, 0.15f, (lo.z + hi.z) / 2},
+               {hi.x - lo.x + 0.6f, 0.3f, hi.z - lo.z + 0.6f}, DarkStone),
+             3},
+            {P(Shape::Sphere, {(lo.x + hi.x) / 2, hi.y + 0.35f, (lo.z + hi.z) / 2}, {0.7f, 0.7f, 0.7f}, Gold), 5}};
+}
+
+// Shows a finished building's level parts (the last ones of its Look) up to its stored level.
+class LevelLook : public Component {
+public:
+    std::string levelKey;
+    std::vector<int> fromLevel;  // of the Look's last parts, in order
+    void LateUpdate() override {
+        Look* look = gameObject().Get<Look>();
+        if (!look || look->parts.size() < fromLevel.size()) return;
+        const int level = SaveStore::GetInt(levelKey);
+        if (level == shown_) return;
+        shown_ = level;
+        const size_t first = look->parts.size() - fromLevel.size();
+        for (size_t i = 0; i < fromLevel.size(); ++i)
+            look->parts[first + i].color.a = level >= fromLevel[i] ? 1.f : 0.f;
+    }
+
+private:
+    int shown_ = -1;
+};
+
 // An empty plot: bare earth with a signpost.
 Parts EmptyPlotParts() {
     using namespace CityColors;
@@ -478,7 +523,15 @@ void BuildPlots(Scene& scene, CityParts& parts) {
         GameObject& site = plot.CreateChild("ConstructionSite");
         AddLook(site, SiteParts());
         GameObject& finished = plot.CreateChild("Building");
-        AddLook(finished, FinishedParts(row.plot));
+        Parts shape = FinishedParts(row.plot);
+        auto& levels = finished.Add<LevelLook>();
+        levels.levelKey = row.levelKey;
+        for (LevelPart& extra : LevelParts(shape)) {
+            extra.part.color.a = 0;  // until LevelLook has read the level
+            shape.push_back(extra.part);
+            levels.fromLevel.push_back(extra.fromLevel);
+        }
+        AddLook(finished, std::move(shape));
         // The finished building's appearance animation, switched on when a construction completes.
         auto& animator = finished.Add<Animator>();
         animator.SetEnabled(false);

@@ -123,6 +123,7 @@ TEST_P(WorldViewsTest, EachCloseUpSeesItsBuildingWithNothingInTheWay) {
         ASSERT_NE(look, nullptr);
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (const LookPart& part : look->parts) {
+            if (part.color.a <= 0) continue;  // not drawn
             PlacedPart p = Place(building, part);
             lo = Vec3::Min(lo, p.position - p.size * 0.5f);
             hi = Vec3::Max(hi, p.position + p.size * 0.5f);
@@ -131,7 +132,8 @@ TEST_P(WorldViewsTest, EachCloseUpSeesItsBuildingWithNothingInTheWay) {
         // To the building's middle, and to the middle of each of its parts, so that a building half
         // behind something fails as well as one wholly hidden.
         std::vector<Vec3> aims{centre};
-        for (const LookPart& part : look->parts) aims.push_back(Place(building, part).position);
+        for (const LookPart& part : look->parts)
+            if (part.color.a > 0) aims.push_back(Place(building, part).position);
         const GameObject* plot = building.parent();
         for (Vec3 aim : aims) {
             const Ray ray{point.position(), (aim - point.position()).Normalized()};
@@ -146,7 +148,7 @@ TEST_P(WorldViewsTest, EachCloseUpSeesItsBuildingWithNothingInTheWay) {
                 // Walkers pass by.
                 if (!other || !other->enabled() || o.Get<NavAgent>()) return;
                 for (const LookPart& part : other->parts)
-                    if (auto t = Hit(ray, Place(o, part))) {
+                    if (auto t = part.color.a > 0 ? Hit(ray, Place(o, part)) : std::nullopt) {
                         EXPECT_GE(*t, own) << o.name << " stands in front of the building";
                     }
             });
