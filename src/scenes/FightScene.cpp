@@ -67,7 +67,7 @@ constexpr float kTowerX = 21;
 // stands a twentieth of the screen's shorter side tall (a phone's thumb-width), while the view still
 // reaches most of the way to the enemy's spawn; upright, higher and further back, so the narrower view
 // still holds the gate's whole width.
-constexpr CameraPlace kLandscapeCamera{{0, 19, -7}, 47};
+constexpr CameraPlace kLandscapeCamera{{0, 17, -13}, 38};
 constexpr CameraPlace kPortraitCamera{{0, 36, -17}, 54};
 // The camera pans sideways (a drag across the field, A and D; BattleScreens::AddFieldPan) up to 12 m
 // either way: the field is 64 m wide and an upright screen holds about 40 m of it at the fight's middle,
