@@ -433,6 +433,7 @@ void BuildWorld(Scene& scene, CityParts& parts) {
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.05f, 0},
                {P(Shape::Box, {0, 0, 0}, {240, 0.1f, 140}, CityColors::Grass)});
+    AddScenery(world, "MeadowPatches", {}, GroundPatches(CityColors::Grass, {0, 0, 0}, {200, 120}, 40, 3));
     AddScenery(world, "Streets", {0, 0, 0},
                {P(Shape::Box, {0, 0.01f, 0}, {92, 0.02f, 12}, CityColors::Street),
                 P(Shape::Box, {0, 0.01f, 17.5f}, {92, 0.02f, 5}, CityColors::Street),
@@ -448,6 +449,15 @@ void BuildWorld(Scene& scene, CityParts& parts) {
                    P(Shape::Box, {48.5f, 1.5f, 0}, {1.5f, 3, 44}, CityColors::Stone),
                    P(Shape::Box, {0, 2.5f, -21.5f}, {4, 1, 1.5f}, CityColors::DarkStone),
                    P(Shape::Box, {0, 1, -21.3f}, {4, 2, 0.6f}, CityColors::Timber)};
+    // Battlements along the tops: a merlon every 3 m, on the walls the overview looks at side-on too.
+    for (float x = -46.5f; x <= 46.5f; x += 3)
+        walls.push_back(P(Shape::Box, {x, 3.4f, 21.9f}, {1.4f, 0.8f, 0.7f}, CityColors::Stone));
+    for (float x = 6.5f; x <= 46.5f; x += 3)
+        for (float side : {-1.f, 1.f})
+            walls.push_back(P(Shape::Box, {side * x, 3.4f, -21.9f}, {1.4f, 0.8f, 0.7f}, CityColors::Stone));
+    for (float z = -18.5f; z <= 18.5f; z += 3)
+        for (float side : {-1.f, 1.f})
+            walls.push_back(P(Shape::Box, {side * 48.9f, 3.4f, z}, {0.7f, 0.8f, 1.4f}, CityColors::Stone));
     for (float x : {-48.5f, 48.5f})
         for (float z : {-21.5f, 21.5f})
             walls.push_back(P(Shape::Cylinder, {x, 3, z}, {3.4f, 6, 3.4f}, CityColors::Stone));
@@ -589,13 +599,15 @@ void BuildCitizens(Scene& scene, CityParts&) {
 
     const Color tunics[] = {{0.7f, 0.2f, 0.2f, 1},  {0.2f, 0.4f, 0.7f, 1},  {0.3f, 0.55f, 0.25f, 1},
                             {0.6f, 0.45f, 0.2f, 1}, {0.5f, 0.3f, 0.55f, 1}, {0.85f, 0.75f, 0.4f, 1}};
+    const Color hats[] = {CityColors::Thatch, CityColors::Timber, {0.3f, 0.3f, 0.34f, 1}};
     for (int i = 0; i < kCitizens; ++i) {
         const WaypointSpec& from = kWaypoints[static_cast<size_t>(i) % kWaypoints.size()];
         GameObject& citizen = scene.Create(std::string("Citizen") + std::to_string(i));
         citizen.localPosition = from.position + Vec3{0.8f, 0, 0.8f};
-        // Drawn a little larger than life so that they read from the overview.
-        AddLook(citizen, {P(Shape::Capsule, {0, 1.1f, 0}, {0.9f, 2.2f, 0.9f}, tunics[i % 6]),
-                          P(Shape::Sphere, {0, 2.45f, 0}, {0.7f, 0.7f, 0.7f}, Colors::Skin)});
+        // Drawn a little larger than life so that they read from the overview; always on the move, so
+        // their legs stride as they go.
+        AddLook(citizen, PersonParts(tunics[i % 6], hats[i % 3], 1.2f), Pose::Unit);
+        citizen.Add<Animator>().SetInteger("Condition", static_cast<int>(1));
         auto& agent = citizen.Add<NavAgent>();
         agent.speed = kCitizenSpeed;
         agent.radius = 0.3f;

@@ -253,6 +253,7 @@ void BuildWorld(Scene& scene, FightParts& parts) {
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.05f, 20},
                {P(Shape::Box, {0, 0, 0}, {220, 0.1f, 160}, GateColors::Grass)});
+    AddScenery(world, "MeadowPatches", {}, GroundPatches(GateColors::Grass, {0, 0, 36}, {90, 76}, 30, 7));
     AddScenery(world, "Road", {0, 0, 0},
                {P(Shape::Box, {0, 0.01f, 33}, {10, 0.02f, 66}, GateColors::Trodden),
                 P(Shape::Box, {0, 0.01f, -10}, {8, 0.02f, 18}, GateColors::Trodden)});

@@ -73,3 +73,9 @@ Look& AddLook(GameObject& object, Parts parts, Pose pose = Pose::Still);
 GameObject& AddScenery(GameObject& parent, const std::string& name, Vec3 position, Parts parts);
 // A tree: a trunk and a round crown, about 5 m tall.
 Parts TreeParts(Color trunk, Color crown);
+// A townsperson about 2.3 m × s tall facing +z: legs and arms that stride, a tunic, a head and a
+// broad-brimmed hat.
+Parts PersonParts(Color tunic, Color hat, float s);
+// Patches of grass a shade lighter and darker scattered over `size` (x, z) about `centre`, so a wide
+// field is not one flat colour; the same `seed` gives the same patches.
+Parts GroundPatches(Color grass, Vec3 centre, Vec2 size, int count, int seed);
