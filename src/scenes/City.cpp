@@ -315,12 +315,19 @@ std::vector<LevelPart> LevelParts(const Parts& building) {
     }
     const float pole = hi.y + 1.6f;
     const Vec3 corner{lo.x + 0.4f, 0, lo.z + 0.4f};
-    return {{P(Shape::Cylinder, {corner.x, pole / 2, corner.z}, {0.15f, pole, 0.15f}, Timber), 2},
-            {P(Shape::Box, {corner.x + 0.7f, pole - 0.5f, corner.z}, {1.3f, 0.8f, 0.08f}, Colors::Player), 2},
-            {P(Shape::Box, {(lo.x + hi.x) / 2, 0.15f, (lo.z + hi.z) / 2},
-               {hi.x - lo.x + 0.6f, 0.3f, hi.z - lo.z + 0.6f}, DarkStone),
-             3},
-            {P(Shape::Sphere, {(lo.x + hi.x) / 2, hi.y + 0.35f, (lo.z + hi.z) / 2}, {0.7f, 0.7f, 0.7f}, Gold), 5}};
+    const Vec3 mid{(lo.x + hi.x) / 2, 0, (lo.z + hi.z) / 2};
+    const float wide = hi.x - lo.x + 0.8f, deep = hi.z - lo.z + 0.8f;
+    std::vector<LevelPart> parts{
+        {P(Shape::Cylinder, {corner.x, pole / 2, corner.z}, {0.15f, pole, 0.15f}, Timber), 2},
+        {P(Shape::Box, {corner.x + 0.7f, pole - 0.5f, corner.z}, {1.3f, 0.8f, 0.08f}, Colors::Player), 2}};
+    // The stone base as a kerb round the footprint, so low parts (a farm's field) stay in sight.
+    for (float side : {-1.f, 1.f}) {
+        parts.push_back({P(Shape::Box, {mid.x, 0.2f, mid.z + side * deep / 2}, {wide + 0.4f, 0.4f, 0.4f}, DarkStone), 3});
+        parts.push_back({P(Shape::Box, {mid.x + side * wide / 2, 0.2f, mid.z}, {0.4f, 0.4f, deep}, DarkStone), 3});
+    }
+    parts.push_back(
+        {P(Shape::Sphere, {(lo.x + hi.x) / 2, hi.y + 0.35f, (lo.z + hi.z) / 2}, {0.7f, 0.7f, 0.7f}, Gold), 5});
+    return parts;
 }
 
 // Shows a finished building's level parts (the last ones of its Look) up to its stored level.
