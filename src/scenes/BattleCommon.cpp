@@ -144,7 +144,7 @@ constexpr float kTierScale[3] = {1.0f, 1.08f, 1.16f};
 // the weapon and the shield of its kind. The legs and the free arm swing with each step, the weapon arm
 // comes down with each strike. Cavalry rides a horse whose legs stride in diagonal pairs, the hero wears
 // a crown and a cape; the tier shows in the trim and the height. Every part is a box, a cylinder, a
-// cone or a sphere of the shared meshes: a squad of three is some forty instances.
+// cone or a sphere of the shared meshes, ten to fifteen a soldier.
 Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
     using namespace UnitColors;
     Parts p;
@@ -172,12 +172,11 @@ Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
         p.push_back(Limb(P(Shape::Box, at(0.17f, 0.4f, 0), at(0.26f, 0.8f, 0.3f), Legs), at(0.17f, 0.8f, 0),
                          Motion::CounterStride));
     }
-    // Tunic (a mage's robe reaches the knees), belt, head.
+    // Tunic (a mage's robe reaches the knees) and head.
     if (kind == Kind::Mage)
         p.push_back(P(Shape::Box, at(0, 0.95f, 0), at(0.76f, 1.2f, 0.5f), side));
     else
         p.push_back(P(Shape::Box, at(0, 1.19f + up, 0), at(0.72f, 0.78f, 0.46f), side));
-    p.push_back(P(Shape::Box, at(0, 0.84f + up, 0), at(0.76f, 0.1f, 0.5f), Colors::Timber));
     p.push_back(P(Shape::Sphere, at(0, 1.86f + up, 0), at(0.52f, 0.54f, 0.52f), Colors::Skin));
     // The free (left) arm swings against the left leg; the weapon (right) arm is held forward.
     const Vec3 leftShoulder = at(-0.47f, 1.52f + up, 0), rightShoulder = at(0.47f, 1.52f + up, 0);
@@ -202,10 +201,8 @@ Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
     };
     switch (kind) {
         case Kind::Infantry:
-            p.push_back(P(Shape::Sphere, at(0, 2.02f, 0), at(0.58f, 0.42f, 0.58f), trim));     // kettle helm
-            p.push_back(P(Shape::Cylinder, at(0, 1.98f, 0), at(0.74f, 0.06f, 0.74f), trim));  // its brim
+            p.push_back(P(Shape::Cylinder, at(0, 2.0f, 0), at(0.7f, 0.2f, 0.7f), trim));  // kettle helm
             strike(P(Shape::Box, hand + at(0, 0.43f, 0.25f), at(0.1f, 1.0f, 0.1f), Steel, Quat::Euler(30, 0, 0)));
-            strike(P(Shape::Box, hand, at(0.34f, 0.08f, 0.12f), Colors::Timber));  // the sword's guard
             shield(0.8f);
             break;
         case Kind::Spearman:
@@ -221,7 +218,6 @@ Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
             p.push_back(P(Shape::Cone, at(0, 2.15f, 0), at(0.66f, 0.55f, 0.66f), trim));  // hood
             // The bow in the left hand, the quiver on the back; the right arm draws with each shot.
             p.push_back(P(Shape::Box, at(-0.5f, 1.25f, 0.3f), at(0.07f, 1.5f, 0.12f), Colors::Timber));
-            p.push_back(P(Shape::Box, at(-0.5f, 1.25f, 0.22f), at(0.02f, 1.4f, 0.02f), Steel));  // string
             p.push_back(P(Shape::Cylinder, at(0.15f, 1.35f, -0.34f), at(0.26f, 0.8f, 0.26f), Colors::Plank,
                           Quat::Euler(-15, 0, 0)));
             break;
