@@ -22,7 +22,7 @@ enum class Pose {
     Unit,   // 0 stands, 1 walks (a bob), 2 strikes (a lean; swinging parts swing the weapon),
             // 3 falls onto its back
     Gate,   // 0 closed, 1 open: swinging parts turn about their hinges, the rest stands still
-    Still,  // never moves (an animator only makes it pop up when switched on)
+    Still,  // never moves (an animator only makes it rise into place when switched on)
 };
 
 struct LookPart {

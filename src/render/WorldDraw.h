@@ -63,7 +63,7 @@ struct WorldFrame {
 enum class Condition : int { Idle = 0, Moving = 1, Attacking = 2, Dying = 3 };
 
 // What the renderer remembers about objects between frames: since when each shows its current
-// condition (a fall takes a moment), and when an animator was switched on (a finished building pops up).
+// condition (a fall takes a moment), and when an animator was switched on (a finished building rises into place).
 class PoseMemory {
 public:
     struct State {
@@ -92,8 +92,8 @@ private:
 
 // The local-space pose for an object whose parts span `bounds` (min, max) in its own space. A unit
 // (Pose::Unit) bobs while moving, leans while attacking and falls onto its back while dying; anything
-// pops up after its animator came on. Gates and still objects do not move as a whole. `phase`
-// de-synchronises neighbours.
+// rises out of the ground after its animator came on. Gates and still objects do not move as a whole.
+// `phase` de-synchronises neighbours.
 Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 boundsMin, Vec3 boundsMax, float phase,
                 Pose pose = Pose::Unit);
 // How far a part with a swing has turned, -1..1: a gate's leaves while it opens (Condition 1) and back
