@@ -440,7 +440,7 @@ void BuildWorld(Scene& scene, CityParts& parts) {
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.05f, 0},
                {P(Shape::Box, {0, 0, 0}, {240, 0.1f, 140}, CityColors::Grass)});
-    AddScenery(world, "MeadowPatches", {}, GroundPatches(CityColors::Grass, {0, 0, 0}, {200, 120}, 40, 3));
+    AddScenery(world, "MeadowPatches", {}, GroundPatches(CityColors::Grass, {0, 0, 0}, {200, 120}, 16, 3));
     AddScenery(world, "Streets", {0, 0, 0},
                {P(Shape::Box, {0, 0.01f, 0}, {92, 0.02f, 12}, CityColors::Street),
                 P(Shape::Box, {0, 0.01f, 17.5f}, {92, 0.02f, 5}, CityColors::Street),
