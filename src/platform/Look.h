@@ -22,7 +22,7 @@ enum class Pose {
     Unit,   // 0 stands, 1 walks (a bob), 2 strikes (a lean; swinging parts swing the weapon),
             // 3 falls onto its back
     Gate,   // 0 closed, 1 open: swinging parts turn about their hinges, the rest stands still
-    Still,  // never moves (an animator only makes it pop up when switched on)
+    Still,  // never moves (an animator only makes it rise into place when switched on)
 };
 
 struct LookPart {
@@ -33,12 +33,17 @@ struct LookPart {
     Quat rotation;
 };
 
+// When a unit's swinging part moves: a weapon arm with each strike, a leg or arm with each step (the
+// two halves of a stride in opposite phase, so the left leg goes forward with the right arm).
+enum class Motion { Strike, Stride, CounterStride };
+
 // A part that moves on its own: a gate leaf turns about a vertical axis through `hinge` when the gate
-// is open, a weapon about a sideways axis through `hinge` when its unit strikes.
+// is open, a unit's weapon, arm or leg about a sideways axis through `hinge` as its `motion` says.
 struct PartSwing {
     size_t part = 0;    // index into Look::parts
     float degrees = 0;  // how far it turns (sign: which way)
     Vec3 hinge;         // in the object's local space
+    Motion motion = Motion::Strike;
 };
 
 class Look : public Component {
@@ -50,6 +55,9 @@ public:
     float barFill = -1;
     float barHeight = 2;  // local height of the bar above the object's origin
     Color barColor{0.2f, 0.85f, 0.25f, 1};
+    // A unit that was just hurt (its bar went down) flashes white for a moment; a fallen one fades out
+    // before it is taken away. Off for the things a bar measures that are not bodies (a gate).
+    bool flashWhenHurt = true;
     float barWidth = 1.2f;  // metres at the object's distance (a gate's bar is wider than a soldier's)
 
     Look& Part(Shape shape, Vec3 offset, Vec3 size, Color color, Quat rotation = {}) {

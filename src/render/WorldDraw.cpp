@@ -8,16 +8,24 @@
 
 namespace render {
 namespace {
-// How long a fall and a building's pop take, and how far things move: big enough to read at a glance
+// How long a fall takes, and how far things move: big enough to read at a glance
 // from the city overview, small enough that a squad does not look like it is jumping.
 constexpr double kFallSeconds = 0.45;
-constexpr double kPopSeconds = 0.6;
 constexpr float kBobHeight = 0.07f;  // of the object's height
 constexpr float kBobSteps = 2.4f;    // steps per second
 constexpr float kLeanDegrees = 14;
 constexpr float kStrikeDegrees = 12;
 constexpr float kStrikesPerSecond = 1.4f;
 constexpr double kGateSeconds = 0.9;  // a gate swings open or shut in a little under a second
+// A unit eases from one movement into the next (a walk into a strike) rather than snapping.
+constexpr double kBlendSeconds = 0.15;
+// A hurt unit flashes white for a blink; a fallen one lies still a moment, then fades before it goes
+// (the enemy's bodies are taken away 2 s after they fall).
+constexpr double kFlashSeconds = 0.16;
+constexpr float kFlashStrength = 0.75f;
+constexpr double kFadeAfter = 1.0, kFadeSeconds = 0.9;
+// A finished building rises out of the ground into place, a little past it and back.
+constexpr double kRiseSeconds = 0.9;
 
 float EaseOut(float u) { return 1 - (1 - u) * (1 - u); }
 
@@ -75,7 +83,8 @@ size_t WorldFrame::InstanceCount() const {
     return n;
 }
 
-const PoseMemory::State& PoseMemory::Observe(const Object& object, const Animator* animator, double now) {
+const PoseMemory::State& PoseMemory::Observe(const Object& object, const Animator* animator, double now,
+                                             float fill) {
     auto [it, fresh] = states_.try_emplace(KeyOf(object));
     State& s = it->second;
     int condition = animator ? animator->GetInteger("Condition") : 0;
@@ -92,7 +101,9 @@ const PoseMemory::State& PoseMemory::Observe(const Object& object, const Animato
         }
         if (enabled && !s.animatorEnabled) s.enabledSince = now;
         s.animatorEnabled = enabled;
+        if (fill >= 0 && s.fill >= 0 && fill < s.fill - 1e-4f) s.hurtSince = now;
     }
+    s.fill = fill;
     s.frame = frame_;
     return s;
 }
@@ -131,16 +142,45 @@ Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 lo, Vec3 hi, fl
             break;
         }
     }
-    if (state.enabledSince >= 0 && now - state.enabledSince < kPopSeconds) {
-        // Grows from the ground with a little overshoot.
-        float u = static_cast<float>((now - state.enabledSince) / kPopSeconds);
-        float s = 0.6f + 0.4f * u + 0.18f * std::sin(Mathf::PI * u);
-        pose = Mat4::Scale({s, s, s}) * pose;
+    if (state.enabledSince >= 0 && now - state.enabledSince < kRiseSeconds) {
+        // Rises out of the ground, a little past its place and back, a little narrow until it settles.
+        float u = static_cast<float>((now - state.enabledSince) / kRiseSeconds);
+        float e = EaseOut(u);
+        float sink = (1 - e) * height - 0.08f * height * std::sin(Mathf::PI * u);
+        float narrow = 0.85f + 0.15f * e;
+        pose = Mat4::Translate({0, -sink, 0}) * Mat4::Scale({narrow, 1, narrow}) * pose;
     }
     return pose;
 }
 
-float SwingAmount(const PoseMemory::State& state, double now, Pose pose, float phase) {
+namespace {
+// A unit's movement of one kind in one condition, -1..1.
+float UnitSwing(int condition, float t, double now, float phase, Motion motion) {
+    if (condition == static_cast<int>(Condition::Attacking))
+        return motion == Motion::Strike
+                   ? std::max(0.f, std::sin(2 * Mathf::PI * (t * kStrikesPerSecond + phase)))
+                   : 0.f;
+    if (condition == static_cast<int>(Condition::Moving) && motion != Motion::Strike) {
+        float stride = std::sin(Mathf::PI * (static_cast<float>(now) * kBobSteps + phase));
+        return motion == Motion::Stride ? stride : -stride;
+    }
+    return 0;
+}
+}  // namespace
+
+Tint TintOf(const PoseMemory::State& state, double now, Pose pose) {
+    Tint tint;
+    if (pose != Pose::Unit) return tint;
+    if (state.hurtSince >= 0 && now - state.hurtSince < kFlashSeconds)
+        tint.flash = kFlashStrength * static_cast<float>(1 - (now - state.hurtSince) / kFlashSeconds);
+    if (state.condition == static_cast<int>(Condition::Dying)) {
+        double t = now - state.conditionSince - kFadeAfter;
+        if (t > 0) tint.alpha = static_cast<float>(std::max(0.0, 1 - t / kFadeSeconds));
+    }
+    return tint;
+}
+
+float SwingAmount(const PoseMemory::State& state, double now, Pose pose, float phase, Motion motion) {
     const double t = now - state.conditionSince;
     if (pose == Pose::Gate) {
         bool open = state.condition == 1, wasOpen = state.previousCondition == 1;
@@ -148,9 +188,13 @@ float SwingAmount(const PoseMemory::State& state, double now, Pose pose, float p
         float u = EaseOut(static_cast<float>(std::clamp(t / kGateSeconds, 0.0, 1.0)));
         return open ? u : 1 - u;
     }
-    if (pose == Pose::Unit && state.condition == static_cast<int>(Condition::Attacking))
-        return std::max(0.f, std::sin(2 * Mathf::PI * (static_cast<float>(t) * kStrikesPerSecond + phase)));
-    return 0;
+    if (pose != Pose::Unit) return 0;
+    float now_ = UnitSwing(state.condition, static_cast<float>(t), now, phase, motion);
+    if (t >= kBlendSeconds || state.previousCondition == state.condition) return now_;
+    // Blends out of what it did before: the old movement as it would have gone on.
+    float before = UnitSwing(state.previousCondition, static_cast<float>(t), now, phase, motion);
+    float w = static_cast<float>(t / kBlendSeconds);
+    return before + (now_ - before) * w;
 }
 
 Mat4 SwingMatrix(const PartSwing& swing, float amount, Pose pose) {
@@ -306,6 +350,10 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
         const Animator* animator = o.Get<Animator>();
         Mat4 placement = Mat4::TRS(o.position(), o.rotation(), o.lossyScale());
         float swing = 0;
+        bool swinging = false;
+        Tint tint;
+        const PoseMemory::State* posed = nullptr;
+        float phase = 0;
         if (animator) {
             Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
             for (const LookPart& p : look->parts) {
@@ -318,20 +366,33 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
             if (look->parts.empty()) lo = hi = {};
             if (frame.unitShadowsTowardSun && look->pose == Pose::Unit && !look->parts.empty())
                 AddUnitShadow(frame, o, lo, hi, *frame.unitShadowsTowardSun);
-            const auto& state = memory.Observe(o, animator, now);
-            float phase = static_cast<float>(o.slot() % 17) / 17.f;
+            const auto& state = memory.Observe(o, animator, now, look->flashWhenHurt ? look->barFill : -1.f);
+            posed = &state;
+            phase = static_cast<float>(o.slot() % 17) / 17.f;
             placement = placement * PoseMatrix(state, now, lo, hi, phase, look->pose);
-            if (!look->swings.empty()) swing = SwingAmount(state, now, look->pose, phase);
+            if (look->flashWhenHurt) tint = TintOf(state, now, look->pose);
+            for (const PartSwing& s : look->swings)
+                if (SwingAmount(state, now, look->pose, phase, s.motion) != 0) swinging = true;
         }
-        if (look->swings.empty() || swing == 0) {
-            for (const LookPart& p : look->parts) AddPart(frame, placement, p);
+        auto add = [&](const Mat4& at, const LookPart& part) {
+            if (tint.flash <= 0 && tint.alpha >= 1) return AddPart(frame, at, part);
+            LookPart lit = part;
+            lit.color.r += (1 - lit.color.r) * tint.flash;
+            lit.color.g += (1 - lit.color.g) * tint.flash;
+            lit.color.b += (1 - lit.color.b) * tint.flash;
+            lit.color.a *= tint.alpha;
+            AddPart(frame, at, lit);
+        };
+        if (!swinging) {
+            for (const LookPart& p : look->parts) add(placement, p);
         } else {
             for (size_t i = 0; i < look->parts.size(); ++i) {
                 const PartSwing* moving = nullptr;
                 for (const PartSwing& s : look->swings)
                     if (s.part == i) moving = &s;
-                AddPart(frame, moving ? placement * SwingMatrix(*moving, swing, look->pose) : placement,
-                        look->parts[i]);
+                if (moving) swing = SwingAmount(*posed, now, look->pose, phase, moving->motion);
+                add(moving && swing != 0 ? placement * SwingMatrix(*moving, swing, look->pose) : placement,
+                    look->parts[i]);
             }
         }
         if (look->barFill >= 0)

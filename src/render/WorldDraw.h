@@ -63,7 +63,7 @@ struct WorldFrame {
 enum class Condition : int { Idle = 0, Moving = 1, Attacking = 2, Dying = 3 };
 
 // What the renderer remembers about objects between frames: since when each shows its current
-// condition (a fall takes a moment), and when an animator was switched on (a finished building pops up).
+// condition (a fall takes a moment), and when an animator was switched on (a finished building rises into place).
 class PoseMemory {
 public:
     struct State {
@@ -72,12 +72,15 @@ public:
         double conditionSince = 0;
         bool animatorEnabled = false;
         double enabledSince = -1;  // -1: never switched on while watched
+        float fill = -1;           // the bar's fill when last seen (-1: none)
+        double hurtSince = -1;     // when the bar last went down (-1: never while watched)
         uint64_t frame = 0;
     };
     // A new frame of observations begins.
     void BeginFrame() { ++frame_; }
     // Updates and returns the object's state for this frame.
-    const State& Observe(const Object& object, const Animator* animator, double now);
+    // `fill` is the object's bar (its health; -1 for none): a drop marks it hurt.
+    const State& Observe(const Object& object, const Animator* animator, double now, float fill = -1);
     // Forgets objects not seen since BeginFrame.
     void Prune();
     size_t size() const { return states_.size(); }
@@ -89,13 +92,23 @@ private:
 
 // The local-space pose for an object whose parts span `bounds` (min, max) in its own space. A unit
 // (Pose::Unit) bobs while moving, leans while attacking and falls onto its back while dying; anything
-// pops up after its animator came on. Gates and still objects do not move as a whole. `phase`
-// de-synchronises neighbours.
+// rises out of the ground after its animator came on. Gates and still objects do not move as a whole.
+// `phase` de-synchronises neighbours.
 Mat4 PoseMatrix(const PoseMemory::State& state, double now, Vec3 boundsMin, Vec3 boundsMax, float phase,
                 Pose pose = Pose::Unit);
-// How far a part with a swing has turned, 0..1: a gate's leaves while it opens (Condition 1) and back
-// while it closes (0); a unit's weapon with each strike (2). 0 for anything else.
-float SwingAmount(const PoseMemory::State& state, double now, Pose pose, float phase);
+// How far a part with a swing has turned, -1..1: a gate's leaves while it opens (Condition 1) and back
+// while it closes (0); a unit's weapon with each strike (2), its legs and arms back and forth with
+// each step (1). A unit's change of condition blends from the old movement into the new over a moment.
+// 0 for anything else.
+float SwingAmount(const PoseMemory::State& state, double now, Pose pose, float phase,
+                  Motion motion = Motion::Strike);
+// What the object's parts are tinted by: a white flash (0..1) just after it was hurt, and the alpha
+// (1..0) of a fallen unit fading away.
+struct Tint {
+    float flash = 0;
+    float alpha = 1;
+};
+Tint TintOf(const PoseMemory::State& state, double now, Pose pose);
 // The placement of a swinging part within its object: turned by amount × degrees about its hinge
 // (vertical axis for gates, sideways for a unit's weapon).
 Mat4 SwingMatrix(const PartSwing& swing, float amount, Pose pose);

@@ -20,6 +20,7 @@
 #include "platform/Audio.h"
 #include "platform/Nav.h"
 #include "platform/Physics.h"
+#include "scenes/Effects.h"
 #include "scenes/Looks.h"
 
 namespace BattleCommon {
@@ -123,8 +124,16 @@ constexpr float kAttackPointXs[] = {-1.2f, 0, 1.2f};
 namespace UnitColors {
 constexpr Color Steel{0.8f, 0.82f, 0.86f, 1};
 constexpr Color Horse{0.45f, 0.3f, 0.18f, 1};
+constexpr Color Tail{0.22f, 0.15f, 0.1f, 1};  // mane and tail
+constexpr Color Hoof{0.36f, 0.24f, 0.15f, 1};
+constexpr Color Legs{0.26f, 0.24f, 0.22f, 1};  // hose and boots, the same for either side
 constexpr Color Spark{1.0f, 0.9f, 0.5f, 1};
+constexpr Color SparkCore{1.0f, 1.0f, 0.9f, 0.95f};
+constexpr Color Dust{0.75f, 0.68f, 0.52f, 0.7f};
 constexpr Color Bolt{0.7f, 0.45f, 1.0f, 1};
+constexpr Color BoltGlow{0.8f, 0.6f, 1.0f, 0.35f};
+constexpr Color BoltTrail{0.7f, 0.5f, 1.0f, 0.3f};
+constexpr Color ArrowTrail{1.0f, 1.0f, 0.95f, 0.35f};
 constexpr Color Cape{0.6f, 0.1f, 0.5f, 1};
 // The enemy's veterans darker, the warlord black.
 constexpr Color EnemyVeteran{0.45f, 0.08f, 0.08f, 1};
@@ -137,65 +146,107 @@ constexpr Color kTierTrim[3] = {{0.72f, 0.45f, 0.2f, 1}, {0.85f, 0.87f, 0.92f, 1
 // Each tier stands a little taller.
 constexpr float kTierScale[3] = {1.0f, 1.08f, 1.16f};
 
-// A soldier: a body in its side's colour, a head, and what its kind carries. Cavalry sits on a horse,
-// the hero wears a crown and a cape; the tier shows in the trim and the height.
+// A soldier: a low-poly figure (legs, a tunic in its side's colour, arms, a head) with the helmet or hat,
+// the weapon and the shield of its kind. The legs and the free arm swing with each step, the weapon arm
+// comes down with each strike. Cavalry rides a horse whose legs stride in diagonal pairs, the hero wears
+// a crown and a cape; the tier shows in the trim and the height. Every part is a box, a cylinder, a
+// cone or a sphere of the shared meshes, ten to fifteen a soldier.
 Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
     using namespace UnitColors;
     Parts p;
-    float rider = kind == Kind::Cavalry ? 1.0f : 0;  // the rider sits a metre up
-    if (kind == Kind::Cavalry) {
-        p.push_back(P(Shape::Box, {0, 1.0f * s, 0}, {0.9f * s, 0.9f * s, 2.2f * s}, Horse));
-        p.push_back(P(Shape::Box, {0, 1.5f * s, 1.15f * s}, {0.5f * s, 0.8f * s, 0.6f * s}, Horse));
+    auto at = [s](float x, float y, float z) { return Vec3{x * s, y * s, z * s}; };
+    const bool mounted = kind == Kind::Cavalry;
+    // The rider's hips sit on the horse's back; a walker's hips are 0.8 m up.
+    const float up = mounted ? 0.75f : 0;
+    if (mounted) {
+        p.push_back(P(Shape::Box, at(0, 1.15f, 0), at(0.9f, 0.8f, 2.0f), Horse));
+        p.push_back(P(Shape::Box, at(0, 1.75f, 0.95f), at(0.42f, 0.9f, 0.5f), Horse, Quat::Euler(25, 0, 0)));
+        p.push_back(P(Shape::Box, at(0, 2.1f, 1.35f), at(0.38f, 0.38f, 0.8f), Horse));
+        p.push_back(P(Shape::Box, at(0, 2.0f, 0.8f), at(0.1f, 0.5f, 0.5f), Tail, Quat::Euler(25, 0, 0)));
+        p.push_back(P(Shape::Box, at(0, 1.2f, -1.1f), at(0.14f, 0.7f, 0.16f), Tail, Quat::Euler(-25, 0, 0)));
+        p.push_back(P(Shape::Box, at(0, 1.2f, 0), at(0.96f, 0.5f, 1.0f), side));  // caparison
+        // Front-left with back-right, front-right with back-left.
         for (float x : {-0.3f, 0.3f})
-            for (float z : {-0.8f, 0.8f})
-                p.push_back(
-                    P(Shape::Cylinder, {x * s, 0.3f * s, z * s}, {0.2f * s, 0.6f * s, 0.2f * s}, Horse));
-        p.push_back(P(Shape::Box, {0, 1.0f * s, 0}, {0.95f * s, 0.3f * s, 1.0f * s}, side));  // caparison
+            for (float z : {-0.75f, 0.75f})
+                p.push_back(Limb(P(Shape::Box, at(x, 0.4f, z), at(0.2f, 0.8f, 0.22f), Hoof), at(x, 0.8f, z),
+                                 (x < 0) == (z > 0) ? Motion::Stride : Motion::CounterStride, 28));
+        for (float x : {-0.52f, 0.52f})  // the rider's legs down the horse's flanks
+            p.push_back(P(Shape::Box, at(x, 1.3f, 0.1f), at(0.2f, 0.7f, 0.28f), Legs));
+    } else {
+        p.push_back(Limb(P(Shape::Box, at(-0.17f, 0.4f, 0), at(0.26f, 0.8f, 0.3f), Legs), at(-0.17f, 0.8f, 0),
+                         Motion::Stride));
+        p.push_back(Limb(P(Shape::Box, at(0.17f, 0.4f, 0), at(0.26f, 0.8f, 0.3f), Legs), at(0.17f, 0.8f, 0),
+                         Motion::CounterStride));
     }
-    p.push_back(P(Shape::Capsule, {0, (0.8f + rider) * s, 0}, {0.8f * s, 1.5f * s, 0.8f * s}, side));
-    p.push_back(
-        P(Shape::Sphere, {0, (1.8f + rider) * s, 0}, {0.55f * s, 0.55f * s, 0.55f * s}, Colors::Skin));
+    // Tunic (a mage's robe reaches the knees) and head.
+    if (kind == Kind::Mage)
+        p.push_back(P(Shape::Box, at(0, 0.95f, 0), at(0.76f, 1.2f, 0.5f), side));
+    else
+        p.push_back(P(Shape::Box, at(0, 1.19f + up, 0), at(0.72f, 0.78f, 0.46f), side));
+    p.push_back(P(Shape::Sphere, at(0, 1.86f + up, 0), at(0.52f, 0.54f, 0.52f), Colors::Skin));
+    // The free (left) arm swings against the left leg; the weapon (right) arm is held forward.
+    const Vec3 leftShoulder = at(-0.47f, 1.52f + up, 0), rightShoulder = at(0.47f, 1.52f + up, 0);
+    const LookPart leftArm = P(Shape::Box, at(-0.47f, 1.2f + up, 0), at(0.2f, 0.66f, 0.24f), side);
+    if (mounted)
+        p.push_back(leftArm);
+    else
+        p.push_back(Limb(leftArm, leftShoulder, Motion::CounterStride, 24));
+    const Quat raised = Quat::Euler(-60, 0, 0);
+    const Vec3 hand = at(0.47f, 1.17f + up, 0.61f);
+    auto strike = [&](LookPart part, float degrees = 70) {
+        p.push_back(Swung{part, degrees, rightShoulder});
+    };
+    strike(P(Shape::Box, at(0.47f, 1.345f + up, 0.3f), at(0.2f, 0.66f, 0.24f), side, raised));
+    // A shield on the left forearm, its face to the front: a rim in the tier's trim round the side's
+    // colour, so the enemy's shields show their colour and the player's, seen from behind, the trim.
+    auto shield = [&](float width) {
+        p.push_back(P(Shape::Cylinder, at(-0.5f, 1.15f + up, 0.3f), at(width, 0.1f, width), trim,
+                      Quat::Euler(90, 0, 0)));
+        p.push_back(P(Shape::Cylinder, at(-0.5f, 1.15f + up, 0.34f), at(width * 0.72f, 0.1f, width * 0.72f),
+                      side, Quat::Euler(90, 0, 0)));
+    };
     switch (kind) {
         case Kind::Infantry:
-            p.push_back(
-                P(Shape::Cylinder, {0, 2.05f * s, 0}, {0.6f * s, 0.2f * s, 0.6f * s}, trim));  // helmet
-            p.push_back(
-                P(Shape::Box, {-0.5f * s, 0.95f * s, 0.15f * s}, {0.12f * s, 0.8f * s, 0.7f * s}, trim));
-            p.push_back(
-                Weapon(Shape::Box, {0.5f * s, 1.3f * s, 0.5f * s}, {0.1f * s, 0.1f * s, 1.1f * s}, Steel));
+            p.push_back(P(Shape::Cylinder, at(0, 2.0f, 0), at(0.7f, 0.2f, 0.7f), trim));  // kettle helm
+            strike(P(Shape::Box, hand + at(0, 0.43f, 0.25f), at(0.1f, 1.0f, 0.1f), Steel, Quat::Euler(30, 0, 0)));
+            shield(0.8f);
             break;
         case Kind::Spearman:
-            p.push_back(P(Shape::Cone, {0, 2.2f * s, 0}, {0.6f * s, 0.45f * s, 0.6f * s}, trim));
-            p.push_back(Weapon(Shape::Cylinder, {0.45f * s, 1.4f * s, 0.6f * s},
-                               {0.08f * s, 3.2f * s, 0.08f * s}, Colors::Timber, Quat::Euler(75, 0, 0)));
-            p.push_back(P(Shape::Cone, {0.45f * s, 1.8f * s, 2.1f * s}, {0.18f * s, 0.4f * s, 0.18f * s},
-                          Steel, Quat::Euler(75, 0, 0)));
+            p.push_back(P(Shape::Cone, at(0, 2.2f, 0), at(0.62f, 0.5f, 0.62f), trim));
+            strike(P(Shape::Cylinder, hand + at(0, 0.7f, 0.4f), at(0.08f, 2.8f, 0.08f), Colors::Timber,
+                     Quat::Euler(30, 0, 0)),
+                   55);
+            strike(P(Shape::Cone, hand + at(0, 2.05f, 1.18f), at(0.18f, 0.4f, 0.18f), Steel, Quat::Euler(30, 0, 0)),
+                   55);
+            shield(0.6f);
             break;
         case Kind::Archer:
-            p.push_back(P(Shape::Cone, {0, 2.15f * s, 0}, {0.65f * s, 0.5f * s, 0.65f * s}, trim));  // hood
-            p.push_back(Weapon(Shape::Box, {-0.45f * s, 1.3f * s, 0.3f * s}, {0.08f * s, 1.5f * s, 0.12f * s},
-                               Colors::Timber, Quat::Euler(0, 0, 12)));
-            p.push_back(P(Shape::Cylinder, {0.2f * s, 1.3f * s, -0.42f * s}, {0.3f * s, 0.8f * s, 0.3f * s},
-                          Colors::Plank));  // quiver
+            p.push_back(P(Shape::Cone, at(0, 2.15f, 0), at(0.66f, 0.55f, 0.66f), trim));  // hood
+            // The bow in the left hand, the quiver on the back; the right arm draws with each shot.
+            p.push_back(P(Shape::Box, at(-0.5f, 1.25f, 0.3f), at(0.07f, 1.5f, 0.12f), Colors::Timber));
+            p.push_back(P(Shape::Cylinder, at(0.15f, 1.35f, -0.34f), at(0.26f, 0.8f, 0.26f), Colors::Plank,
+                          Quat::Euler(-15, 0, 0)));
             break;
         case Kind::Mage:
-            p.push_back(P(Shape::Cone, {0, 2.45f * s, 0}, {0.7f * s, 0.9f * s, 0.7f * s}, trim));  // hat
-            p.push_back(Weapon(Shape::Cylinder, {0.5f * s, 1.2f * s, 0.25f * s},
-                               {0.09f * s, 2.2f * s, 0.09f * s}, Colors::Timber));
-            p.push_back(
-                P(Shape::Sphere, {0.5f * s, 2.35f * s, 0.25f * s}, {0.35f * s, 0.35f * s, 0.35f * s}, Bolt));
+            p.push_back(P(Shape::Cylinder, at(0, 2.05f, 0), at(0.84f, 0.06f, 0.84f), trim));  // brim
+            p.push_back(P(Shape::Cone, at(0, 2.5f, 0), at(0.6f, 0.9f, 0.6f), trim));          // hat
+            strike(P(Shape::Cylinder, hand + at(0, 0.3f, 0), at(0.09f, 2.2f, 0.09f), Colors::Timber), 45);
+            strike(P(Shape::Sphere, hand + at(0, 1.45f, 0), at(0.34f, 0.34f, 0.34f), Bolt), 45);
             break;
         case Kind::Cavalry:
-            p.push_back(P(Shape::Cylinder, {0, 3.05f * s, 0}, {0.6f * s, 0.2f * s, 0.6f * s}, trim));
-            p.push_back(Weapon(Shape::Cylinder, {0.5f * s, 2.3f * s, 0.9f * s},
-                               {0.08f * s, 2.8f * s, 0.08f * s}, Steel, Quat::Euler(80, 0, 0)));
+            p.push_back(P(Shape::Sphere, at(0, 2.77f, 0), at(0.58f, 0.42f, 0.58f), trim));
+            p.push_back(P(Shape::Box, at(0, 2.98f, -0.05f), at(0.08f, 0.22f, 0.42f), trim));  // crest
+            strike(P(Shape::Cylinder, hand + at(0, 0.3f, 0.9f), at(0.08f, 3.0f, 0.08f), Steel, Quat::Euler(70, 0, 0)),
+                   35);
+            shield(0.7f);
             break;
         case Kind::King:
-            p.push_back(
-                P(Shape::Cylinder, {0, 2.15f * s, 0}, {0.55f * s, 0.3f * s, 0.55f * s}, Colors::Gold));
-            p.push_back(P(Shape::Box, {0, 1.0f * s, -0.42f * s}, {0.9f * s, 1.5f * s, 0.08f * s}, Cape));
-            p.push_back(Weapon(Shape::Box, {0.5f * s, 1.3f * s, 0.55f * s}, {0.12f * s, 0.12f * s, 1.3f * s},
-                               Colors::Gold));
+            p.push_back(P(Shape::Cylinder, at(0, 2.14f, 0), at(0.56f, 0.22f, 0.56f), Colors::Gold));  // crown
+            for (float x : {-0.2f, 0.2f})
+                p.push_back(P(Shape::Cone, at(x, 2.32f, 0), at(0.12f, 0.18f, 0.12f), Colors::Gold));
+            p.push_back(P(Shape::Box, at(0, 1.1f, -0.3f), at(0.8f, 1.4f, 0.08f), Cape, Quat::Euler(-8, 0, 0)));
+            strike(P(Shape::Box, hand + at(0, 0.5f, 0.29f), at(0.12f, 1.15f, 0.12f), Colors::Gold,
+                     Quat::Euler(30, 0, 0)));
             break;
     }
     return p;
@@ -218,9 +269,24 @@ Parts RamParts() {
 
 // ---- templates ----------------------------------------------------------------------------------------
 
+// A star of shards round a bright core that flares out and fades: where a blow or a shot lands.
+Parts BurstParts(Color core, Color shards, float size) {
+    Parts p{P(Shape::Sphere, {}, {size, size, size}, core)};
+    const float r = size * 0.55f, len = size * 0.9f, w = size * 0.16f;
+    for (int i = 0; i < 6; ++i) {
+        const Quat turn = Quat::Euler(static_cast<float>(i % 3) * 60 - 60, static_cast<float>(i) * 60, 0);
+        p.push_back(P(Shape::Box, turn * Vec3{0, 0, r}, {w, w, len}, shards, turn));
+    }
+    return p;
+}
+
 Template ImpactTemplate(Color color) {
     return Template("Impact", [color](GameObject& o) {
-        AddLook(o, {P(Shape::Sphere, {0, 0, 0}, {0.7f, 0.7f, 0.7f}, color)});
+        AddLook(o, BurstParts(color, UnitColors::Dust, 0.6f));
+        Burst& burst = o.Add<Burst>();
+        burst.life = kImpactLifetime;
+        burst.startScale = 0.4f;
+        burst.endScale = 1.6f;
         o.Add<DestroyTimer>().timer = kImpactLifetime;
     });
 }
@@ -229,12 +295,17 @@ Template ImpactTemplate(Color color) {
 Template ProjectileTemplate(const std::string& name, bool bolt) {
     Template impact = ImpactTemplate(bolt ? UnitColors::Bolt : UnitColors::Spark);
     return Template(name, [bolt, impact](GameObject& o) {
+        // Each drawn with a faint streak behind it, so a shot reads as a line across the field.
         if (bolt)
-            AddLook(o, {P(Shape::Sphere, {0, 0, 0}, {0.55f, 0.55f, 0.55f}, UnitColors::Bolt)});
+            AddLook(o, {P(Shape::Sphere, {0, 0, 0}, {0.55f, 0.55f, 0.55f}, UnitColors::Bolt),
+                        P(Shape::Sphere, {0, 0, -0.2f}, {0.75f, 0.75f, 0.75f}, UnitColors::BoltGlow),
+                        P(Shape::Sphere, {0, 0, -1.3f}, {0.35f, 0.35f, 2.4f}, UnitColors::BoltTrail)});
         else
             AddLook(o, {P(Shape::Box, {0, 0, 0}, {0.08f, 0.08f, 1.2f}, Colors::Timber),
                         P(Shape::Cone, {0, 0, 0.65f}, {0.16f, 0.2f, 0.16f}, UnitColors::Steel,
-                          Quat::Euler(90, 0, 0))});
+                          Quat::Euler(90, 0, 0)),
+                        P(Shape::Box, {0, 0, -0.5f}, {0.2f, 0.04f, 0.3f}, Colors::Plaster),  // fletching
+                        P(Shape::Box, {0, 0, -1.6f}, {0.05f, 0.05f, 2.2f}, UnitColors::ArrowTrail)});
         BulletScript& bullet = o.Add<BulletScript>();
         bullet.hitPrefab = impact;
     });
@@ -397,7 +468,11 @@ Template CoinsText() {
 
 Template Spark() {
     return Template("HitSpark", [](GameObject& o) {
-        AddLook(o, {P(Shape::Sphere, {0, 0, 0}, {0.5f, 0.5f, 0.5f}, UnitColors::Spark)});
+        AddLook(o, BurstParts(UnitColors::SparkCore, UnitColors::Spark, 0.6f));
+        Burst& burst = o.Add<Burst>();
+        burst.life = kSparkLifetime;
+        burst.startScale = 0.5f;
+        burst.endScale = 1.8f;
         o.Add<DestroyTimer>().timer = kSparkLifetime;
     });
 }

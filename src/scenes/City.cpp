@@ -19,12 +19,14 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Look.h"
+#include "platform/SaveStore.h"
 #include "platform/Nav.h"
 #include "platform/Physics.h"
 #include "platform/Scene.h"
 #include "scenes/AllScenes.h"
 #include "scenes/CityPanels.h"
 #include "scenes/Common.h"
+#include "scenes/Effects.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 #include "scenes/PauseMenu.h"
@@ -68,8 +70,12 @@ constexpr float kPanMinX = -28, kPanMaxX = 28;
 constexpr float kTapDeadZone = 0.02f;
 
 // A building viewpoint: in front of the plot, a little above the roofs' eaves, looking slightly down.
+// The south row's fronts face the south wall, 11.5 m off: its viewpoints stand just inside the wall and
+// look down more steeply, so that neither the wall nor the gate's towers come between.
 constexpr Vec3 kViewpointOffset{0, 8, -19};
 constexpr float kViewpointPitch = 16;
+constexpr Vec3 kSouthViewpointOffset{0, 11, -9.5f};
+constexpr float kSouthViewpointPitch = 40;
 
 // The resource bar: a row of fingertip controls with a margin above and below; upright, the screen is
 // too narrow for one row and the bar takes two.
@@ -198,7 +204,9 @@ constexpr Color Black{0.12f, 0.12f, 0.12f, 1};
 constexpr Color Field{0.78f, 0.74f, 0.3f, 1};
 constexpr Color Leaf{0.2f, 0.45f, 0.2f, 1};
 constexpr Color Water{0.3f, 0.55f, 0.85f, 1};
-constexpr Color Aurora{0.45f, 0.95f, 0.75f, 0.45f};
+constexpr Color Glow{1.0f, 0.9f, 0.55f, 0.45f};
+constexpr Color Sparkle{1.0f, 0.85f, 0.3f, 0.95f};
+constexpr Color Dust{0.8f, 0.72f, 0.56f, 0.6f};
 }  // namespace CityColors
 
 const Quat kLying = Quat::Euler(0, 0, 90);   // a cylinder on its side, along x
@@ -292,6 +300,57 @@ Parts FinishedParts(int plot) {
     return {};
 }
 
+// A building's level in its shape: from the second level a banner in the city's blue over it, from the
+// third a stone base under it, from the fifth a gilded finial on its highest point. Parts above the
+// building's level are kept in its Look but not drawn; LevelLook shows them as the level rises.
+struct LevelPart {
+    LookPart part;
+    int fromLevel;
+};
+std::vector<LevelPart> LevelParts(const Parts& building) {
+    using namespace CityColors;
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const LookPart& p : building) {
+        lo = Vec3::Min(lo, p.offset - p.size * 0.5f);
+        hi = Vec3::Max(hi, p.offset + p.size * 0.5f);
+    }
+    const float pole = hi.y + 1.6f;
+    const Vec3 corner{lo.x + 0.4f, 0, lo.z + 0.4f};
+    const Vec3 mid{(lo.x + hi.x) / 2, 0, (lo.z + hi.z) / 2};
+    const float wide = hi.x - lo.x + 0.8f, deep = hi.z - lo.z + 0.8f;
+    std::vector<LevelPart> parts{
+        {P(Shape::Cylinder, {corner.x, pole / 2, corner.z}, {0.15f, pole, 0.15f}, Timber), 2},
+        {P(Shape::Box, {corner.x + 0.7f, pole - 0.5f, corner.z}, {1.3f, 0.8f, 0.08f}, Colors::Player), 2}};
+    // The stone base as a kerb round the footprint, so low parts (a farm's field) stay in sight.
+    for (float side : {-1.f, 1.f}) {
+        parts.push_back({P(Shape::Box, {mid.x, 0.2f, mid.z + side * deep / 2}, {wide + 0.4f, 0.4f, 0.4f}, DarkStone), 3});
+        parts.push_back({P(Shape::Box, {mid.x + side * wide / 2, 0.2f, mid.z}, {0.4f, 0.4f, deep}, DarkStone), 3});
+    }
+    parts.push_back(
+        {P(Shape::Sphere, {(lo.x + hi.x) / 2, hi.y + 0.35f, (lo.z + hi.z) / 2}, {0.7f, 0.7f, 0.7f}, Gold), 5});
+    return parts;
+}
+
+// Shows a finished building's level parts (the last ones of its Look) up to its stored level.
+class LevelLook : public Component {
+public:
+    std::string levelKey;
+    std::vector<int> fromLevel;  // of the Look's last parts, in order
+    void LateUpdate() override {
+        Look* look = gameObject().Get<Look>();
+        if (!look || look->parts.size() < fromLevel.size()) return;
+        const int level = SaveStore::GetInt(levelKey);
+        if (level == shown_) return;
+        shown_ = level;
+        const size_t first = look->parts.size() - fromLevel.size();
+        for (size_t i = 0; i < fromLevel.size(); ++i)
+            look->parts[first + i].color.a = level >= fromLevel[i] ? 1.f : 0.f;
+    }
+
+private:
+    int shown_ = -1;
+};
+
 // An empty plot: bare earth with a signpost.
 Parts EmptyPlotParts() {
     using namespace CityColors;
@@ -310,7 +369,11 @@ Parts SiteParts() {
                    P(Shape::Box, {-2.7f, 3, 0}, {0.4f, 0.2f, 5.8f}, Plank),
                    P(Shape::Box, {3.2f, 3.2f, 3.2f}, {0.3f, 6.4f, 0.3f}, Timber),
                    P(Shape::Box, {1.4f, 6.3f, 3.2f}, {4, 0.3f, 0.3f}, Timber),
-                   P(Shape::Box, {-3, 0.3f, -3.3f}, {1.6f, 0.6f, 0.9f}, Plank)};
+                   P(Shape::Box, {-3, 0.3f, -3.3f}, {1.6f, 0.6f, 0.9f}, Plank),
+                   // Dust kicked up along the raised walls.
+                   P(Shape::Sphere, {-2.2f, 0.5f, -3.2f}, {2.4f, 1.2f, 1.6f}, Dust),
+                   P(Shape::Sphere, {1.8f, 0.6f, -3.0f}, {2.8f, 1.4f, 1.8f}, Dust),
+                   P(Shape::Sphere, {3.2f, 0.4f, 0.5f}, {1.6f, 1.0f, 2.6f}, Dust)};
     for (float x : {-2.7f, 2.7f})
         for (float z : {-2.7f, 2.7f}) parts.push_back(P(Shape::Box, {x, 2, z}, {0.25f, 4, 0.25f}, Timber));
     return parts;
@@ -331,12 +394,26 @@ Parts OpenGroundParts(int plot) {
             P(Shape::Sphere, {1.5f, 3, -2}, {2.4f, 2.4f, 2.4f}, Leaf)};
 }
 
-// The burst of light over a finished building; it fades out on its own.
+// The moment a building is finished: a ring of dust thrown out round its base as it rises into place
+// (its animator plays the rise), a warm glow and golden sparkles that climb and fade.
 constexpr float kAuroraLifetime = 2.5f;
 Template AuroraTemplate() {
     return Template("Aurora", [](GameObject& o) {
-        AddLook(o, {P(Shape::Cylinder, {0, 7, 0}, {6, 14, 6}, CityColors::Aurora),
-                    P(Shape::Sphere, {0, 14, 0}, {7, 3, 7}, CityColors::Aurora)});
+        using namespace CityColors;
+        Parts p{P(Shape::Sphere, {0, 1.5f, 0}, {7, 3, 7}, Glow)};
+        for (int i = 0; i < 8; ++i) {
+            const Quat turn = Quat::Euler(0, static_cast<float>(i) * 45, 0);
+            p.push_back(P(Shape::Sphere, turn * Vec3{0, 0.6f, 4.2f}, {2.2f, 1.2f, 2.2f}, Dust));
+            const float high = 2.f + static_cast<float>((i * 5) % 8) * 0.9f;
+            p.push_back(P(Shape::Box, turn * Vec3{0, high, 2.f + static_cast<float>(i % 3)}, {0.4f, 0.4f, 0.4f},
+                          Sparkle, Quat::Euler(45, static_cast<float>(i) * 30, 45)));
+        }
+        AddLook(o, std::move(p));
+        Burst& burst = o.Add<Burst>();
+        burst.life = kAuroraLifetime;
+        burst.startScale = 0.6f;
+        burst.endScale = 1.25f;
+        burst.rise = 0.8f;
         Destroy(o, kAuroraLifetime);
     });
 }
@@ -364,6 +441,7 @@ void BuildWorld(Scene& scene, CityParts& parts) {
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.05f, 0},
                {P(Shape::Box, {0, 0, 0}, {240, 0.1f, 140}, CityColors::Grass)});
+    AddScenery(world, "MeadowPatches", {}, GroundPatches(CityColors::Grass, {0, 0, 0}, {200, 120}, 16, 3));
     AddScenery(world, "Streets", {0, 0, 0},
                {P(Shape::Box, {0, 0.01f, 0}, {92, 0.02f, 12}, CityColors::Street),
                 P(Shape::Box, {0, 0.01f, 17.5f}, {92, 0.02f, 5}, CityColors::Street),
@@ -379,6 +457,15 @@ void BuildWorld(Scene& scene, CityParts& parts) {
                    P(Shape::Box, {48.5f, 1.5f, 0}, {1.5f, 3, 44}, CityColors::Stone),
                    P(Shape::Box, {0, 2.5f, -21.5f}, {4, 1, 1.5f}, CityColors::DarkStone),
                    P(Shape::Box, {0, 1, -21.3f}, {4, 2, 0.6f}, CityColors::Timber)};
+    // Battlements along the tops: a merlon every 3 m, on the walls the overview looks at side-on too.
+    for (float x = -46.5f; x <= 46.5f; x += 3)
+        walls.push_back(P(Shape::Box, {x, 3.4f, 21.9f}, {1.4f, 0.8f, 0.7f}, CityColors::Stone));
+    for (float x = 6.5f; x <= 46.5f; x += 3)
+        for (float side : {-1.f, 1.f})
+            walls.push_back(P(Shape::Box, {side * x, 3.4f, -21.9f}, {1.4f, 0.8f, 0.7f}, CityColors::Stone));
+    for (float z = -18.5f; z <= 18.5f; z += 3)
+        for (float side : {-1.f, 1.f})
+            walls.push_back(P(Shape::Box, {side * 48.9f, 3.4f, z}, {0.7f, 0.8f, 1.4f}, CityColors::Stone));
     for (float x : {-48.5f, 48.5f})
         for (float z : {-21.5f, 21.5f})
             walls.push_back(P(Shape::Cylinder, {x, 3, z}, {3.4f, 6, 3.4f}, CityColors::Stone));
@@ -454,7 +541,15 @@ void BuildPlots(Scene& scene, CityParts& parts) {
         GameObject& site = plot.CreateChild("ConstructionSite");
         AddLook(site, SiteParts());
         GameObject& finished = plot.CreateChild("Building");
-        AddLook(finished, FinishedParts(row.plot));
+        Parts shape = FinishedParts(row.plot);
+        auto& levels = finished.Add<LevelLook>();
+        levels.levelKey = row.levelKey;
+        for (LevelPart& extra : LevelParts(shape)) {
+            extra.part.color.a = 0;  // until LevelLook has read the level
+            shape.push_back(extra.part);
+            levels.fromLevel.push_back(extra.fromLevel);
+        }
+        AddLook(finished, std::move(shape));
         // The finished building's appearance animation, switched on when a construction completes.
         auto& animator = finished.Add<Animator>();
         animator.SetEnabled(false);
@@ -476,8 +571,9 @@ void BuildPlots(Scene& scene, CityParts& parts) {
                                                             Ref<GameObject>(finished)};
 
         GameObject& point = viewpoints.CreateChild(std::string("Viewpoint") + std::to_string(row.plot));
-        point.localPosition = PlotCentre(row.plot) + kViewpointOffset;
-        point.localRotation = Quat::Euler(kViewpointPitch, 0, 0);
+        const bool south = PlotCentre(row.plot).z < 0;
+        point.localPosition = PlotCentre(row.plot) + (south ? kSouthViewpointOffset : kViewpointOffset);
+        point.localRotation = Quat::Euler(south ? kSouthViewpointPitch : kViewpointPitch, 0, 0);
         controller.cameraPoint[static_cast<size_t>(row.plot)] = Ref<GameObject>(point);
     }
     for (int plot = Buildings::kBuildings; plot < Buildings::kPlots; ++plot) {
@@ -511,13 +607,15 @@ void BuildCitizens(Scene& scene, CityParts&) {
 
     const Color tunics[] = {{0.7f, 0.2f, 0.2f, 1},  {0.2f, 0.4f, 0.7f, 1},  {0.3f, 0.55f, 0.25f, 1},
                             {0.6f, 0.45f, 0.2f, 1}, {0.5f, 0.3f, 0.55f, 1}, {0.85f, 0.75f, 0.4f, 1}};
+    const Color hats[] = {CityColors::Thatch, CityColors::Timber, {0.3f, 0.3f, 0.34f, 1}};
     for (int i = 0; i < kCitizens; ++i) {
         const WaypointSpec& from = kWaypoints[static_cast<size_t>(i) % kWaypoints.size()];
         GameObject& citizen = scene.Create(std::string("Citizen") + std::to_string(i));
         citizen.localPosition = from.position + Vec3{0.8f, 0, 0.8f};
-        // Drawn a little larger than life so that they read from the overview.
-        AddLook(citizen, {P(Shape::Capsule, {0, 1.1f, 0}, {0.9f, 2.2f, 0.9f}, tunics[i % 6]),
-                          P(Shape::Sphere, {0, 2.45f, 0}, {0.7f, 0.7f, 0.7f}, Colors::Skin)});
+        // Drawn a little larger than life so that they read from the overview; always on the move, so
+        // their legs stride as they go.
+        AddLook(citizen, PersonParts(tunics[i % 6], hats[i % 3], 1.2f), Pose::Unit);
+        citizen.Add<Animator>().SetInteger("Condition", static_cast<int>(1));
         auto& agent = citizen.Add<NavAgent>();
         agent.speed = kCitizenSpeed;
         agent.radius = 0.3f;

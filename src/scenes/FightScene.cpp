@@ -63,10 +63,12 @@ constexpr float kWallArcherXs[8] = {-5.5f, 5.5f, -9, 9, -12.5f, 12.5f, -16, 16};
 constexpr float kWallWalkHeight = 4.2f;
 constexpr float kTowerX = 21;
 
-// The camera: over the keep, looking north over the wall; upright, higher and further back, so the
-// narrower view still holds the gate's whole width and the field up to the enemy's spawn.
-constexpr CameraPlace kLandscapeCamera{{0, 28, -12}, 54};
-constexpr CameraPlace kPortraitCamera{{0, 50, -24}, 56};
+// The camera: over the keep, looking north over the wall, close enough that a soldier at the gate
+// stands a twentieth of the screen's shorter side tall (a phone's thumb-width), while the view still
+// reaches most of the way to the enemy's spawn; upright, higher and further back, so the narrower view
+// still holds the gate's whole width.
+constexpr CameraPlace kLandscapeCamera{{0, 17, -13}, 38};
+constexpr CameraPlace kPortraitCamera{{0, 36, -17}, 54};
 // The camera pans sideways (a drag across the field, A and D; BattleScreens::AddFieldPan) up to 12 m
 // either way: the field is 64 m wide and an upright screen holds about 40 m of it at the fight's middle,
 // so either flank can be brought into view; landscape holds it all and can centre a flank.
@@ -84,7 +86,13 @@ constexpr Color Leaf{0.22f, 0.45f, 0.22f, 1};
 
 // ---- components of this scene -------------------------------------------------------------------------
 
-// The bar over the gate: the manager's gate health on the shown gate's Look.
+// The gate's cracks: dark splits on the leaves' outer faces, one more showing at each quarter of its
+// health lost. They are the last parts of each gate's Look.
+constexpr int kGateCracks = 6;
+constexpr float kCrackShownAt[kGateCracks] = {0.8f, 0.8f, 0.55f, 0.55f, 0.3f, 0.3f};
+constexpr Color kCrack{0.1f, 0.07f, 0.05f, 1};
+
+// The bar over the gate: the manager's gate health on the shown gate's Look, and its cracks.
 class GateBar : public Component {
 public:
     std::array<Ref<Look>, 2> gates;  // wood, stone
@@ -94,7 +102,12 @@ public:
         float fill = manager->maxGateHealth > 0 ? manager->gateHealth / manager->maxGateHealth : 0;
         bool fighting = manager->fightPanel && manager->fightPanel->activeInHierarchy();
         for (auto& gate : gates)
-            if (Look* look = gate.get()) look->barFill = fighting ? std::max(fill, 0.f) : -1.f;
+            if (Look* look = gate.get()) {
+                look->barFill = fighting ? std::max(fill, 0.f) : -1.f;
+                const size_t first = look->parts.size() - kGateCracks;
+                for (size_t i = 0; i < kGateCracks; ++i)
+                    look->parts[first + i].color.a = fighting && fill < kCrackShownAt[i] ? 1.f : 0.f;
+            }
     }
 };
 
@@ -240,6 +253,7 @@ void BuildWorld(Scene& scene, FightParts& parts) {
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.05f, 20},
                {P(Shape::Box, {0, 0, 0}, {220, 0.1f, 160}, GateColors::Grass)});
+    AddScenery(world, "MeadowPatches", {}, GroundPatches(GateColors::Grass, {0, 0, 36}, {90, 76}, 30, 7));
     AddScenery(world, "Road", {0, 0, 0},
                {P(Shape::Box, {0, 0.01f, 33}, {10, 0.02f, 66}, GateColors::Trodden),
                 P(Shape::Box, {0, 0.01f, -10}, {8, 0.02f, 18}, GateColors::Trodden)});
@@ -271,6 +285,10 @@ void BuildWorld(Scene& scene, FightParts& parts) {
         float length = kWallHalfLength - kGateHalfWidth;
         wood.push_back(P(Shape::Box, {centre, 2, kWallZ}, {length, 4, 0.8f}, Colors::Timber));
         wood.push_back(P(Shape::Box, {centre, 3.9f, kWallZ - 0.9f}, {length, 0.2f, 1.4f}, Colors::Plank));
+        // The palisade's sharpened log ends, a point every 1.6 m.
+        for (float x = kGateHalfWidth + 0.8f; x < kWallHalfLength; x += 1.6f)
+            wood.push_back(P(Shape::Box, {side * x, 4.1f, kWallZ + 0.1f}, {0.6f, 0.6f, 0.6f}, Colors::Timber,
+                             Quat::Euler(0, 0, 45)));
         stone.push_back(P(Shape::Box, {centre, 2, kWallZ}, {length, 4, 1.4f}, Colors::Stone));
         for (float x = kGateHalfWidth + 0.8f; x < kWallHalfLength; x += 1.6f)
             stone.push_back(
@@ -293,9 +311,29 @@ void BuildWorld(Scene& scene, FightParts& parts) {
         Parts leaves;
         leaves.push_back(Swung{P(Shape::Box, {-w / 2, 2, 0}, {w, 4, 0.5f}, leaf), -85, {-w, 0, 0}});
         leaves.push_back(Swung{P(Shape::Box, {w / 2, 2, 0}, {w, 4, 0.5f}, leaf), 85, {w, 0, 0}});
-        leaves.push_back(Swung{P(Shape::Box, {-w / 2, 2.8f, 0.3f}, {w, 0.3f, 0.1f}, band), -85, {-w, 0, 0}});
-        leaves.push_back(Swung{P(Shape::Box, {w / 2, 2.8f, 0.3f}, {w, 0.3f, 0.1f}, band), 85, {w, 0, 0}});
+        // Iron bands across each leaf, high and low, and a strap down the edge where the leaves meet, on
+        // both faces: the field sees the outer, the camera over the keep the inner.
+        for (float side : {-1.f, 1.f})
+            for (float face : {-0.3f, 0.3f}) {
+                const float turn = side * 85;
+                for (float y : {0.9f, 2.8f})
+                    leaves.push_back(Swung{P(Shape::Box, {side * w / 2, y, face}, {w, 0.3f, 0.1f}, band), turn,
+                                           {side * w, 0, 0}});
+                leaves.push_back(Swung{P(Shape::Box, {side * 0.2f, 1.9f, face}, {0.2f, 3.6f, 0.1f}, band),
+                                       turn, {side * w, 0, 0}});
+            }
         leaves.push_back(P(Shape::Box, {0, 4.4f, 0}, {2 * w + 1, 0.8f, 0.9f}, band));  // lintel
+        // The cracks last (GateBar shows them by the gate's health), hidden until then, on the inner face
+        // the player looks at.
+        for (int i = 0; i < kGateCracks; ++i) {
+            const float side = i % 2 ? 1.f : -1.f;
+            const float y = 3.2f - static_cast<float>(i / 2) * 1.1f;
+            Color crack = kCrack;
+            crack.a = 0;
+            leaves.push_back(Swung{P(Shape::Box, {side * (0.7f + 0.3f * static_cast<float>(i / 2)), y, -0.28f},
+                                     {0.12f, 1.3f, 0.06f}, crack, Quat::Euler(0, 0, side * (25.f + 10.f * static_cast<float>(i)))),
+                                   side * 85, {side * w, 0, 0}});
+        }
         Look& look = AddLook(g, std::move(leaves), Pose::Gate);
         look.barHeight = 6.2f;
         look.barWidth = 5;

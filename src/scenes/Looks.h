@@ -40,6 +40,7 @@ struct Swung {
     LookPart part;
     float degrees;
     Vec3 hinge;
+    Motion motion = Motion::Strike;
 };
 
 // A Look's parts with their swinging ones.
@@ -50,7 +51,7 @@ struct Parts : std::vector<LookPart> {
     Parts(std::vector<LookPart> list) : std::vector<LookPart>(std::move(list)) {}
     using std::vector<LookPart>::push_back;
     void push_back(const Swung& s) {
-        swings.push_back({size(), s.degrees, s.hinge});
+        swings.push_back({size(), s.degrees, s.hinge, s.motion});
         std::vector<LookPart>::push_back(s.part);
     }
 };
@@ -60,9 +61,21 @@ inline Swung Weapon(Shape shape, Vec3 offset, Vec3 size, Color color, Quat rotat
     return {P(shape, offset, size, color, rotation), 70, {0, 1.6f, 0}};
 }
 
+// A leg or an arm that swings back and forth about `hinge` (hip or shoulder) with each step; the two
+// halves of a stride (`Motion::Stride`, `Motion::CounterStride`) go in opposite phase.
+inline Swung Limb(LookPart part, Vec3 hinge, Motion motion, float degrees = 30) {
+    return {part, degrees, hinge, motion};
+}
+
 // The object's Look of these parts (with their swings), posed as `pose` says.
 Look& AddLook(GameObject& object, Parts parts, Pose pose = Pose::Still);
 // A child of `parent` at `position` with a Look that never moves.
 GameObject& AddScenery(GameObject& parent, const std::string& name, Vec3 position, Parts parts);
 // A tree: a trunk and a round crown, about 5 m tall.
 Parts TreeParts(Color trunk, Color crown);
+// A townsperson about 2.3 m × s tall facing +z: legs and arms that stride, a tunic, a head and a
+// broad-brimmed hat.
+Parts PersonParts(Color tunic, Color hat, float s);
+// Patches of grass a shade lighter and darker scattered over `size` (x, z) about `centre`, so a wide
+// field is not one flat colour; the same `seed` gives the same patches.
+Parts GroundPatches(Color grass, Vec3 centre, Vec2 size, int count, int seed);

@@ -136,14 +136,83 @@ TEST_F(WorldDrawTest, UnitsPoseByTheirCondition) {
     animator.SetInteger("Condition", 2);  // attacking: leans toward its forward (+z)
     EXPECT_GT(head(1.0).z, 0.1f);
 
-    animator.SetInteger("Condition", 3);  // dying: falls onto its back, and stays down
+    animator.SetInteger("Condition", 3);  // dying: falls onto its back, lies still, then fades away
     head(2.0);
-    Vec3 midway = head(2.1), down = head(3.0);
+    Vec3 midway = head(2.1), down = head(2.9);
     EXPECT_LT(midway.y, 1.8f);
     EXPECT_GT(midway.y, 0.2f);
     EXPECT_NEAR(down.y, 0.2f, 0.05f) << "head at the ground, lifted by the body's depth";
     EXPECT_LT(down.z, -1.5f);
-    EXPECT_NEAR(head(9.0).y, down.y, 1e-4f);
+    auto fading = Collect(3.5);
+    ASSERT_EQ(fading.transparent[int(MeshKind::Box)].size(), 1u);
+    const Instance& ghost = fading.transparent[int(MeshKind::Box)][0];
+    EXPECT_GT(ghost.color[3], 0.1f);
+    EXPECT_LT(ghost.color[3], 0.9f);
+    ExpectNear(Place(ghost, {0, 0.5f, 0}), down, 1e-4f);
+    EXPECT_EQ(Collect(9.0).InstanceCount(), 0u) << "gone before its body is taken away";
+}
+
+TEST_F(WorldDrawTest, LegsAndArmsStrideInOppositePhaseAndBlendIntoAStrike) {
+    auto& unit = scene().Create("walker");
+    Look& look = unit.Add<Look>();
+    look.Part(Shape::Box, {0, 1.2f, 0}, {0.6f, 0.8f, 0.4f}, {});  // the body
+    for (auto [x, motion] : {std::pair{-0.2f, Motion::Stride}, std::pair{0.2f, Motion::CounterStride}}) {
+        look.swings.push_back({look.parts.size(), 30, {x, 0.8f, 0}, motion});
+        look.Part(Shape::Box, {x, 0.4f, 0}, {0.25f, 0.8f, 0.3f}, {});
+    }
+    look.swings.push_back({look.parts.size(), 70, {0.4f, 1.5f, 0}, Motion::Strike});
+    look.Part(Shape::Box, {0.4f, 1.5f, 0.6f}, {0.1f, 0.1f, 1.2f}, {});  // the sword
+    auto& animator = unit.Add<Animator>();
+    auto foot = [](const render::WorldFrame& f, int leg) {
+        return Place(f.opaque[int(MeshKind::Box)][size_t(leg)], {0, -0.5f, 0});
+    };
+    auto standing = Collect(0);
+    EXPECT_NEAR(foot(standing, 1).z, 0, 1e-4f);
+    EXPECT_NEAR(foot(standing, 2).z, 0, 1e-4f);
+    animator.SetInteger("Condition", 1);
+    float reach = 0, swordMoved = 0;
+    for (double t = 0.5; t < 1.5; t += 0.05) {
+        auto f = Collect(t);
+        float left = foot(f, 1).z, right = foot(f, 2).z;
+        EXPECT_NEAR(left, -right, 1e-3f) << "one foot forward as the other goes back";
+        reach = std::max(reach, std::abs(left));
+        swordMoved = std::max(swordMoved, std::abs(Place(f.opaque[int(MeshKind::Box)][3], {0, 0, 0.5f}).y -
+                                                   Place(standing.opaque[int(MeshKind::Box)][3], {0, 0, 0.5f}).y));
+    }
+    EXPECT_GT(reach, 0.25f);
+    EXPECT_LT(swordMoved, 0.2f) << "the sword is held, not swung, on the march";
+    // Into a strike: the legs come together over a moment instead of snapping.
+    double stop = 1.5;
+    while (std::abs(foot(Collect(stop), 1).z) < 0.2f) stop += 0.01;
+    animator.SetInteger("Condition", 2);
+    Collect(stop);
+    float blending = std::abs(foot(Collect(stop + 0.05), 1).z);
+    EXPECT_GT(blending, 0.02f);
+    EXPECT_LT(blending, 0.8f * reach);
+    EXPECT_NEAR(foot(Collect(stop + 0.5), 1).z, 0, 1e-4f);
+}
+
+TEST_F(WorldDrawTest, AHurtUnitFlashesWhiteForAMomentAndAGateDoesNot) {
+    struct Case {
+        const char* what;
+        bool flashes;
+    };
+    for (const Case c : {Case{"soldier", true}, Case{"gate", false}}) {
+        SCOPED_TRACE(c.what);
+        auto& o = scene().Create(c.what);
+        Look& look = o.Add<Look>();
+        look.Part(Shape::Box, {0, 1, 0}, {1, 2, 1}, {0.2f, 0.3f, 0.8f, 1});
+        look.barFill = 1;
+        look.flashWhenHurt = c.flashes;
+        o.Add<Animator>();
+        auto red = [&](double now) { return Collect(now).opaque[int(MeshKind::Box)].back().color[0]; };
+        EXPECT_FLOAT_EQ(red(0), 0.2f);
+        look.barFill = 0.7f;
+        EXPECT_EQ(red(1) > 0.6f, c.flashes);
+        EXPECT_FLOAT_EQ(red(1.5), 0.2f) << "and back to its colours";
+        Destroy(o);
+        app.Frame();
+    }
 }
 
 TEST_F(WorldDrawTest, AnOpenGateSwingsItsLeavesWhereAWalkingUnitBobs) {
@@ -230,7 +299,7 @@ TEST_F(WorldDrawTest, TextsAndBarsOverTheField) {
     EXPECT_FLOAT_EQ(f.bars[0].fill, 0.4f);
 }
 
-TEST_F(WorldDrawTest, ABuildingPopsUpWhenItsAnimatorComesOn) {
+TEST_F(WorldDrawTest, ABuildingRisesIntoPlaceWhenItsAnimatorComesOn) {
     auto& building = scene().Create("granary");
     building.Add<Look>().Part(Shape::Box, {0, 1, 0}, {2, 2, 2}, {});
     auto& animator = building.Add<Animator>();
@@ -240,8 +309,16 @@ TEST_F(WorldDrawTest, ABuildingPopsUpWhenItsAnimatorComesOn) {
     };
     EXPECT_NEAR(height(0), 2, 1e-4f);
     animator.SetEnabled(true);
-    EXPECT_NEAR(height(1.0), 2 * 0.6f, 1e-3f) << "starts small";
-    EXPECT_GT(height(1.42), 2.02f) << "overshoots";
+    EXPECT_NEAR(height(1.0), 0, 1e-3f) << "starts in the ground";
+    float highest = 0, last = 0;
+    for (double t = 1.05; t < 1.9; t += 0.05) {
+        float h = height(t);
+        if (t < 1.3) {
+            EXPECT_GT(h, last) << "rising";
+        }
+        highest = std::max(highest, h), last = h;
+    }
+    EXPECT_GT(highest, 2.02f) << "a little past its place";
     EXPECT_NEAR(height(2.0), 2, 1e-4f) << "and settles";
 }
 
