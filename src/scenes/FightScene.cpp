@@ -6,8 +6,10 @@
 // gather at the rally point a little way out; the wall archers stand on the wall, the two towers at its
 // ends send the arrow volley.
 #include <array>
+#include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/AllySpawner.h"
@@ -104,6 +106,7 @@ class UnitPicture : public Component {
 public:
     Ref<Image> image;
     Ref<Text> caption;
+    Ref<Image> figure;  // the kind's icon on the card, none on an empty one
     void LateUpdate() override {
         Image* img = image.get();
         if (!img) return;
@@ -113,6 +116,19 @@ public:
         const Picture& picture = Lookup(sprite);
         img->color = picture.color;
         if (Text* text = caption.get()) text->text = picture.caption;
+        if (Image* f = figure.get()) {
+            std::string icon = IconOf(picture.sprite);
+            f->sprite = IconSprite(icon);
+            f->gameObject().SetActive(!icon.empty());
+        }
+    }
+    // "infantry2" shows the infantry's icon, "enemy_spearman" the enemy's spearman, "none" nothing.
+    static std::string IconOf(std::string_view sprite) {
+        constexpr std::string_view kEnemy = "enemy_";
+        if (sprite == "none") return "";
+        if (sprite.starts_with(kEnemy)) return "enemy:" + std::string(sprite.substr(kEnemy.size()));
+        while (!sprite.empty() && std::isdigit(static_cast<unsigned char>(sprite.back()))) sprite.remove_suffix(1);
+        return std::string(sprite);
     }
 
 private:
@@ -460,12 +476,13 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
         Image& picture = AddImage(coming.gameObject(), "ComingUnitImage" + std::to_string(i + 1), box,
                                   Palette::Wood, "enemy_spearman");
         picture.raycastTarget = false;
-        Text& caption = AddText(picture.gameObject(), "Caption", "", {{0.5f, 0.5f}, {0, 0}, {290, 80}}, 40,
+        Text& caption = AddText(picture.gameObject(), "Caption", "", {{0.5f, 0}, {0, 8}, {290, 64}}, 40,
                                 Palette::Light);
         caption.bold = true;
         auto& pic = picture.gameObject().Add<UnitPicture>();
         pic.image = Ref<Image>(picture);
         pic.caption = Ref<Text>(caption);
+        pic.figure = Ref<Image>(AddIcon(picture.gameObject(), "Figure", "", {{0.5f, 1}, {0, -10}, {140, 140}}));
         (i == 0 ? manager.comingUnitImage1 : manager.comingUnitImage2) = Ref<Image>(picture);
     }
 
@@ -564,11 +581,12 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
             AddImage(slot.gameObject(), "Icon", {{0.5f, 1}, {0, -12}, {230, 130}}, Palette::Wood, "none");
         icon.raycastTarget = false;
         Text& iconCaption =
-            AddText(icon.gameObject(), "Caption", "", {{0.5f, 0.5f}, {0, 0}, {220, 60}}, 32, Palette::Light);
+            AddText(icon.gameObject(), "Caption", "", {{0.5f, 0}, {0, 4}, {220, 44}}, 30, Palette::Light);
         iconCaption.bold = true;
         auto& pic = icon.gameObject().Add<UnitPicture>();
         pic.image = Ref<Image>(icon);
         pic.caption = Ref<Text>(iconCaption);
+        pic.figure = Ref<Image>(AddIcon(icon.gameObject(), "Figure", "", {{0.5f, 1}, {0, -6}, {76, 76}}));
         deck.*kind.icon = Ref<Image>(icon);
         AddText(slot.gameObject(), "KindName", kind.name, {{0, 0}, {14, 10}, {150, 60}}, 32, Palette::Light,
                 TextAlign::MiddleLeft);
@@ -593,6 +611,8 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
             picture.raycastTarget = false;
             auto& tierPic = picture.gameObject().Add<UnitPicture>();
             tierPic.image = Ref<Image>(picture);
+            tierPic.figure =
+                Ref<Image>(AddIcon(picture.gameObject(), "Figure", "", {{0.5f, 0.5f}, {0, 0}, {110, 110}}));
             AddText(choice.gameObject(), "Caption", caption, {{0.5f, 0}, {0, 10}, {240, 60}}, 32,
                     Palette::Light);
             if (t == 0) continue;
@@ -705,11 +725,15 @@ void BuildResultPanels(GameObject& canvas, FightParts& parts) {
     };
     auto rewards = [&](GameObject& sheet, Ref<Text>& coins, Ref<Text>& exp) {
         Image& c = PlacedImage(sheet, "CoinsReward", kResultCoins, Palette::Bar, "panel");
-        AddText(c.gameObject(), "Caption", "Coins", {{0.5f, 1}, {0, -10}, {300, 50}}, 36, Palette::Gold);
+        LeadWithIcon(
+            AddText(c.gameObject(), "Caption", "Coins", {{0.5f, 1}, {0, -10}, {300, 50}}, 36, Palette::Gold),
+            Keys::Coins);
         coins = Ref<Text>(
             AddText(c.gameObject(), "Value", "+0", {{0.5f, 0}, {0, 14}, {300, 80}}, 64, Palette::Light));
         Image& e = PlacedImage(sheet, "ExpReward", kResultExp, Palette::Bar, "panel");
-        AddText(e.gameObject(), "Caption", "Experience", {{0.5f, 1}, {0, -10}, {300, 50}}, 36, Palette::Gold);
+        LeadWithIcon(
+            AddText(e.gameObject(), "Caption", "Experience", {{0.5f, 1}, {0, -10}, {300, 50}}, 36, Palette::Gold),
+            "experience");
         exp = Ref<Text>(
             AddText(e.gameObject(), "Value", "+0", {{0.5f, 0}, {0, 14}, {300, 80}}, 64, Palette::Light));
     };
