@@ -1,6 +1,7 @@
 #include "scenes/BattleScreens.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/AllySpawner.h"
 #include "battle/GameSpeed.h"
@@ -11,8 +12,10 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Nav.h"
+#include "platform/Time.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
+#include "services/SoundManager.h"
 
 void DeployPrice::LateUpdate() {
     AllySpawner* spawner = ally.get();
@@ -21,6 +24,26 @@ void DeployPrice::LateUpdate() {
     float price = spawner->*cost;
     // A kind with nothing equipped costs more than a battle ever holds: no price, just the dark control.
     t->text = price >= 99999 ? "-" : Ui::FormatFloat(price);
+}
+
+void GateAlarm::LateUpdate() {
+    const float share = health ? health() : -1;
+    const bool low = share >= 0 && share < kBelow;
+    if (low && !low_)
+        if (SoundManager* sound = SoundManager::instance.get()) sound->PlayStartFightAudio();
+    low_ = low;
+    Image* image = box.get();
+    if (!image) return;
+    if (!low) {
+        image->color = calm;
+        return;
+    }
+    // Half of each beat red, fading in and out, on real time so a slowed fight still flashes.
+    const double beat = Time::unscaledTime() * kFlashesPerSecond;
+    const float t = 0.5f - 0.5f * static_cast<float>(std::cos(beat * 2 * Mathf::PI));
+    const Color& red = Palette::Danger;
+    image->color = {calm.r + (red.r - calm.r) * t, calm.g + (red.g - calm.g) * t,
+                    calm.b + (red.b - calm.b) * t, std::max(calm.a, red.a * t)};
 }
 
 namespace BattleScreens {

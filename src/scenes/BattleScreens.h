@@ -28,6 +28,22 @@ public:
     void LateUpdate() override;
 };
 
+// A gate below a third of its health: its box flashes red for as long as it stays there, and the alarm
+// (the battle horn) sounds once each time it falls below. A gate mended above the mark arms it again.
+class GateAlarm : public Component {
+public:
+    static constexpr float kBelow = 1.f / 3;
+    static constexpr float kFlashesPerSecond = 2;
+    std::function<float()> health;  // the gate's share of its full health; below 0 while no fight runs
+    Ref<Image> box;
+    Color calm = Palette::Bar;  // the box's own colour
+    bool flashing() const { return low_; }
+    void LateUpdate() override;
+
+private:
+    bool low_ = false;
+};
+
 namespace BattleScreens {
 
 // ---- places ---------------------------------------------------------------------------------------------

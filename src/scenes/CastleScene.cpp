@@ -626,6 +626,16 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
     manager.fightingPanel = Ref<GameObject>(fight);
     manager.gateHealthText = Ref<Text>(AddCounter(
         fight, "GateHealth", "Gate", {{0, 1}, {724, -24}, {240, 140}}, {{0, 1}, {24, -190}, {240, 140}}));
+    if (GameObject* box = manager.gateHealthText->gameObject().parent()) {
+        auto& alarm = box->Add<GateAlarm>();
+        alarm.box = Ref<Image>(*box->Get<Image>());
+        alarm.calm = box->Get<Image>()->color;
+        alarm.health = [m] {
+            const GameManager* g = m.get();
+            if (!g || !g->canLose || g->maxGateHealth <= 0) return -1.f;
+            return static_cast<float>(g->currentGateHealth) / static_cast<float>(g->maxGateHealth);
+        };
+    }
     manager.commandPointsText = Ref<Text>(AddCounter(
         fight, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 430}, {300, 150}}));
     for (int k = 0; k < GameManager::kKinds; ++k) {

@@ -663,6 +663,13 @@ void BuildFightPanel(GameObject& canvas, FightParts& parts) {
         AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.9f, 0.72f, 0.2f, 1});
     hp.fillMethod = FillMethod::Horizontal;
     manager.gateHpBar = Ref<Image>(hp);
+    auto& alarm = gate.gameObject().Add<GateAlarm>();
+    alarm.box = Ref<Image>(gate);
+    alarm.calm = gate.color;
+    alarm.health = [fight] {
+        const FightManager* m = fight.get();
+        return m && m->maxGateHealth > 0 ? m->gateHealth / m->maxGateHealth : -1.f;
+    };
 
     // The wave and its progress.
     Image& wave = PlacedImage(panel, "WavePanel", kWavePanel, Palette::Bar, "panel");
