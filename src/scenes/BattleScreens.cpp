@@ -255,9 +255,9 @@ Text& AddCommandPoints(GameObject& panel) {
                       {{0, 0}, {24, 230}, {300, 150}});
 }
 
-Text& AddTimeLeft(GameObject& panel) {
-    return AddCounter(panel, "Timer", "Time left", {{0.5f, 1}, {0, -24}, {260, 140}},
-                      {{0.5f, 1}, {0, -360}, {260, 140}});
+Text& AddTimeLeft(GameObject& panel) { return AddTimeLeft(panel, kTimeLeftPlace); }
+Text& AddTimeLeft(GameObject& panel, const Place& place) {
+    return AddCounter(panel, "Timer", "Time left", place.landscape, place.portrait);
 }
 
 Button& AddPauseButton(GameObject& panel, const std::string& label, std::function<void()> operation) {
@@ -278,11 +278,16 @@ HealthBox AddHealthBox(GameObject& panel, const std::string& name, const std::st
     return {fill, value};
 }
 
-Image& AddBriefing(GameObject& panel, const std::string& text) {
-    Image& brief = AddImage(panel, "Briefing", {{0.5f, 1}, {0, -24}, {900, 200}}, Palette::Bar, "panel");
-    InPortrait(brief.gameObject(), Box{{0.5f, 1}, {0, -24}, {1000, 220}});
+Image& AddBriefing(GameObject& panel, const std::string& text) { return AddBriefing(panel, text, kBriefingPlace); }
+Image& AddBriefing(GameObject& panel, const std::string& text, const Place& place) {
+    Image& brief = AddImage(panel, "Briefing", place.landscape, Palette::Bar, "panel");
+    InPortrait(brief.gameObject(), place.portrait);
     brief.raycastTarget = false;
-    AddText(brief.gameObject(), "BriefingText", text, {{0.5f, 0.5f}, {0, 0}, {860, 160}}, 44, Palette::Light);
+    // The text fills the box but a margin, whichever way the phone is held.
+    AddText(brief.gameObject(), "BriefingText", text, {{0.5f, 0.5f}, {0, 0}, {100, 100}}, 44, Palette::Light)
+        .gameObject()
+        .Get<UiRect>()
+        ->Stretch(20, 20, 20, 20);
     return brief;
 }
 
