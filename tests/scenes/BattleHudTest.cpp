@@ -1,6 +1,8 @@
 // The battles' screens leave the field's action in sight on every phone shape: no control, counter or
 // text of the HUD lies over the strip where the enemy arrives (the gate defence, the invasion) nor over
-// the settlement's gate the invasion storms, each found in the scene and seen through its camera.
+// the settlement's gate the invasion storms, each found in the scene and seen through its camera; and
+// the first defence's advisor speaks from beside the field, not over the enemy's way in nor over the
+// ground between the rally banner and the wall where the two sides meet.
 #include <algorithm>
 
 #include "platform/Camera.h"
@@ -117,6 +119,33 @@ TEST_P(BattleHudTest, TheHudLeavesTheArrivalStripAndTheEnemyGateInSight) {
             }
         }
     }
+}
+
+TEST_P(BattleHudTest, TheAdvisorSpeaksFromBesideTheField) {
+    Screen::SetSize(GetParam().width, GetParam().height);
+    SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+    SaveStore::SetInt(Keys::TutorialProgress, 10);  // sent out of the city's tutorial to a first defence
+    SaveStore::SetInt(Keys::FightSceneTutorialProgress, 0);
+    Load(Scenes::FightScene);
+    app.Step(0.5);
+    GameObject* advisor = app.runtime().FindByName("TutorialPanel");
+    ASSERT_TRUE(advisor && Ui::IsVisible(*advisor));
+    const ScreenRect panel = *Ui::ScreenRectOf(*advisor);
+    auto meets = [&](const ScreenRect& area) {
+        return std::min(panel.xMax, area.xMax) > std::max(panel.xMin, area.xMin) + 0.5f &&
+               std::min(panel.yMax, area.yMax) > std::max(panel.yMin, area.yMin) + 0.5f;
+    };
+    auto strip = ArrivalStrip();
+    ASSERT_TRUE(strip);
+    EXPECT_FALSE(meets(*strip)) << "the advisor covers the enemy's way in";
+    GameObject* rally = app.runtime().FindByName("RallyPoint");
+    ASSERT_NE(rally, nullptr);
+    const Vec3 at = rally->position();
+    auto front = Seen({at.x - 3, 0, -1}, {at.x + 3, 2, at.z});
+    ASSERT_TRUE(front);
+    EXPECT_FALSE(meets(*front)) << "the advisor covers where the two sides meet (" << panel.xMin << ","
+                                << panel.yMin << "–" << panel.xMax << "," << panel.yMax << " over " << front->xMin
+                                << "," << front->yMin << "–" << front->xMax << "," << front->yMax << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BattleHudTest,
