@@ -224,6 +224,18 @@ DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float line
         for (auto& l : lines) widest = std::max(widest, l.width);
         if (widest <= box.width() + 0.5f && lines.size() * font_.LineHeight(px) <= box.height() + 0.5f) break;
     }
+    // A wrapped block is balanced: the narrowest width that keeps its number of lines, so no last line
+    // holds one word or letter alone ("Equip Infantry / I" becomes "Equip / Infantry I").
+    if (wrap && lines.size() > 1 &&
+        lines.size() > static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1) {
+        float lo = 0, hi = box.width();
+        const size_t count = lines.size();
+        while (hi - lo > 1) {
+            const float w = (lo + hi) / 2;
+            (font_.Wrap(text, px, w).size() <= count ? hi : lo) = w;
+        }
+        if (auto balanced = font_.Wrap(text, px, hi); balanced.size() == count) lines = std::move(balanced);
+    }
     const float lh = font_.LineHeight(px);
     const float block = lh * lines.size();
     const int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;  // row 0 upper
@@ -268,6 +280,7 @@ DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float line
     }
     emit(0, 0, c, threshold, 0, true);
     out.pixelSize = lh;
+    for (const auto& l : lines) out.lines.push_back(l.text);
     if (inkX1 > inkX0) out.ink = {inkX0, inkY0, inkX1, inkY1};
     return out;
 }

@@ -31,6 +31,7 @@ struct DrawnText {
     ScreenRect ink;  // the union of its glyph boxes, pixels
     Color color;
     float pixelSize = 0;  // line height actually used (after shrinking to fit)
+    std::vector<std::u32string> lines;  // as laid out, top to bottom
 };
 
 class UiBatch {

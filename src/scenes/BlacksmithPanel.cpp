@@ -148,7 +148,7 @@ void BuildBlacksmithPanel(GameObject& panel, CityContext& /*city*/) {
 
         GameObject& part = AddUi(card, "UpgradePart", lower);
         b.coinsUpgradeCostText.push_back(
-            Ref<Text>(AddFigure(part, "Coins", "Coins:", {-10, 90}, 110, 110, 28)));
+            Ref<Text>(AddFigure(part, "Coins", "Coins:", {-10, 98}, 110, 110, 28)));
         b.upgradeMaterialsUpgradeCostText.push_back(
             Ref<Text>(AddFigure(part, "Metal", "Metal:", {-10, 64}, 110, 110, 28)));
         Button& up = AddButton(part, "Upgrade", "Upgrade", At({0, -24}, {240, kFingertip}),

@@ -1,6 +1,8 @@
 // The gate defence's screens on a landscape and an upright phone: every control a fingertip on its
-// smaller side, on the screen, and clear of every other control.
+// smaller side, on the screen, and clear of every other control; amounts with their icons, texts apart.
 #include "scenes/FightSceneFixture.h"
+#include "scenes/IconsBeside.h"
+#include "scenes/TextInk.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ protected:
             }
             rects.push_back({b->label(), *rect});
         }
+        icons_beside::ExpectIconsBesideAmounts();
+        text_ink::ExpectTextsApartAndWhole();
     }
 };
 
