@@ -697,6 +697,7 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
                        {{0, 1}, {620, -20}, {300, 70}}));
         Button& b = AddButton(notMaxed, "Upgrade", "Upgrade", {{1, 0.5f}, {-150, 0}, {280, kFingertip}},
                               Ui::Label("BuildManager", u.operation), Call(bm, u.upgrade));
+        SayWhatItLacks(b, {{Keys::Silver, build.*u.price}});
         InPortrait(b.gameObject(), {{0.5f, 0}, {0, 0}, {720, kFingertip}});
         build.*u.button = Ref<Button>(b);
         build.*u.notMaxed = Ref<GameObject>(notMaxed);
@@ -750,9 +751,10 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
                               Ui::Label("ResearchManager", s.operation), Call(labRef, s.research));
         InPortrait(b.gameObject(), portrait);
         b.gameObject().Get<Text>()->alignment = TextAlign::UpperCenter;
-        LeadWithIcon(AddText(b.gameObject(), "Price", std::to_string(s.price) + " silver",
-                             {{0.5f, 0}, {0, 20}, {300, 60}}, 40, Palette::Gold),
-                     Keys::Silver);
+        Text& price = LeadWithIcon(AddText(b.gameObject(), "Price", std::to_string(s.price) + " silver",
+                                           {{0.5f, 0}, {0, 20}, {300, 60}}, 40, Palette::Gold),
+                                   Keys::Silver);
+        SayWhatItLacks(b, {{Keys::Silver, Ref<Text>(price)}}, "Already researched");
         lab.*s.button = Ref<Button>(b);
         lab.researchButton.push_back(Ref<Button>(b));
     }

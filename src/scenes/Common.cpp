@@ -6,6 +6,7 @@
 #include "core/Vocabulary.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/SaveStore.h"
 #include "scenes/Orientation.h"
 #include "services/PlaySound.h"
 #include "services/SoundManager.h"
@@ -84,6 +85,34 @@ std::vector<std::string> IconsNamedIn(std::string_view caption) {
         word.clear();
     }
     return icons;
+}
+
+std::string AccountWord(std::string_view account) {
+    if (account == Keys::UpgradeMaterials) return "metal";
+    std::string word(account);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+
+void SayWhatItLacks(Button& control, std::vector<ShownPrice> prices, std::string otherwise) {
+    control.refusalReason = [prices = std::move(prices), otherwise = std::move(otherwise)]() -> std::string {
+        for (const ShownPrice& price : prices) {
+            const Text* figure = price.figure.get();
+            if (!figure) continue;
+            // The figure as the player reads it: the first run of digits ("Research\n1000 coins", "1,200").
+            int64_t shown = -1;
+            for (char c : figure->text) {
+                if (std::isdigit(static_cast<unsigned char>(c))) {
+                    shown = (shown < 0 ? 0 : shown) * 10 + (c - '0');
+                    if (shown > int64_t{1} << 40) break;
+                } else if (shown >= 0 && c != ',') {
+                    break;
+                }
+            }
+            if (shown >= 0 && SaveStore::GetInt(price.account) < shown) return "Not enough " + AccountWord(price.account);
+        }
+        return otherwise;
+    };
 }
 
 std::string IconNamedIn(std::string_view caption) {

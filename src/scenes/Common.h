@@ -66,6 +66,16 @@ Text& LeadWithIcon(Text& text, std::string_view icon);
 std::string IconNamedIn(std::string_view caption);
 // Every resource it names, in order, each once.
 std::vector<std::string> IconsNamedIn(std::string_view caption);
+// A priced control that does not respond says what the player lacks when pressed: the first of its
+// prices (an account's store key, and the text that shows the price's figure) the balance falls short
+// of, as "Not enough coins"; otherwise `otherwise`.
+struct ShownPrice {
+    std::string account;
+    Ref<Text> figure;
+};
+void SayWhatItLacks(Button& control, std::vector<ShownPrice> prices, std::string otherwise = Ui::kGeneralRefusal);
+// What a player calls an account in a line: "coins", "wood", "metal", ...
+std::string AccountWord(std::string_view account);
 // A control bound to one operation, labelled "Class.Operation", with a caption. With clickSound the
 // scene's click cue plays on every click (a PlaySound named "click" on the control).
 Button& AddButton(GameObject& parent, const std::string& name, const std::string& caption, const Box& box,

@@ -88,6 +88,8 @@ SectionParts AddSection(GameObject& page, const SectionSpec& spec, const std::st
     Button& b =
         AddButton(s, "Upgrade", "Upgrade", At({0, -120}, {360, kFingertip}), label, std::move(upgrade));
     InPortrait(b, At({250, 0}, {360, kFingertip}));
+    // At its ceiling the lock tells why; short of coins the press does.
+    SayWhatItLacks(b, {{Keys::Coins, Ref<Text>(*parts.price)}}, "Upgrade the keep first");
     parts.upgrade = &b;
 
     // Drawn over the section: at the ceiling the lock (its control stops answering too); while the keep
@@ -179,6 +181,8 @@ void BuildKeepPanel(GameObject& panel, CityContext& /*city*/) {
         InPortrait(AddButton(built, "UpgradeKeep", "Upgrade keep", At({420, -330}, {440, kFingertip}),
                              "KeepReseach.Upgrade", On(self, &KeepReseach::Upgrade)),
                    At({0, -700}, {600, kFingertip})));
+    SayWhatItLacks(*k.upgradeKeepButton, {{Keys::Coins, k.coinsUpgradeKeepCostText}, {Keys::Wood, k.woodUpgradeKeepCostText}},
+                   "Raise the defence power first");
 
     AddCloseButton(panel, "KeepReseach.CloseKeep", On(self, &KeepReseach::CloseKeep));
 }
