@@ -132,8 +132,8 @@ inline constexpr const char* King = "king";
 inline constexpr const char* Ram = "ram";
 inline constexpr const char* CityRoster[] = {Infantry, Spearman, Archer, Cavalry, Mage};
 // The castle's roster by kind index, recruits first: what its purchase bar and research name.
-inline constexpr const char* CastleRoster[] = {"peasant",  "footman",       "archer",
-                                               "spearman", "halberdier",    "cavalry",
+inline constexpr const char* CastleRoster[] = {"peasant",       "footman",        "archer",
+                                               "spearman",      "halberdier",     "cavalry",
                                                "heavyInfantry", "greatswordsman", "knight"};
 }  // namespace UnitKinds
 

@@ -324,8 +324,8 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
         if (layer == UiLayer::Visible && IsOverlay(n)) batch.Backdrop(rect);
         // An icon on a text's own object leads the text (a price's coin, a balance's gems): it is drawn
         // with it, after the text is laid out, rather than filling the object's rectangle.
-        const bool leadingIcon = n.text && !n.text->text.empty() && n.image && StyleOf(n.image->sprite) ==
-                                                                                  SpriteStyle::Icon;
+        const bool leadingIcon =
+            n.text && !n.text->text.empty() && n.image && StyleOf(n.image->sprite) == SpriteStyle::Icon;
         if (n.image && n.image->color.a > 0 && !leadingIcon) {
             const Image& img = *n.image;
             Color c = img.color;
@@ -421,10 +421,12 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
             d.object = n.object;
             if (d.ink.width() > 0) {
                 const float size = std::min(side, d.pixelSize * kLeadingIconShare), cy = d.ink.center().y;
-                const ScreenRect icon{d.ink.xMin - gap - size, cy - size / 2, d.ink.xMin - gap, cy + size / 2};
+                const ScreenRect icon{d.ink.xMin - gap - size, cy - size / 2, d.ink.xMin - gap,
+                                      cy + size / 2};
                 DrawIcon(batch, std::string_view(n.image->sprite).substr(5), icon,
                          (greyed ? 0.5f : 1.f) * n.image->color.a);
-                d.ink = {icon.xMin, std::min(icon.yMin, d.ink.yMin), d.ink.xMax, std::max(icon.yMax, d.ink.yMax)};
+                d.ink = {icon.xMin, std::min(icon.yMin, d.ink.yMin), d.ink.xMax,
+                         std::max(icon.yMax, d.ink.yMax)};
             }
             if (drawn) drawn->push_back(std::move(d));
         }

@@ -278,7 +278,9 @@ HealthBox AddHealthBox(GameObject& panel, const std::string& name, const std::st
     return {fill, value};
 }
 
-Image& AddBriefing(GameObject& panel, const std::string& text) { return AddBriefing(panel, text, kBriefingPlace); }
+Image& AddBriefing(GameObject& panel, const std::string& text) {
+    return AddBriefing(panel, text, kBriefingPlace);
+}
 Image& AddBriefing(GameObject& panel, const std::string& text, const Place& place) {
     Image& brief = AddImage(panel, "Briefing", place.landscape, Palette::Bar, "panel");
     InPortrait(brief.gameObject(), place.portrait);

@@ -452,8 +452,9 @@ void BuildTown(Scene& scene, CastleParts& parts) {
                                                       Palette::Ink, TextAlign::MiddleLeft),
                                               {{0.5f, 1}, {0, -30}, {900, 70}}));
                 price = Ref<Text>(InPortrait(
-                    LeadWithIcon(AddText(line, "Price", "", {{1, 0.5f}, {-380, 0}, {200, 80}}, 40, Palette::Wood),
-                                 Keys::Silver),
+                    LeadWithIcon(
+                        AddText(line, "Price", "", {{1, 0.5f}, {-380, 0}, {200, 80}}, 40, Palette::Wood),
+                        Keys::Silver),
                     {{0.5f, 1}, {0, -100}, {900, 60}}));
                 Button& up = AddButton(line, "Upgrade", "Upgrade", {{1, 0.5f}, {-140, 0}, {260, kFingertip}},
                                        label, Call(b, op));
@@ -690,11 +691,10 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
                    {{0, 1}, {20, -20}, {560, 70}});
         GameObject& notMaxed = line.CreateChild("NotMaxed");
         notMaxed.Add<UiRect>().Stretch();
-        build.*u.price = Ref<Text>(
-            InPortrait(LeadWithIcon(AddText(notMaxed, "Price", "", {{1, 0.5f}, {-420, 0}, {260, 80}}, 44,
-                                            Palette::Wood),
-                                    Keys::Silver),
-                       {{0, 1}, {620, -20}, {300, 70}}));
+        build.*u.price = Ref<Text>(InPortrait(
+            LeadWithIcon(AddText(notMaxed, "Price", "", {{1, 0.5f}, {-420, 0}, {260, 80}}, 44, Palette::Wood),
+                         Keys::Silver),
+            {{0, 1}, {620, -20}, {300, 70}}));
         Button& b = AddButton(notMaxed, "Upgrade", "Upgrade", {{1, 0.5f}, {-150, 0}, {280, kFingertip}},
                               Ui::Label("BuildManager", u.operation), Call(bm, u.upgrade));
         SayWhatItLacks(b, {{Keys::Silver, build.*u.price}});

@@ -639,8 +639,8 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     GameObject& offer =
         AddImage(gameplay, "VideoForGemsReward", kOfferBox, Palette::Parchment, "panel").gameObject();
     InPortrait(offer, kPortraitOfferBox);
-    LeadWithIcon(AddText(offer, "Offer", "+10 gems for an ad", {{0, 1}, {16, -10}, {464, 50}}, 30, Palette::Ink,
-                         TextAlign::UpperLeft),
+    LeadWithIcon(AddText(offer, "Offer", "+10 gems for an ad", {{0, 1}, {16, -10}, {464, 50}}, 30,
+                         Palette::Ink, TextAlign::UpperLeft),
                  Keys::Gems);
     AddButton(offer, "Decline", "No thanks", {{1, 0}, {-12, 12}, {240, kFingertip}},
               "CityBuilder.CloseShowVideoForGemsRewardOffer",

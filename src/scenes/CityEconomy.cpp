@@ -9,7 +9,6 @@
 #include "city/AnimatedChest.h"
 #include "city/CityBuilder.h"
 #include "city/CityCameraController.h"
-#include "core/Vocabulary.h"
 #include "city/DailyReward.h"
 #include "city/Farm.h"
 #include "city/Granary.h"
@@ -17,6 +16,7 @@
 #include "city/LumberMill.h"
 #include "city/Market.h"
 #include "city/PlayerSession.h"
+#include "core/Vocabulary.h"
 #include "scenes/CityPanels.h"
 #include "scenes/Common.h"
 #include "scenes/Orientation.h"
@@ -219,9 +219,10 @@ void BuildTradePanel(GameObject& sheet, Market& market, const TradeSpec& trade) 
     market.gemsAmountText.push_back(Ref<Text>(AddFigure(panel, "Gems", "Your gems:", 250)));
     (market.*trade.amountText).push_back(Ref<Text>(AddFigure(panel, resource + "Amount", "You have:", 180)));
     if (trade.amountText == &Market::foodAmountText)
-        market.granaryCapacityText = Ref<Text>(LeadWithIcon(
-            AddText(panel, "GranaryCapacity", "", {{0.5f, 0.5f}, {0, kGranaryLineY}, {900, 50}}, 34, Palette::Ink),
-            Keys::Food));
+        market.granaryCapacityText =
+            Ref<Text>(LeadWithIcon(AddText(panel, "GranaryCapacity", "",
+                                           {{0.5f, 0.5f}, {0, kGranaryLineY}, {900, 50}}, 34, Palette::Ink),
+                                   Keys::Food));
     std::string buyName = resource == "Metal" ? "BuyMetal" : "Buy" + resource;
     for (int tier = 0; tier < 3; ++tier) {
         const Offer& offer = trade.offers[tier];

@@ -68,10 +68,13 @@ Text& LeadWithIcon(Text& text, std::string_view icon) {
 }
 
 std::vector<std::string> IconsNamedIn(std::string_view caption) {
-    static const std::pair<std::string_view, const char*> kWords[] = {
-        {"coin", Keys::Coins}, {"wood", Keys::Wood},     {"food", Keys::Food},
-        {"gem", Keys::Gems},   {"metal", Keys::UpgradeMaterials}, {"silver", Keys::Silver},
-        {"experience", "experience"}};
+    static const std::pair<std::string_view, const char*> kWords[] = {{"coin", Keys::Coins},
+                                                                      {"wood", Keys::Wood},
+                                                                      {"food", Keys::Food},
+                                                                      {"gem", Keys::Gems},
+                                                                      {"metal", Keys::UpgradeMaterials},
+                                                                      {"silver", Keys::Silver},
+                                                                      {"experience", "experience"}};
     std::vector<std::string> icons;
     std::string word;
     for (char c : std::string(caption) + " ") {
@@ -109,7 +112,8 @@ void SayWhatItLacks(Button& control, std::vector<ShownPrice> prices, std::string
                     break;
                 }
             }
-            if (shown >= 0 && SaveStore::GetInt(price.account) < shown) return "Not enough " + AccountWord(price.account);
+            if (shown >= 0 && SaveStore::GetInt(price.account) < shown)
+                return "Not enough " + AccountWord(price.account);
         }
         return otherwise;
     };

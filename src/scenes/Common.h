@@ -56,10 +56,10 @@ Image& AddImage(GameObject& parent, const std::string& name, const Box& box, Col
 // a monster) in the square `box`, letting presses through to the card or control under it.
 Image& AddIcon(GameObject& parent, const std::string& name, const std::string& icon, const Box& box);
 inline std::string IconSprite(std::string_view icon) { return "icon:" + std::string(icon); }
-// The icon drawn just before a text, as tall as its line (a price's coin before its number): an icon image on the
-// text's own object. The text keeps its box; the renderer gives the icon room on its leading side.
-// On a control's caption (whose object already wears the control's face) the icon stands inside the
-// control instead: the first at its left edge, a second (what the control pays with) at its right.
+// The icon drawn just before a text, as tall as its line (a price's coin before its number): an icon image on
+// the text's own object. The text keeps its box; the renderer gives the icon room on its leading side. On a
+// control's caption (whose object already wears the control's face) the icon stands inside the control
+// instead: the first at its left edge, a second (what the control pays with) at its right.
 Text& LeadWithIcon(Text& text, std::string_view icon);
 // The resource a caption names by its first such word ("Coins:", "Your wood:", "+ Metal", "gems"), as an
 // icon name, or "" when it names none: a figure's helper puts that icon before the figure.
@@ -73,7 +73,8 @@ struct ShownPrice {
     std::string account;
     Ref<Text> figure;
 };
-void SayWhatItLacks(Button& control, std::vector<ShownPrice> prices, std::string otherwise = Ui::kGeneralRefusal);
+void SayWhatItLacks(Button& control, std::vector<ShownPrice> prices,
+                    std::string otherwise = Ui::kGeneralRefusal);
 // What a player calls an account in a line: "coins", "wood", "metal", ...
 std::string AccountWord(std::string_view account);
 // A control bound to one operation, labelled "Class.Operation", with a caption. With clickSound the

@@ -127,7 +127,8 @@ public:
         constexpr std::string_view kEnemy = "enemy_";
         if (sprite == "none") return "";
         if (sprite.starts_with(kEnemy)) return "enemy:" + std::string(sprite.substr(kEnemy.size()));
-        while (!sprite.empty() && std::isdigit(static_cast<unsigned char>(sprite.back()))) sprite.remove_suffix(1);
+        while (!sprite.empty() && std::isdigit(static_cast<unsigned char>(sprite.back())))
+            sprite.remove_suffix(1);
         return std::string(sprite);
     }
 
@@ -484,13 +485,14 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
         Image& picture = AddImage(coming.gameObject(), "ComingUnitImage" + std::to_string(i + 1), box,
                                   Palette::Wood, "enemy_spearman");
         picture.raycastTarget = false;
-        Text& caption = AddText(picture.gameObject(), "Caption", "", {{0.5f, 0}, {0, 8}, {290, 64}}, 40,
-                                Palette::Light);
+        Text& caption =
+            AddText(picture.gameObject(), "Caption", "", {{0.5f, 0}, {0, 8}, {290, 64}}, 40, Palette::Light);
         caption.bold = true;
         auto& pic = picture.gameObject().Add<UnitPicture>();
         pic.image = Ref<Image>(picture);
         pic.caption = Ref<Text>(caption);
-        pic.figure = Ref<Image>(AddIcon(picture.gameObject(), "Figure", "", {{0.5f, 1}, {0, -10}, {140, 140}}));
+        pic.figure =
+            Ref<Image>(AddIcon(picture.gameObject(), "Figure", "", {{0.5f, 1}, {0, -10}, {140, 140}}));
         (i == 0 ? manager.comingUnitImage1 : manager.comingUnitImage2) = Ref<Image>(picture);
     }
 
@@ -667,10 +669,12 @@ void BuildFightPanel(GameObject& canvas, FightParts& parts) {
         Ref<Text>(AddText(gate.gameObject(), "GateHealthText", "200", {{1, 1}, {-20, -10}, {220, 50}}, 40,
                           Palette::Light, TextAlign::MiddleRight));
     const Box gateBar{{0.5f, 0}, {0, 18}, {kPortraitCornerWidth - 40, 40}};
-    InPortrait(AddImage(gate.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.1f, 0.08f, 0.06f, 1}),
-               gateBar);
+    InPortrait(
+        AddImage(gate.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.1f, 0.08f, 0.06f, 1}),
+        gateBar);
     Image& hp = InPortrait(
-        AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.9f, 0.72f, 0.2f, 1}), gateBar);
+        AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.9f, 0.72f, 0.2f, 1}),
+        gateBar);
     hp.fillMethod = FillMethod::Horizontal;
     manager.gateHpBar = Ref<Image>(hp);
     auto& alarm = gate.gameObject().Add<GateAlarm>();
@@ -691,7 +695,8 @@ void BuildFightPanel(GameObject& canvas, FightParts& parts) {
                         {0.1f, 0.08f, 0.06f, 1}),
                waveBar);
     Image& progress = InPortrait(
-        AddImage(wave.gameObject(), "WaveProgressBar", {{0.5f, 0}, {0, 16}, {500, 36}}, Palette::Danger), waveBar);
+        AddImage(wave.gameObject(), "WaveProgressBar", {{0.5f, 0}, {0, 16}, {500, 36}}, Palette::Danger),
+        waveBar);
     progress.fillMethod = FillMethod::Horizontal;
     progress.fillAmount = 0;
     parts.spawner->waveProgressBar = Ref<Image>(progress);
@@ -752,9 +757,9 @@ void BuildResultPanels(GameObject& canvas, FightParts& parts) {
         coins = Ref<Text>(
             AddText(c.gameObject(), "Value", "+0", {{0.5f, 0}, {0, 14}, {300, 80}}, 64, Palette::Light));
         Image& e = PlacedImage(sheet, "ExpReward", kResultExp, Palette::Bar, "panel");
-        LeadWithIcon(
-            AddText(e.gameObject(), "Caption", "Experience", {{0.5f, 1}, {0, -10}, {300, 50}}, 36, Palette::Gold),
-            "experience");
+        LeadWithIcon(AddText(e.gameObject(), "Caption", "Experience", {{0.5f, 1}, {0, -10}, {300, 50}}, 36,
+                             Palette::Gold),
+                     "experience");
         exp = Ref<Text>(
             AddText(e.gameObject(), "Value", "+0", {{0.5f, 0}, {0, 14}, {300, 80}}, 64, Palette::Light));
     };

@@ -181,7 +181,8 @@ void BuildKeepPanel(GameObject& panel, CityContext& /*city*/) {
         InPortrait(AddButton(built, "UpgradeKeep", "Upgrade keep", At({420, -330}, {440, kFingertip}),
                              "KeepReseach.Upgrade", On(self, &KeepReseach::Upgrade)),
                    At({0, -700}, {600, kFingertip})));
-    SayWhatItLacks(*k.upgradeKeepButton, {{Keys::Coins, k.coinsUpgradeKeepCostText}, {Keys::Wood, k.woodUpgradeKeepCostText}},
+    SayWhatItLacks(*k.upgradeKeepButton,
+                   {{Keys::Coins, k.coinsUpgradeKeepCostText}, {Keys::Wood, k.woodUpgradeKeepCostText}},
                    "Raise the defence power first");
 
     AddCloseButton(panel, "KeepReseach.CloseKeep", On(self, &KeepReseach::CloseKeep));

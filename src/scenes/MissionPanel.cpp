@@ -233,11 +233,11 @@ void AddMissionPanel(CityContext& city) {
     InPortrait(AddText(sheet, "GemsCaption", "Gems:", {{1, 1}, {-400, -150}, {160, 60}}, 40, Palette::Ink,
                        TextAlign::MiddleRight),
                {{1, 1}, {-200, -236}, {140, 60}});
-    mission.gemsAmountText =
-        Ref<Text>(InPortrait(LeadWithIcon(AddText(sheet, "GemsAmountText", "0", {{1, 1}, {-200, -150}, {190, 60}},
-                                                  44, Palette::Wood, TextAlign::MiddleLeft),
-                                          Keys::Gems),
-                             {{1, 1}, {-20, -236}, {170, 60}}));
+    mission.gemsAmountText = Ref<Text>(
+        InPortrait(LeadWithIcon(AddText(sheet, "GemsAmountText", "0", {{1, 1}, {-200, -150}, {190, 60}}, 44,
+                                        Palette::Wood, TextAlign::MiddleLeft),
+                                Keys::Gems),
+                   {{1, 1}, {-20, -236}, {170, 60}}));
 
     GameObject& tasks = InPortrait(AddUi(sheet, "TasksPanel", kPage), kPortraitPage);
     GameObject& daily = InPortrait(AddUi(sheet, "DailyMissionsPanel", kPage), kPortraitPage);

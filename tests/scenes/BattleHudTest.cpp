@@ -61,7 +61,8 @@ protected:
             hi = {std::max(hi.x, at.x + 2), 2, std::max(hi.z, at.z + 2)};
         }
         EXPECT_EQ(found, 3) << "the scene's spawn points";
-        const float towardCamera = Camera::main() && Camera::main()->gameObject().position().z < lo.z ? -1 : 1;
+        const float towardCamera =
+            Camera::main() && Camera::main()->gameObject().position().z < lo.z ? -1 : 1;
         for (float step = 0; step <= 40; step += 1) {
             const Vec3 shift{0, 0, towardCamera * step};
             if (auto seen = Seen(lo + shift, hi + shift)) return seen;
@@ -79,8 +80,8 @@ protected:
     void ExpectClear(const ScreenRect& area, const std::string& what) {
         for (const UiNode& n : Ui::DrawList()) {
             if (n.covered || !Ui::IsVisible(*n.object)) continue;
-            const bool shows = n.button || (n.text && !n.text->text.empty()) ||
-                               (n.image && n.image->color.a > 0.05f);
+            const bool shows =
+                n.button || (n.text && !n.text->text.empty()) || (n.image && n.image->color.a > 0.05f);
             if (!shows || n.object->Get<WorldAnchoredLabel>()) continue;
             const ScreenRect& r = n.rect;
             float across = std::min(r.xMax, area.xMax) - std::max(r.xMin, area.xMin);
@@ -144,8 +145,9 @@ TEST_P(BattleHudTest, TheAdvisorSpeaksFromBesideTheField) {
     auto front = Seen({at.x - 3, 0, -1}, {at.x + 3, 2, at.z});
     ASSERT_TRUE(front);
     EXPECT_FALSE(meets(*front)) << "the advisor covers where the two sides meet (" << panel.xMin << ","
-                                << panel.yMin << "–" << panel.xMax << "," << panel.yMax << " over " << front->xMin
-                                << "," << front->yMin << "–" << front->xMax << "," << front->yMax << ")";
+                                << panel.yMin << "–" << panel.xMax << "," << panel.yMax << " over "
+                                << front->xMin << "," << front->yMin << "–" << front->xMax << ","
+                                << front->yMax << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BattleHudTest,

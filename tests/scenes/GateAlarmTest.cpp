@@ -1,8 +1,8 @@
 // A gate falling below a third of its health: its box in the fight's corner flashes red while it stays
 // there, and the battle horn sounds once as it falls, not on every blow after; a gate whole again for the
 // next fight is quiet and calm, and the next fall sounds the horn again.
-#include "scenes/FightSceneFixture.h"
 #include "scenes/BattleScreens.h"
+#include "scenes/FightSceneFixture.h"
 
 namespace {
 
@@ -42,10 +42,8 @@ TEST_F(GateAlarmTest, BelowAThirdTheGateFlashesAndTheHornSoundsOnce) {
         bool flashing;
     };
     const Blow blows[] = {
-        {"a scratch", 0.9f, 0, false},
-        {"just above the mark", 0.34f, 0, false},
-        {"below the mark", 0.3f, 1, true},
-        {"another blow", 0.2f, 0, true},
+        {"a scratch", 0.9f, 0, false},     {"just above the mark", 0.34f, 0, false},
+        {"below the mark", 0.3f, 1, true}, {"another blow", 0.2f, 0, true},
         {"nearly down", 0.05f, 0, true},
     };
     for (const Blow& b : blows) {

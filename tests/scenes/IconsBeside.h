@@ -19,10 +19,14 @@ namespace icons_beside {
 // The icon a word names, by the word's start as a player writes it.
 inline std::optional<std::string> IconNamedBy(std::string word) {
     for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::pair<const char*, const char*> kWords[] = {
-        {"coin", Keys::Coins},    {"wood", Keys::Wood},    {"food", Keys::Food},
-        {"gem", Keys::Gems},      {"metal", Keys::UpgradeMaterials}, {"silver", Keys::Silver},
-        {"experience", "experience"}, {"xp", "experience"}};
+    const std::pair<const char*, const char*> kWords[] = {{"coin", Keys::Coins},
+                                                          {"wood", Keys::Wood},
+                                                          {"food", Keys::Food},
+                                                          {"gem", Keys::Gems},
+                                                          {"metal", Keys::UpgradeMaterials},
+                                                          {"silver", Keys::Silver},
+                                                          {"experience", "experience"},
+                                                          {"xp", "experience"}};
     for (const auto& [start, icon] : kWords)
         if (word.starts_with(start)) return icon;
     return std::nullopt;

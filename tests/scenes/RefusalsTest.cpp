@@ -38,14 +38,27 @@ TEST_P(RefusalsTest, APressedGreyedControlSaysWhatTheProgressLacks) {
     EXPECT_EQ(Ui::ToString(Ui::Press(r.control, r.nth).status), std::string("unresponsive"));
     EXPECT_EQ(Ui::LastRefusedPress().reason, r.reason);
     app.Frame();
-    for (const auto& [key, value] : r.keys) EXPECT_EQ(SaveStore::GetInt(key), value) << key << ": nothing bought";
+    for (const auto& [key, value] : r.keys)
+        EXPECT_EQ(SaveStore::GetInt(key), value) << key << ": nothing bought";
 }
 
 const Refusal kRefusals[] = {
-    {"BarracksResearchShortOfCoins", "", 5, {{"barracksLevel", 1}, {"Coins", 10}}, {},
-     "BarracksResearch.ResearchUnit", 1, "Not enough coins"},
-    {"BarracksUpgradeShortOfWood", "", 5, {{"barracksLevel", 1}, {"Coins", 1000000}, {"Wood", 0}}, {},
-     "BarracksResearch.Upgrade", 0, "Not enough wood"},
+    {"BarracksResearchShortOfCoins",
+     "",
+     5,
+     {{"barracksLevel", 1}, {"Coins", 10}},
+     {},
+     "BarracksResearch.ResearchUnit",
+     1,
+     "Not enough coins"},
+    {"BarracksUpgradeShortOfWood",
+     "",
+     5,
+     {{"barracksLevel", 1}, {"Coins", 1000000}, {"Wood", 0}},
+     {},
+     "BarracksResearch.Upgrade",
+     0,
+     "Not enough wood"},
     {"BlacksmithUpgradeShortOfMetal",
      "",
      2,
@@ -54,10 +67,22 @@ const Refusal kRefusals[] = {
      "Blacksmith.UpgradeInfantry",
      0,
      "Not enough metal"},
-    {"KeepWallShortOfCoins", "", 3, {{"keepLevel", 1}, {"Coins", 0}}, {}, "KeepReseach.UpgradeWall", 0,
+    {"KeepWallShortOfCoins",
+     "",
+     3,
+     {{"keepLevel", 1}, {"Coins", 0}},
+     {},
+     "KeepReseach.UpgradeWall",
+     0,
      "Not enough coins"},
-    {"CastleResearchShortOfSilver", Scenes::CastleScene, -1, {{"Silver", 0}}, {"CastlePanels.OpenResearch"},
-     "ResearchManager.ResearchFootman", 0, "Not enough silver"},
+    {"CastleResearchShortOfSilver",
+     Scenes::CastleScene,
+     -1,
+     {{"Silver", 0}},
+     {"CastlePanels.OpenResearch"},
+     "ResearchManager.ResearchFootman",
+     0,
+     "Not enough silver"},
 };
 INSTANTIATE_TEST_SUITE_P(Controls, RefusalsTest, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });

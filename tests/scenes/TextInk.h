@@ -63,7 +63,8 @@ inline void ExpectTextsApartAndWhole() {
         while (at < nodes.size() && nodes[at].object != t.object) ++at;
         for (size_t j = at + 1; j < nodes.size(); ++j) {
             const UiNode& n = nodes[j];
-            if (n.covered || !n.image || n.image->color.a < 0.9f || n.image->sprite.starts_with("icon:")) continue;
+            if (n.covered || !n.image || n.image->color.a < 0.9f || n.image->sprite.starts_with("icon:"))
+                continue;
             if (n.rect.xMin <= t.ink.xMin && n.rect.yMin <= t.ink.yMin && n.rect.xMax >= t.ink.xMax &&
                 n.rect.yMax >= t.ink.yMax)
                 return true;
@@ -75,7 +76,8 @@ inline void ExpectTextsApartAndWhole() {
         if (t.text.empty() || t.ink.width() <= 0 || !t.object) continue;
         if (t.object->Get<WorldAnchoredLabel>() || hidden(t)) continue;
         for (const auto* other : seen)
-            EXPECT_FALSE(Meet(t.ink, other->ink)) << "\"" << t.text << "\" runs into \"" << other->text << "\"";
+            EXPECT_FALSE(Meet(t.ink, other->ink))
+                << "\"" << t.text << "\" runs into \"" << other->text << "\"";
         seen.push_back(&t);
         // Lines the wrapping made (not the text's own breaks).
         const size_t paragraphs = static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
