@@ -177,17 +177,19 @@ void AddDeployBar(GameObject& panel, AllySpawner& ally) {
         void (AllySpawner::*spawn)();
         Ref<Button> AllySpawner::*button;
         float AllySpawner::*cost;
+        const char* kind;  // its icon
     };
     static const Deploy deploys[5] = {
         {"SpawnInfantry", "Infantry", &AllySpawner::SpawnInfantry, &AllySpawner::infatryButton,
-         &AllySpawner::infantryCost},
+         &AllySpawner::infantryCost, UnitKinds::Infantry},
         {"SpawnSpearman", "Spearmen", &AllySpawner::SpawnSpearman, &AllySpawner::spearmanButton,
-         &AllySpawner::spearmanCost},
+         &AllySpawner::spearmanCost, UnitKinds::Spearman},
         {"SpawnArcher", "Archers", &AllySpawner::SpawnArcher, &AllySpawner::archerButton,
-         &AllySpawner::archerCost},
-        {"SpawnMage", "Mages", &AllySpawner::SpawnMage, &AllySpawner::mageButton, &AllySpawner::mageCost},
+         &AllySpawner::archerCost, UnitKinds::Archer},
+        {"SpawnMage", "Mages", &AllySpawner::SpawnMage, &AllySpawner::mageButton, &AllySpawner::mageCost,
+         UnitKinds::Mage},
         {"SpawnCavalery", "Cavalry", &AllySpawner::SpawnCavalery, &AllySpawner::cavalryButton,
-         &AllySpawner::cavalryCost},
+         &AllySpawner::cavalryCost, UnitKinds::Cavalry},
     };
     Ref<AllySpawner> allyRef(ally);
     for (int i = 0; i < 5; ++i) {
@@ -203,6 +205,7 @@ void AddDeployBar(GameObject& panel, AllySpawner& ally) {
         price.cost = d.cost;
         price.text = Ref<Text>(
             AddText(b.gameObject(), "Price", "", {{0.5f, 0}, {0, 14}, {200, 60}}, 44, Palette::Gold));
+        AddIcon(b.gameObject(), "Figure", d.kind, {{0.5f, 0}, {0, 76}, {56, 56}});
         ally.*d.button = Ref<Button>(b);
         b.interactable = false;
         // What a press on the greyed card says: nothing of this kind in the deck, the fight not begun,

@@ -43,6 +43,23 @@ TEST_P(FightLayoutTest, EveryScreenHasFingertipControlsClearOfEachOther) {
     LoadFight();
     app.Frame();
     CheckControls("preparation");
+    // The deck's card of the equipped kind and the enemy's announcement show their kinds' icons.
+    struct Card {
+        const char* object;
+        const char* path;
+        std::string icon;  // "" for any enemy kind
+    };
+    for (const Card& c : {Card{"InfantrySlot", "Icon/Figure", IconSprite(UnitKinds::Infantry)},
+                          Card{"ComingUnitImage1", "Figure", ""}, Card{"ComingUnitImage2", "Figure", ""}}) {
+        GameObject* figure = Find(c.object).Find(c.path);
+        ASSERT_NE(figure, nullptr) << c.object;
+        EXPECT_TRUE(Ui::IsVisible(*figure)) << c.object;
+        const std::string& sprite = figure->Get<Image>()->sprite;
+        if (c.icon.empty())
+            EXPECT_TRUE(sprite.starts_with("icon:enemy:")) << c.object << " shows " << sprite;
+        else
+            EXPECT_EQ(sprite, c.icon) << c.object;
+    }
     Pressed("DeckSelector.OpenInfantrySelectionMenu");
     app.Frame();
     CheckControls("infantry menu");
@@ -50,6 +67,16 @@ TEST_P(FightLayoutTest, EveryScreenHasFingertipControlsClearOfEachOther) {
     Pressed("FightManager.StartFight");
     app.Frame();
     CheckControls("fight");
+    // Every deploy card shows its kind's icon, one of the army's kinds.
+    for (const char* card : {"SpawnInfantry", "SpawnSpearman", "SpawnArcher", "SpawnMage", "SpawnCavalery"}) {
+        GameObject* figure = Find(card).Find("Figure");
+        ASSERT_NE(figure, nullptr) << card;
+        const std::string sprite = figure->Get<Image>()->sprite;
+        EXPECT_TRUE(std::any_of(std::begin(UnitKinds::CityRoster), std::end(UnitKinds::CityRoster),
+                                [&](const char* kind) { return sprite == IconSprite(kind); }))
+            << card << " shows " << sprite;
+        EXPECT_TRUE(Ui::IsVisible(*figure)) << card;
+    }
     Pressed("FightManager.PauseGame");
     app.Frame();
     CheckControls("pause");
