@@ -182,18 +182,16 @@ public:
 
 // ---- layout -------------------------------------------------------------------------------------------
 
-// The preparation screen: ways out top left, the fight's start top right, the announcement top centre,
-// the deck along the bottom. Upright: ways out along the top, the announcement below them, the start
-// above the deck.
-// Upright, the ways out keep to the corners and the announcement stands below the top middle, where
-// the enemy comes into sight.
+// The preparation screen: ways out top left, the fight's start top right with the announcement under
+// it, the deck along the bottom; the road's far end, where the enemy comes into sight, stays clear.
+// Upright: ways out in the top corners, the announcement below the top middle, the start above the deck.
 constexpr float kPortraitWayOutWidth = 320;
 constexpr Place kPrepCity{{{0, 1}, {24, -24}, {300, kFingertip}},
                           {{0, 1}, {24, -24}, {kPortraitWayOutWidth, kFingertip}}};
 constexpr Place kPrepCampaign{{{0, 1}, {24, -188}, {300, kFingertip}},
                               {{1, 1}, {-24, -24}, {kPortraitWayOutWidth, kFingertip}}};
 constexpr Place kPrepStart{{{1, 1}, {-24, -24}, {380, 180}}, {{0.5f, 0}, {0, 760}, {640, 180}}};
-constexpr Place kComing{{{0.5f, 1}, {0, -24}, {760, 330}}, {{0.5f, 1}, {0, -270}, {1000, 360}}};
+constexpr Place kComing{{{1, 1}, {-24, -230}, {760, 330}}, {{0.5f, 1}, {0, -270}, {1000, 360}}};
 constexpr Place kDeck{{{0.5f, 0}, {0, 24}, {1400, 250}}, {{0.5f, 0}, {0, 24}, {1040, 540}}};
 
 // The deck's five slots in a row (landscape) or three over two (upright); each menu's four choices in
@@ -210,14 +208,16 @@ Box ChoiceBox(int i, bool portrait) {
 }
 constexpr Place kCloseMenus{{{1, 0.5f}, {0, 0}, {260, 230}}, {{1, 1}, {0, 170}, {300, kFingertip}}};
 
-// The fight: gate health top left, the wave in the middle, speeds and pause top right; the deployment
+// The fight: gate health top left with the wave beside it (the road's far end, where the enemy comes
+// into sight, stays clear), speeds and pause top right; the deployment
 // along the bottom with the command points to its left and the volley to its right. Upright, the
 // enemy comes into sight at the top middle of the screen: the gate and the wave stand one over the other
 // in the top-left corner, the speeds in a column under the pause at the right edge, and the points
 // and the volley above the deployment.
 constexpr float kPortraitCornerWidth = 320;  // an upright corner box, clear of the enemy's way in
 constexpr Place kGatePanel{{{0, 1}, {24, -24}, {440, 130}}, {{0, 1}, {24, -24}, {kPortraitCornerWidth, 130}}};
-constexpr Place kWavePanel{{{0.5f, 1}, {0, -24}, {560, 130}},
+constexpr float kWaveWidth = 310;  // beside the gate's box, clear of the road's far end
+constexpr Place kWavePanel{{{0, 1}, {488, -24}, {kWaveWidth, 130}},
                            {{0, 1}, {24, -170}, {kPortraitCornerWidth, 120}}};
 constexpr std::array<Place, 3> kSpeed = {
     {{{{1, 1}, {-504, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-24, -504}, {kFingertip, kFingertip}}},
@@ -688,14 +688,14 @@ void BuildFightPanel(GameObject& canvas, FightParts& parts) {
     // The wave and its progress.
     Image& wave = PlacedImage(panel, "WavePanel", kWavePanel, Palette::Bar, "panel");
     manager.waveText = Ref<Text>(InPortrait(AddText(wave.gameObject(), "WaveText", "Wave: 1",
-                                                    {{0.5f, 1}, {0, -8}, {500, 56}}, 44, Palette::Light),
+                                                    {{0.5f, 1}, {0, -8}, {kWaveWidth - 40, 56}}, 44, Palette::Light),
                                             {{0.5f, 1}, {0, -8}, {kPortraitCornerWidth - 40, 56}}));
     const Box waveBar{{0.5f, 0}, {0, 16}, {kPortraitCornerWidth - 40, 36}};
-    InPortrait(AddImage(wave.gameObject(), "WaveProgressBack", {{0.5f, 0}, {0, 16}, {500, 36}},
+    InPortrait(AddImage(wave.gameObject(), "WaveProgressBack", {{0.5f, 0}, {0, 16}, {kWaveWidth - 40, 36}},
                         {0.1f, 0.08f, 0.06f, 1}),
                waveBar);
     Image& progress = InPortrait(
-        AddImage(wave.gameObject(), "WaveProgressBar", {{0.5f, 0}, {0, 16}, {500, 36}}, Palette::Danger),
+        AddImage(wave.gameObject(), "WaveProgressBar", {{0.5f, 0}, {0, 16}, {kWaveWidth - 40, 36}}, Palette::Danger),
         waveBar);
     progress.fillMethod = FillMethod::Horizontal;
     progress.fillAmount = 0;

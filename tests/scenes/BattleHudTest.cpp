@@ -31,7 +31,8 @@ class BattleHudTest : public CityFixture, public ::testing::WithParamInterface<S
 protected:
     // The screen rectangle of a world box seen by the main camera, clipped to the screen; empty when
     // it lies off the screen or behind the camera.
-    static std::optional<ScreenRect> Seen(Vec3 lo, Vec3 hi) {
+    // With `whole`, only a box all of whose height is on the screen counts.
+    static std::optional<ScreenRect> Seen(Vec3 lo, Vec3 hi, bool whole = false) {
         const Camera* camera = Camera::main();
         if (!camera) return std::nullopt;
         ScreenRect r{1e9f, 1e9f, -1e9f, -1e9f};
@@ -41,14 +42,15 @@ protected:
             if (s.z <= 0) return std::nullopt;
             r = {std::min(r.xMin, s.x), std::min(r.yMin, s.y), std::max(r.xMax, s.x), std::max(r.yMax, s.y)};
         }
+        if (whole && (r.yMin < 0 || r.yMax > float(Screen::height()))) return std::nullopt;
         r = {std::max(r.xMin, 0.f), std::max(r.yMin, 0.f), std::min(r.xMax, float(Screen::width())),
              std::min(r.yMax, float(Screen::height()))};
         if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
         return r;
     }
     // Where the enemy comes into sight: the band across its spawn points, a soldier's height and a few
-    // strides deep, moved from the spawn points toward the camera until it first shows on the screen
-    // (a view that keeps the spawn points themselves beyond its top edge sees them arrive there).
+    // strides deep, moved from the spawn points toward the camera until it first shows whole on the
+    // screen (a view that keeps the spawn points themselves beyond its top edge sees them arrive there).
     std::optional<ScreenRect> ArrivalStrip() {
         Vec3 lo{1e9f, 0, 1e9f}, hi{-1e9f, 2, -1e9f};
         int found = 0;
@@ -65,7 +67,7 @@ protected:
             Camera::main() && Camera::main()->gameObject().position().z < lo.z ? -1 : 1;
         for (float step = 0; step <= 40; step += 1) {
             const Vec3 shift{0, 0, towardCamera * step};
-            if (auto seen = Seen(lo + shift, hi + shift)) return seen;
+            if (auto seen = Seen(lo + shift, hi + shift, true)) return seen;
         }
         return std::nullopt;
     }
