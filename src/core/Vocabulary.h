@@ -123,6 +123,8 @@ inline constexpr const char* CastleResearch[9] = {
 };
 // "Village" + id + "Conquered": written by a won raid, read by the map.
 inline std::string VillageConquered(int id) { return "Village" + std::to_string(id) + "Conquered"; }
+// Every resource account a panel shows an amount of (metal is "UpgradeMaterials").
+inline constexpr const char* Resources[] = {Coins, Wood, Food, Gems, UpgradeMaterials, Silver};
 }  // namespace Keys
 
 namespace UnitKinds {
@@ -134,6 +136,10 @@ inline constexpr const char* Mage = "mage";
 inline constexpr const char* King = "king";
 inline constexpr const char* Ram = "ram";
 inline constexpr const char* CityRoster[] = {Infantry, Spearman, Archer, Cavalry, Mage};
+// The castle's roster by kind index, recruits first: what its purchase bar and research name.
+inline constexpr const char* CastleRoster[] = {"peasant",       "footman",        "archer",
+                                               "spearman",      "halberdier",     "cavalry",
+                                               "heavyInfantry", "greatswordsman", "knight"};
 }  // namespace UnitKinds
 
 namespace Tags {

@@ -248,6 +248,59 @@ const std::map<std::string, std::function<void(Pen&, Color)>, std::less<>>& Tabl
              p.Box(0.08f, 0.14f, 0.92f, 0.26f, team, 0.06f);
              p.Star(0.52f, 0.5f, 0.12f, 0.05f, 5, Color{1, 0.9f, 0.4f, 1});
          }},
+        // The castle's roster: the recruits and the veterans of each arm.
+        {"peasant",
+         [](Pen& p, Color team) {
+             // A pitchfork over a smock's patch of the team colour.
+             p.Box(0.16f, 0.1f, 0.5f, 0.44f, team, 0.08f);
+             p.Stroke({0.34f, 0.06f}, {0.66f, 0.7f}, 0.07f, kWoodDark);
+             p.Stroke({0.56f, 0.72f}, {0.8f, 0.6f}, 0.06f, kSteelDark);
+             for (float t : {0.f, 0.5f, 1.f}) {
+                 Vec2 base{0.56f + 0.24f * t, 0.72f - 0.12f * t};
+                 p.Stroke(base, {base.x + 0.09f, base.y + 0.22f}, 0.04f, kSteel);
+             }
+         }},
+        {"footman",
+         [](Pen& p, Color team) {
+             Sword(p, {0.26f, 0.18f}, {0.68f, 0.9f});
+             p.Disc(0.58f, 0.42f, 0.28f, kInk);
+             p.Disc(0.58f, 0.42f, 0.24f, team);
+             p.Disc(0.58f, 0.42f, 0.08f, kSteel);
+         }},
+        {"halberdier",
+         [](Pen& p, Color team) {
+             p.Stroke({0.3f, 0.04f}, {0.62f, 0.9f}, 0.07f, kWoodDark);
+             p.Poly({{0.62f, 0.7f}, {0.52f, 0.56f}, {0.84f, 0.6f}, {0.86f, 0.82f}, {0.6f, 0.8f}}, kSteel);
+             p.Poly({{0.64f, 0.98f}, {0.6f, 0.86f}, {0.68f, 0.86f}}, kSteel);
+             Shield(p, 0.3f, 0.4f, 0.34f, 0.44f, team);
+         }},
+        {"heavyInfantry",
+         [](Pen& p, Color team) {
+             // A closed helmet with its eye slit and a crest of the team colour.
+             p.Box(0.22f, 0.1f, 0.78f, 0.76f, kSteelDark, 0.2f);
+             p.Box(0.26f, 0.14f, 0.74f, 0.72f, kSteel, 0.18f);
+             p.Box(0.3f, 0.46f, 0.7f, 0.52f, kInk);
+             p.Box(0.47f, 0.18f, 0.53f, 0.44f, kSteelDark);
+             p.Box(0.42f, 0.74f, 0.58f, 0.94f, team, 0.04f);
+         }},
+        {"greatswordsman",
+         [](Pen& p, Color team) {
+             p.Box(0.12f, 0.08f, 0.88f, 0.2f, team, 0.05f);
+             p.Stroke({0.5f, 0.22f}, {0.5f, 0.96f}, 0.15f, kInk);
+             p.Stroke({0.5f, 0.3f}, {0.5f, 0.94f}, 0.1f, kSteel);
+             p.Stroke({0.24f, 0.34f}, {0.76f, 0.34f}, 0.08f, kGoldDark);
+             p.Stroke({0.5f, 0.1f}, {0.5f, 0.32f}, 0.07f, kWoodDark);
+         }},
+        {"knight",
+         [](Pen& p, Color team) {
+             // A great helm under a plume, a horse's shoe of gold at its foot.
+             p.Poly({{0.5f, 0.86f}, {0.36f, 0.7f}, {0.58f, 0.98f}, {0.74f, 0.96f}, {0.62f, 0.74f}}, team);
+             p.Box(0.26f, 0.14f, 0.74f, 0.76f, kSteelDark, 0.1f);
+             p.Box(0.3f, 0.18f, 0.7f, 0.72f, kSteel, 0.08f);
+             p.Box(0.3f, 0.5f, 0.7f, 0.56f, kInk);
+             p.Box(0.48f, 0.22f, 0.52f, 0.48f, kInk);
+             p.Box(0.18f, 0.06f, 0.82f, 0.16f, kGold, 0.04f);
+         }},
         {"king",
          [](Pen& p, Color) {
              p.Poly({{0.5f, 0.4f},

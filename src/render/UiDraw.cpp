@@ -42,6 +42,8 @@ const Button* OwningButton(const GameObject* o) {
 
 // A refused press: how long its line stays, how long and how far the control shakes.
 constexpr double kRefusalSeconds = 1.8;
+// An icon that leads a text stands as tall as this share of its line.
+constexpr float kLeadingIconShare = 0.9f;
 constexpr double kShakeSeconds = 0.4;
 constexpr float kShakePixels = 10;  // reference units
 
@@ -222,6 +224,18 @@ DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float line
         for (auto& l : lines) widest = std::max(widest, l.width);
         if (widest <= box.width() + 0.5f && lines.size() * font_.LineHeight(px) <= box.height() + 0.5f) break;
     }
+    // A wrapped block is balanced: the narrowest width that keeps its number of lines, so no last line
+    // holds one word or letter alone ("Equip Infantry / I" becomes "Equip / Infantry I").
+    if (wrap && lines.size() > 1 &&
+        lines.size() > static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1) {
+        float lo = 0, hi = box.width();
+        const size_t count = lines.size();
+        while (hi - lo > 1) {
+            const float w = (lo + hi) / 2;
+            (font_.Wrap(text, px, w).size() <= count ? hi : lo) = w;
+        }
+        if (auto balanced = font_.Wrap(text, px, hi); balanced.size() == count) lines = std::move(balanced);
+    }
     const float lh = font_.LineHeight(px);
     const float block = lh * lines.size();
     const int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;  // row 0 upper
@@ -266,6 +280,7 @@ DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float line
     }
     emit(0, 0, c, threshold, 0, true);
     out.pixelSize = lh;
+    for (const auto& l : lines) out.lines.push_back(l.text);
     if (inkX1 > inkX0) out.ink = {inkX0, inkY0, inkX1, inkY1};
     return out;
 }
@@ -307,7 +322,11 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
         // Nothing below an overlay can be seen live, even where it draws nothing itself: the scene shows
         // as it was when the overlay came up. Below the top panel, a lower one only dims what it covers.
         if (layer == UiLayer::Visible && IsOverlay(n)) batch.Backdrop(rect);
-        if (n.image && n.image->color.a > 0) {
+        // An icon on a text's own object leads the text (a price's coin, a balance's gems): it is drawn
+        // with it, after the text is laid out, rather than filling the object's rectangle.
+        const bool leadingIcon =
+            n.text && !n.text->text.empty() && n.image && StyleOf(n.image->sprite) == SpriteStyle::Icon;
+        if (n.image && n.image->color.a > 0 && !leadingIcon) {
             const Image& img = *n.image;
             Color c = img.color;
             if (held) c = Scaled(c, 0.8f);
@@ -388,8 +407,27 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
             if (greyed) c = WithAlpha(c, 0.6f);
             ScreenRect r = rect;
             if (held) r = Moved(r, 0, -2 * s);
+            if (!leadingIcon) {
+                DrawnText d = batch.Text(t.text, r, t.fontSize * s, t.alignment, t.wrap, c, t.bold);
+                d.object = n.object;
+                if (drawn) drawn->push_back(std::move(d));
+                continue;
+            }
+            // The pair shares the text's box: the text gives up an icon's width on its leading side, so
+            // a centred pair stays centred and a left-aligned one starts where the text would have.
+            const float side = t.fontSize * s * kLeadingIconShare, gap = side * 0.15f;
+            r.xMin = std::min(r.xMin + side + gap, r.xMax);
             DrawnText d = batch.Text(t.text, r, t.fontSize * s, t.alignment, t.wrap, c, t.bold);
             d.object = n.object;
+            if (d.ink.width() > 0) {
+                const float size = std::min(side, d.pixelSize * kLeadingIconShare), cy = d.ink.center().y;
+                const ScreenRect icon{d.ink.xMin - gap - size, cy - size / 2, d.ink.xMin - gap,
+                                      cy + size / 2};
+                DrawIcon(batch, std::string_view(n.image->sprite).substr(5), icon,
+                         (greyed ? 0.5f : 1.f) * n.image->color.a);
+                d.ink = {icon.xMin, std::min(icon.yMin, d.ink.yMin), d.ink.xMax,
+                         std::max(icon.yMax, d.ink.yMax)};
+            }
             if (drawn) drawn->push_back(std::move(d));
         }
     }

@@ -31,6 +31,7 @@ struct DrawnText {
     ScreenRect ink;  // the union of its glyph boxes, pixels
     Color color;
     float pixelSize = 0;  // line height actually used (after shrinking to fit)
+    std::vector<std::u32string> lines;  // as laid out, top to bottom
 };
 
 class UiBatch {
@@ -94,7 +95,9 @@ private:
 // Sprite ids the UI can name (there are no picture files): "" a plain rectangle; "rounded" soft corners;
 // "circle" a disc; "panel" a rounded card with a rim and a shadow; "button" a rounded key with a
 // darker lower edge; "glyph:X" the character X from the font as an icon; "icon:NAME" one of the game's
-// icons (render/Icons.h). Any other id draws as "rounded".
+// icons (render/Icons.h); on an object that also has a text, the icon leads the text instead (drawn
+// just before its first letters, a line tall) rather than filling the rectangle. Any other id draws as
+// "rounded".
 enum class SpriteStyle { Plain, Rounded, Circle, Panel, Button, Glyph, Icon };
 SpriteStyle StyleOf(std::string_view sprite);
 

@@ -1,6 +1,7 @@
 #include "scenes/BattleScreens.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/AllySpawner.h"
 #include "battle/GameSpeed.h"
@@ -11,8 +12,10 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Nav.h"
+#include "platform/Time.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
+#include "services/SoundManager.h"
 
 void DeployPrice::LateUpdate() {
     AllySpawner* spawner = ally.get();
@@ -21,6 +24,26 @@ void DeployPrice::LateUpdate() {
     float price = spawner->*cost;
     // A kind with nothing equipped costs more than a battle ever holds: no price, just the dark control.
     t->text = price >= 99999 ? "-" : Ui::FormatFloat(price);
+}
+
+void GateAlarm::LateUpdate() {
+    const float share = health ? health() : -1;
+    const bool low = share >= 0 && share < kBelow;
+    if (low && !low_)
+        if (SoundManager* sound = SoundManager::instance.get()) sound->PlayStartFightAudio();
+    low_ = low;
+    Image* image = box.get();
+    if (!image) return;
+    if (!low) {
+        image->color = calm;
+        return;
+    }
+    // Half of each beat red, fading in and out, on real time so a slowed fight still flashes.
+    const double beat = Time::unscaledTime() * kFlashesPerSecond;
+    const float t = 0.5f - 0.5f * static_cast<float>(std::cos(beat * 2 * Mathf::PI));
+    const Color& red = Palette::Danger;
+    image->color = {calm.r + (red.r - calm.r) * t, calm.g + (red.g - calm.g) * t,
+                    calm.b + (red.b - calm.b) * t, std::max(calm.a, red.a * t)};
 }
 
 namespace BattleScreens {
@@ -154,17 +177,19 @@ void AddDeployBar(GameObject& panel, AllySpawner& ally) {
         void (AllySpawner::*spawn)();
         Ref<Button> AllySpawner::*button;
         float AllySpawner::*cost;
+        const char* kind;  // its icon
     };
     static const Deploy deploys[5] = {
         {"SpawnInfantry", "Infantry", &AllySpawner::SpawnInfantry, &AllySpawner::infatryButton,
-         &AllySpawner::infantryCost},
+         &AllySpawner::infantryCost, UnitKinds::Infantry},
         {"SpawnSpearman", "Spearmen", &AllySpawner::SpawnSpearman, &AllySpawner::spearmanButton,
-         &AllySpawner::spearmanCost},
+         &AllySpawner::spearmanCost, UnitKinds::Spearman},
         {"SpawnArcher", "Archers", &AllySpawner::SpawnArcher, &AllySpawner::archerButton,
-         &AllySpawner::archerCost},
-        {"SpawnMage", "Mages", &AllySpawner::SpawnMage, &AllySpawner::mageButton, &AllySpawner::mageCost},
+         &AllySpawner::archerCost, UnitKinds::Archer},
+        {"SpawnMage", "Mages", &AllySpawner::SpawnMage, &AllySpawner::mageButton, &AllySpawner::mageCost,
+         UnitKinds::Mage},
         {"SpawnCavalery", "Cavalry", &AllySpawner::SpawnCavalery, &AllySpawner::cavalryButton,
-         &AllySpawner::cavalryCost},
+         &AllySpawner::cavalryCost, UnitKinds::Cavalry},
     };
     Ref<AllySpawner> allyRef(ally);
     for (int i = 0; i < 5; ++i) {
@@ -180,6 +205,7 @@ void AddDeployBar(GameObject& panel, AllySpawner& ally) {
         price.cost = d.cost;
         price.text = Ref<Text>(
             AddText(b.gameObject(), "Price", "", {{0.5f, 0}, {0, 14}, {200, 60}}, 44, Palette::Gold));
+        AddIcon(b.gameObject(), "Figure", d.kind, {{0.5f, 0}, {0, 76}, {56, 56}});
         ally.*d.button = Ref<Button>(b);
         b.interactable = false;
         // What a press on the greyed card says: nothing of this kind in the deck, the fight not begun,
@@ -232,9 +258,9 @@ Text& AddCommandPoints(GameObject& panel) {
                       {{0, 0}, {24, 230}, {300, 150}});
 }
 
-Text& AddTimeLeft(GameObject& panel) {
-    return AddCounter(panel, "Timer", "Time left", {{0.5f, 1}, {0, -24}, {260, 140}},
-                      {{0.5f, 1}, {0, -360}, {260, 140}});
+Text& AddTimeLeft(GameObject& panel) { return AddTimeLeft(panel, kTimeLeftPlace); }
+Text& AddTimeLeft(GameObject& panel, const Place& place) {
+    return AddCounter(panel, "Timer", "Time left", place.landscape, place.portrait);
 }
 
 Button& AddPauseButton(GameObject& panel, const std::string& label, std::function<void()> operation) {
@@ -256,10 +282,17 @@ HealthBox AddHealthBox(GameObject& panel, const std::string& name, const std::st
 }
 
 Image& AddBriefing(GameObject& panel, const std::string& text) {
-    Image& brief = AddImage(panel, "Briefing", {{0.5f, 1}, {0, -24}, {900, 200}}, Palette::Bar, "panel");
-    InPortrait(brief.gameObject(), Box{{0.5f, 1}, {0, -24}, {1000, 220}});
+    return AddBriefing(panel, text, kBriefingPlace);
+}
+Image& AddBriefing(GameObject& panel, const std::string& text, const Place& place) {
+    Image& brief = AddImage(panel, "Briefing", place.landscape, Palette::Bar, "panel");
+    InPortrait(brief.gameObject(), place.portrait);
     brief.raycastTarget = false;
-    AddText(brief.gameObject(), "BriefingText", text, {{0.5f, 0.5f}, {0, 0}, {860, 160}}, 44, Palette::Light);
+    // The text fills the box but a margin, whichever way the phone is held.
+    AddText(brief.gameObject(), "BriefingText", text, {{0.5f, 0.5f}, {0, 0}, {100, 100}}, 44, Palette::Light)
+        .gameObject()
+        .Get<UiRect>()
+        ->Stretch(20, 20, 20, 20);
     return brief;
 }
 

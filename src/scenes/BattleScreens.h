@@ -28,6 +28,22 @@ public:
     void LateUpdate() override;
 };
 
+// A gate below a third of its health: its box flashes red for as long as it stays there, and the alarm
+// (the battle horn) sounds once each time it falls below. A gate mended above the mark arms it again.
+class GateAlarm : public Component {
+public:
+    static constexpr float kBelow = 1.f / 3;
+    static constexpr float kFlashesPerSecond = 2;
+    std::function<float()> health;  // the gate's share of its full health; below 0 while no fight runs
+    Ref<Image> box;
+    Color calm = Palette::Bar;  // the box's own colour
+    bool flashing() const { return low_; }
+    void LateUpdate() override;
+
+private:
+    bool low_ = false;
+};
+
 namespace BattleScreens {
 
 // ---- places ---------------------------------------------------------------------------------------------
@@ -92,8 +108,11 @@ Text& AddCounter(GameObject& panel, const std::string& name, const std::string& 
                  const Box& portrait);
 // The command points, bottom left over the deploy bar's end (upright, above it).
 Text& AddCommandPoints(GameObject& panel);
-// The time left, top middle (upright, under the top row and the speed controls).
+// The time left, top middle (upright, under the top row and the speed controls), or where a battle
+// whose field needs the top middle puts it.
+inline constexpr Place kTimeLeftPlace{{{0.5f, 1}, {0, -24}, {260, 140}}, {{0.5f, 1}, {0, -360}, {260, 140}}};
 Text& AddTimeLeft(GameObject& panel);
+Text& AddTimeLeft(GameObject& panel, const Place& place);
 // The pause control, a fingertip square in the top-right corner.
 Button& AddPauseButton(GameObject& panel, const std::string& label, std::function<void()> operation);
 // A health bar in the top-left corner (the enemy gate's, the monster's): its caption over a red bar
@@ -104,8 +123,11 @@ struct HealthBox {
 };
 HealthBox AddHealthBox(GameObject& panel, const std::string& name, const std::string& caption,
                        const std::string& barPrefix, const std::string& valueName);
-// The line over the field before the start that says what the battle asks.
+// The line over the field before the start that says what the battle asks: top middle, or where a
+// battle puts it.
+inline constexpr Place kBriefingPlace{{{0.5f, 1}, {0, -24}, {900, 200}}, {{0.5f, 1}, {0, -24}, {1000, 220}}};
 Image& AddBriefing(GameObject& panel, const std::string& text);
+Image& AddBriefing(GameObject& panel, const std::string& text, const Place& place);
 // The control that starts the fight: red, with a big caption.
 Button& AddStartButton(GameObject& panel, const std::string& name, const std::string& caption,
                        const Place& place, const std::string& label, std::function<void()> operation);

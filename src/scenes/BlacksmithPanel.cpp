@@ -148,11 +148,13 @@ void BuildBlacksmithPanel(GameObject& panel, CityContext& /*city*/) {
 
         GameObject& part = AddUi(card, "UpgradePart", lower);
         b.coinsUpgradeCostText.push_back(
-            Ref<Text>(AddFigure(part, "Coins", "Coins:", {-10, 90}, 110, 110, 28)));
+            Ref<Text>(AddFigure(part, "Coins", "Coins:", {-10, 98}, 110, 110, 28)));
         b.upgradeMaterialsUpgradeCostText.push_back(
             Ref<Text>(AddFigure(part, "Metal", "Metal:", {-10, 64}, 110, 110, 28)));
         Button& up = AddButton(part, "Upgrade", "Upgrade", At({0, -24}, {240, kFingertip}),
                                Ui::Label("Blacksmith", look.upgradeName), On(self, look.upgrade), false);
+        SayWhatItLacks(up, {{Keys::Coins, b.coinsUpgradeCostText.back()},
+                            {Keys::UpgradeMaterials, b.upgradeMaterialsUpgradeCostText.back()}});
         b.*kind.upgradeButton = Ref<Button>(up);
         part.SetActive(false);
         b.*kind.upgradePart = Ref<GameObject>(part);
@@ -175,6 +177,8 @@ void BuildBlacksmithPanel(GameObject& panel, CityContext& /*city*/) {
         InPortrait(AddButton(band, "Upgrade", "Upgrade blacksmith", At({400, 0}, {520, kFingertip}),
                              "Blacksmith.UpgradeBlacksmith", On(self, &Blacksmith::UpgradeBlacksmith)),
                    At({0, -70}, {600, kFingertip})));
+    SayWhatItLacks(*b.buildingUpgradeButton,
+                   {{Keys::Coins, b.upgradeBuildingCoinsText}, {Keys::Wood, b.upgradeBuildingWoodText}});
     band.SetActive(false);
     b.upgradeBuildingButtonGO = Ref<GameObject>(band);
 

@@ -488,7 +488,9 @@ void BuildTown(Scene& scene, CastleParts& parts) {
                                                       Palette::Ink, TextAlign::MiddleLeft),
                                               {{0.5f, 1}, {0, -30}, {900, 70}}));
                 price = Ref<Text>(InPortrait(
-                    AddText(line, "Price", "", {{1, 0.5f}, {-380, 0}, {200, 80}}, 40, Palette::Wood),
+                    LeadWithIcon(
+                        AddText(line, "Price", "", {{1, 0.5f}, {-380, 0}, {200, 80}}, 40, Palette::Wood),
+                        Keys::Silver),
                     {{0.5f, 1}, {0, -100}, {900, 60}}));
                 Button& up = AddButton(line, "Upgrade", "Upgrade", {{1, 0.5f}, {-140, 0}, {260, kFingertip}},
                                        label, Call(b, op));
@@ -575,7 +577,7 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
     // Always on top: silver and the wave, and the pause control.
     Text& silver = AddCounter(canvas, "Silver", "Silver", {{0, 1}, {24, -24}, {380, 140}},
                               {{0, 1}, {24, -24}, {380, 140}});
-    manager.silverText = Ref<Text>(silver);
+    manager.silverText = Ref<Text>(LeadWithIcon(silver, Keys::Silver));
     silver.fontSize = 44;
     Text& wave = AddCounter(canvas, "Wave", "Castle", {{0, 1}, {424, -24}, {280, 140}},
                             {{0, 1}, {424, -24}, {260, 140}});
@@ -661,6 +663,16 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
     manager.fightingPanel = Ref<GameObject>(fight);
     manager.gateHealthText = Ref<Text>(AddCounter(
         fight, "GateHealth", "Gate", {{0, 1}, {724, -24}, {240, 140}}, {{0, 1}, {24, -190}, {240, 140}}));
+    if (GameObject* box = manager.gateHealthText->gameObject().parent()) {
+        auto& alarm = box->Add<GateAlarm>();
+        alarm.box = Ref<Image>(*box->Get<Image>());
+        alarm.calm = box->Get<Image>()->color;
+        alarm.health = [m] {
+            const GameManager* g = m.get();
+            if (!g || !g->canLose || g->maxGateHealth <= 0) return -1.f;
+            return static_cast<float>(g->currentGateHealth) / static_cast<float>(g->maxGateHealth);
+        };
+    }
     manager.commandPointsText = Ref<Text>(AddCounter(
         fight, "CommandPoints", "Command", {{0, 0}, {24, 210}, {250, 150}}, {{0, 0}, {24, 430}, {300, 150}}));
     for (int k = 0; k < GameManager::kKinds; ++k) {
@@ -672,6 +684,7 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
         b.gameObject().Get<Text>()->fontSize = 32;
         AddText(b.gameObject(), "Price", std::to_string(GameManager::kPrice[k]),
                 {{0.5f, 0}, {0, 14}, {180, 60}}, 44, Palette::Gold);
+        AddIcon(b.gameObject(), "Figure", UnitKinds::CastleRoster[k], {{0.5f, 0}, {0, 74}, {52, 52}});
         b.interactable = false;
         manager.*row.button = Ref<Button>(b);
         manager.purchaseButtons.push_back(Ref<GameObject>(b.gameObject()));
@@ -714,11 +727,13 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
                    {{0, 1}, {20, -20}, {560, 70}});
         GameObject& notMaxed = line.CreateChild("NotMaxed");
         notMaxed.Add<UiRect>().Stretch();
-        build.*u.price = Ref<Text>(
-            InPortrait(AddText(notMaxed, "Price", "", {{1, 0.5f}, {-420, 0}, {260, 80}}, 44, Palette::Wood),
-                       {{0, 1}, {620, -20}, {300, 70}}));
+        build.*u.price = Ref<Text>(InPortrait(
+            LeadWithIcon(AddText(notMaxed, "Price", "", {{1, 0.5f}, {-420, 0}, {260, 80}}, 44, Palette::Wood),
+                         Keys::Silver),
+            {{0, 1}, {620, -20}, {300, 70}}));
         Button& b = AddButton(notMaxed, "Upgrade", "Upgrade", {{1, 0.5f}, {-150, 0}, {280, kFingertip}},
                               Ui::Label("BuildManager", u.operation), Call(bm, u.upgrade));
+        SayWhatItLacks(b, {{Keys::Silver, build.*u.price}});
         InPortrait(b.gameObject(), {{0.5f, 0}, {0, 0}, {720, kFingertip}});
         build.*u.button = Ref<Button>(b);
         build.*u.notMaxed = Ref<GameObject>(notMaxed);
@@ -772,8 +787,10 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
                               Ui::Label("ResearchManager", s.operation), Call(labRef, s.research));
         InPortrait(b.gameObject(), portrait);
         b.gameObject().Get<Text>()->alignment = TextAlign::UpperCenter;
-        AddText(b.gameObject(), "Price", std::to_string(s.price) + " silver", {{0.5f, 0}, {0, 20}, {300, 60}},
-                40, Palette::Gold);
+        Text& price = LeadWithIcon(AddText(b.gameObject(), "Price", std::to_string(s.price) + " silver",
+                                           {{0.5f, 0}, {0, 20}, {300, 60}}, 40, Palette::Gold),
+                                   Keys::Silver);
+        SayWhatItLacks(b, {{Keys::Silver, Ref<Text>(price)}}, "Already researched");
         lab.*s.button = Ref<Button>(b);
         lab.researchButton.push_back(Ref<Button>(b));
     }
@@ -840,6 +857,7 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
     GameObject& chestPanel = AddPanel(panels, "ChestPanel", "The chest");
     manager.chestPanelText = Ref<Text>(AddSheetLine(chestPanel, "Reward", "", 260));
     manager.chestPanelText->fontSize = 96;
+    LeadWithIcon(*manager.chestPanelText, Keys::Silver);
     AddSheetLine(chestPanel, "Caption", "silver", 380);
     AddSheetButton(chestPanel, 1, "CloseButton", "Take it", "GameManager.CloseChestPanel",
                    Call(m, &GameManager::CloseChestPanel));

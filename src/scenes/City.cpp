@@ -691,8 +691,10 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
         GameObject& cell =
             AddUi(bar, std::string(account.name) + "Cell", BarBox(account.place, width, false));
         inBar(cell, account.place, width);
-        AddText(cell, "Caption", account.name, {{0, 1}, {inset, -4}, {account.balanceWidth, 40}}, 30,
-                Palette::Gold, TextAlign::UpperLeft);
+        // The account's icon leads its caption, the pair over the balance.
+        LeadWithIcon(AddText(cell, "Caption", account.name, {{0, 1}, {inset, -4}, {account.balanceWidth, 40}},
+                             30, Palette::Gold, TextAlign::UpperLeft),
+                     account.name);
         builder.*account.field = Ref<Text>(AddText(cell, std::string(account.name) + "Text", "0",
                                                    {{0, 0}, {inset, 8}, {account.balanceWidth, 56}}, 40,
                                                    Palette::Light, TextAlign::LowerLeft));
@@ -736,8 +738,9 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     GameObject& offer =
         AddImage(gameplay, "VideoForGemsReward", kOfferBox, Palette::Parchment, "panel").gameObject();
     InPortrait(offer, kPortraitOfferBox);
-    AddText(offer, "Offer", "+10 gems for an ad", {{0, 1}, {16, -10}, {464, 50}}, 30, Palette::Ink,
-            TextAlign::UpperLeft);
+    LeadWithIcon(AddText(offer, "Offer", "+10 gems for an ad", {{0, 1}, {16, -10}, {464, 50}}, 30,
+                         Palette::Ink, TextAlign::UpperLeft),
+                 Keys::Gems);
     AddButton(offer, "Decline", "No thanks", {{1, 0}, {-12, 12}, {240, kFingertip}},
               "CityBuilder.CloseShowVideoForGemsRewardOffer",
               Call(city, &CityBuilder::CloseShowVideoForGemsRewardOffer));
@@ -899,8 +902,9 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     builder.missionCanvas = overlay.missionCanvas;
 
     GameObject& reward = AddPanel(canvas, "AdRewardCanvas", "Reward");
-    AddText(*reward.Find("Sheet"), "RewardText", "You received 10 gems!", {{0.5f, 0.5f}, {0, 0}, {1000, 80}},
-            48);
+    LeadWithIcon(AddText(*reward.Find("Sheet"), "RewardText", "You received 10 gems!",
+                         {{0.5f, 0.5f}, {0, 0}, {1000, 80}}, 48),
+                 Keys::Gems);
     AddCloseButton(reward, "CityBuilder.CloseAdRewardCanvas", Call(city, &CityBuilder::CloseAdRewardCanvas));
     reward.SetActive(false);
     overlay.adReward = Ref<GameObject>(reward);

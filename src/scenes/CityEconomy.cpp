@@ -16,6 +16,7 @@
 #include "city/LumberMill.h"
 #include "city/Market.h"
 #include "city/PlayerSession.h"
+#include "core/Vocabulary.h"
 #include "scenes/CityPanels.h"
 #include "scenes/Common.h"
 #include "scenes/Orientation.h"
@@ -83,8 +84,10 @@ Text& AddFigure(GameObject& page, const std::string& name, const std::string& ca
     constexpr float centre = kFigureGap + kFigureWidth / 2;
     AddText(page, name + "Caption", caption, {{0.5f, 0.5f}, {-centre, y}, {kFigureWidth, 60}}, 38,
             Palette::Ink, TextAlign::MiddleRight);
-    return AddText(page, name, "", {{0.5f, 0.5f}, {centre, y}, {kFigureWidth, 60}}, 40, Palette::Wood,
-                   TextAlign::MiddleLeft);
+    Text& value = AddText(page, name, "", {{0.5f, 0.5f}, {centre, y}, {kFigureWidth, 60}}, 40, Palette::Wood,
+                          TextAlign::MiddleLeft);
+    if (std::string icon = IconNamedIn(caption); !icon.empty()) LeadWithIcon(value, icon);
+    return value;
 }
 
 // A page's main control, at its bottom.
@@ -216,8 +219,10 @@ void BuildTradePanel(GameObject& sheet, Market& market, const TradeSpec& trade) 
     market.gemsAmountText.push_back(Ref<Text>(AddFigure(panel, "Gems", "Your gems:", 250)));
     (market.*trade.amountText).push_back(Ref<Text>(AddFigure(panel, resource + "Amount", "You have:", 180)));
     if (trade.amountText == &Market::foodAmountText)
-        market.granaryCapacityText = Ref<Text>(AddText(
-            panel, "GranaryCapacity", "", {{0.5f, 0.5f}, {0, kGranaryLineY}, {900, 50}}, 34, Palette::Ink));
+        market.granaryCapacityText =
+            Ref<Text>(LeadWithIcon(AddText(panel, "GranaryCapacity", "",
+                                           {{0.5f, 0.5f}, {0, kGranaryLineY}, {900, 50}}, 34, Palette::Ink),
+                                   Keys::Food));
     std::string buyName = resource == "Metal" ? "BuyMetal" : "Buy" + resource;
     for (int tier = 0; tier < 3; ++tier) {
         const Offer& offer = trade.offers[tier];
@@ -336,8 +341,10 @@ void BuildDailyReward(CityContext& city) {
 
     GameObject& panel = AddPanel(city.canvas, "DailyRewardPanel", "Daily gift");
     GameObject& sheet = SheetOf(panel);
-    InPortrait(AddText(sheet, "Gift", "Your gift for today: " + std::to_string(kDailyRewardGems) + " gems",
-                       {{0.5f, 0.5f}, {0, 80}, {1100, 80}}, 48),
+    InPortrait(LeadWithIcon(AddText(sheet, "Gift",
+                                    "Your gift for today: " + std::to_string(kDailyRewardGems) + " gems",
+                                    {{0.5f, 0.5f}, {0, 80}, {1100, 80}}, 48),
+                            Keys::Gems),
                {{0.5f, 0.5f}, {0, 80}, {940, 140}});
     AddButton(sheet, "Collect", "Collect", {{0.5f, 0}, {0, 80}, {420, kFingertip}},
               "DailyReward.CollectDailyReward", On(self, &DailyReward::CollectDailyReward), false);

@@ -1,8 +1,12 @@
 #include "scenes/Common.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/Vocabulary.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/SaveStore.h"
 #include "scenes/Orientation.h"
 #include "services/PlaySound.h"
 #include "services/SoundManager.h"
@@ -40,6 +44,86 @@ Image& AddImage(GameObject& parent, const std::string& name, const Box& box, Col
     return image;
 }
 
+Image& AddIcon(GameObject& parent, const std::string& name, const std::string& icon, const Box& box) {
+    Image& image = AddImage(parent, name, box, {1, 1, 1, 1}, IconSprite(icon));
+    image.raycastTarget = false;
+    return image;
+}
+
+Text& LeadWithIcon(Text& text, std::string_view icon) {
+    GameObject& object = text.gameObject();
+    Image* image = object.Get<Image>();
+    if (object.Get<Button>() || (image && !image->sprite.starts_with("icon:"))) {
+        const bool second = object.Find("LeadingIcon") != nullptr;
+        const float side = std::min(text.fontSize * 1.1f, 64.f);
+        AddIcon(object, second ? "TrailingIcon" : "LeadingIcon", std::string(icon),
+                {{second ? 1.f : 0.f, 0.5f}, {second ? -14.f : 14.f, 0}, {side, side}});
+        return text;
+    }
+    if (!image) image = &object.Add<Image>();
+    image->sprite = IconSprite(icon);
+    image->color = {1, 1, 1, 1};
+    image->raycastTarget = false;
+    return text;
+}
+
+std::vector<std::string> IconsNamedIn(std::string_view caption) {
+    static const std::pair<std::string_view, const char*> kWords[] = {{"coin", Keys::Coins},
+                                                                      {"wood", Keys::Wood},
+                                                                      {"food", Keys::Food},
+                                                                      {"gem", Keys::Gems},
+                                                                      {"metal", Keys::UpgradeMaterials},
+                                                                      {"silver", Keys::Silver},
+                                                                      {"experience", "experience"}};
+    std::vector<std::string> icons;
+    std::string word;
+    for (char c : std::string(caption) + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        for (const auto& [start, icon] : kWords)
+            if (word.starts_with(start) && std::find(icons.begin(), icons.end(), icon) == icons.end())
+                icons.push_back(icon);
+        word.clear();
+    }
+    return icons;
+}
+
+std::string AccountWord(std::string_view account) {
+    if (account == Keys::UpgradeMaterials) return "metal";
+    std::string word(account);
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+
+void SayWhatItLacks(Button& control, std::vector<ShownPrice> prices, std::string otherwise) {
+    control.refusalReason = [prices = std::move(prices), otherwise = std::move(otherwise)]() -> std::string {
+        for (const ShownPrice& price : prices) {
+            const Text* figure = price.figure.get();
+            if (!figure) continue;
+            // The figure as the player reads it: the first run of digits ("Research\n1000 coins", "1,200").
+            int64_t shown = -1;
+            for (char c : figure->text) {
+                if (std::isdigit(static_cast<unsigned char>(c))) {
+                    shown = (shown < 0 ? 0 : shown) * 10 + (c - '0');
+                    if (shown > int64_t{1} << 40) break;
+                } else if (shown >= 0 && c != ',') {
+                    break;
+                }
+            }
+            if (shown >= 0 && SaveStore::GetInt(price.account) < shown)
+                return "Not enough " + AccountWord(price.account);
+        }
+        return otherwise;
+    };
+}
+
+std::string IconNamedIn(std::string_view caption) {
+    auto icons = IconsNamedIn(caption);
+    return icons.empty() ? "" : icons.front();
+}
+
 Button& AddButton(GameObject& parent, const std::string& name, const std::string& caption, const Box& box,
                   const std::string& label, std::function<void()> operation, bool clickSound) {
     GameObject& object = AddUi(parent, name, box);
@@ -53,6 +137,10 @@ Button& AddButton(GameObject& parent, const std::string& name, const std::string
     text.bold = true;
     Button& button = object.Add<Button>();
     button.Bind(label, std::move(operation));
+    // A control that buys or pays shows with what: "5000 wood for 45 gems" the wood at its left edge,
+    // the gems at its right.
+    auto icons = IconsNamedIn(caption);
+    for (size_t i = 0; i < icons.size() && i < 2; ++i) LeadWithIcon(text, icons[i]);
     if (clickSound) {
         PlaySound& sound = object.Add<PlaySound>();
         sound.name = "click";

@@ -4,6 +4,8 @@
 // follow a point of the world.
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Look.h"
 #include "platform/Scene.h"
@@ -50,6 +52,31 @@ Text& AddText(GameObject& parent, const std::string& name, const std::string& te
               float fontSize = 36, Color color = Palette::Ink, TextAlign alignment = TextAlign::MiddleCenter);
 Image& AddImage(GameObject& parent, const std::string& name, const Box& box, Color color,
                 const std::string& sprite = "rounded");
+// One of the game's icons (render/Icons.h: a resource by its store key, a soldier kind, "enemy:KIND",
+// a monster) in the square `box`, letting presses through to the card or control under it.
+Image& AddIcon(GameObject& parent, const std::string& name, const std::string& icon, const Box& box);
+inline std::string IconSprite(std::string_view icon) { return "icon:" + std::string(icon); }
+// The icon drawn just before a text, as tall as its line (a price's coin before its number): an icon image on
+// the text's own object. The text keeps its box; the renderer gives the icon room on its leading side. On a
+// control's caption (whose object already wears the control's face) the icon stands inside the control
+// instead: the first at its left edge, a second (what the control pays with) at its right.
+Text& LeadWithIcon(Text& text, std::string_view icon);
+// The resource a caption names by its first such word ("Coins:", "Your wood:", "+ Metal", "gems"), as an
+// icon name, or "" when it names none: a figure's helper puts that icon before the figure.
+std::string IconNamedIn(std::string_view caption);
+// Every resource it names, in order, each once.
+std::vector<std::string> IconsNamedIn(std::string_view caption);
+// A priced control that does not respond says what the player lacks when pressed: the first of its
+// prices (an account's store key, and the text that shows the price's figure) the balance falls short
+// of, as "Not enough coins"; otherwise `otherwise`.
+struct ShownPrice {
+    std::string account;
+    Ref<Text> figure;
+};
+void SayWhatItLacks(Button& control, std::vector<ShownPrice> prices,
+                    std::string otherwise = Ui::kGeneralRefusal);
+// What a player calls an account in a line: "coins", "wood", "metal", ...
+std::string AccountWord(std::string_view account);
 // A control bound to one operation, labelled "Class.Operation", with a caption. With clickSound the
 // scene's click cue plays on every click (a PlaySound named "click" on the control).
 Button& AddButton(GameObject& parent, const std::string& name, const std::string& caption, const Box& box,

@@ -6,8 +6,10 @@
 // gather at the rally point a little way out; the wall archers stand on the wall, the two towers at its
 // ends send the arrow volley.
 #include <array>
+#include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/AllySpawner.h"
@@ -117,6 +119,7 @@ class UnitPicture : public Component {
 public:
     Ref<Image> image;
     Ref<Text> caption;
+    Ref<Image> figure;  // the kind's icon on the card, none on an empty one
     void LateUpdate() override {
         Image* img = image.get();
         if (!img) return;
@@ -126,6 +129,20 @@ public:
         const Picture& picture = Lookup(sprite);
         img->color = picture.color;
         if (Text* text = caption.get()) text->text = picture.caption;
+        if (Image* f = figure.get()) {
+            std::string icon = IconOf(picture.sprite);
+            f->sprite = IconSprite(icon);
+            f->gameObject().SetActive(!icon.empty());
+        }
+    }
+    // "infantry2" shows the infantry's icon, "enemy_spearman" the enemy's spearman, "none" nothing.
+    static std::string IconOf(std::string_view sprite) {
+        constexpr std::string_view kEnemy = "enemy_";
+        if (sprite == "none") return "";
+        if (sprite.starts_with(kEnemy)) return "enemy:" + std::string(sprite.substr(kEnemy.size()));
+        while (!sprite.empty() && std::isdigit(static_cast<unsigned char>(sprite.back())))
+            sprite.remove_suffix(1);
+        return std::string(sprite);
     }
 
 private:
@@ -178,14 +195,16 @@ public:
 
 // ---- layout -------------------------------------------------------------------------------------------
 
-// The preparation screen: ways out top left, the fight's start top right, the announcement top centre,
-// the deck along the bottom. Upright: ways out along the top, the announcement below them, the start
-// above the deck.
-constexpr Place kPrepCity{{{0, 1}, {24, -24}, {300, kFingertip}}, {{0, 1}, {24, -24}, {340, kFingertip}}};
+// The preparation screen: ways out top left, the fight's start top right with the announcement under
+// it, the deck along the bottom; the road's far end, where the enemy comes into sight, stays clear.
+// Upright: ways out in the top corners, the announcement below the top middle, the start above the deck.
+constexpr float kPortraitWayOutWidth = 320;
+constexpr Place kPrepCity{{{0, 1}, {24, -24}, {300, kFingertip}},
+                          {{0, 1}, {24, -24}, {kPortraitWayOutWidth, kFingertip}}};
 constexpr Place kPrepCampaign{{{0, 1}, {24, -188}, {300, kFingertip}},
-                              {{1, 1}, {-24, -24}, {340, kFingertip}}};
+                              {{1, 1}, {-24, -24}, {kPortraitWayOutWidth, kFingertip}}};
 constexpr Place kPrepStart{{{1, 1}, {-24, -24}, {380, 180}}, {{0.5f, 0}, {0, 760}, {640, 180}}};
-constexpr Place kComing{{{0.5f, 1}, {0, -24}, {760, 330}}, {{0.5f, 1}, {0, -200}, {1000, 360}}};
+constexpr Place kComing{{{1, 1}, {-24, -230}, {760, 330}}, {{0.5f, 1}, {0, -270}, {1000, 360}}};
 constexpr Place kDeck{{{0.5f, 0}, {0, 24}, {1400, 250}}, {{0.5f, 0}, {0, 24}, {1040, 540}}};
 
 // The deck's five slots in a row (landscape) or three over two (upright); each menu's four choices in
@@ -202,15 +221,21 @@ Box ChoiceBox(int i, bool portrait) {
 }
 constexpr Place kCloseMenus{{{1, 0.5f}, {0, 0}, {260, 230}}, {{1, 1}, {0, 170}, {300, kFingertip}}};
 
-// The fight: gate health top left, the wave in the middle, speeds and pause top right; the deployment
+// The fight: gate health top left with the wave beside it (the road's far end, where the enemy comes
+// into sight, stays clear), speeds and pause top right; the deployment
 // along the bottom with the command points to its left and the volley to its right. Upright, the
-// points and the volley stand above the deployment.
-constexpr Place kGatePanel{{{0, 1}, {24, -24}, {440, 130}}, {{0, 1}, {24, -24}, {380, 130}}};
-constexpr Place kWavePanel{{{0.5f, 1}, {0, -24}, {560, 130}}, {{0.5f, 1}, {0, -190}, {1000, 110}}};
+// enemy comes into sight at the top middle of the screen: the gate and the wave stand one over the other
+// in the top-left corner, the speeds in a column under the pause at the right edge, and the points
+// and the volley above the deployment.
+constexpr float kPortraitCornerWidth = 320;  // an upright corner box, clear of the enemy's way in
+constexpr Place kGatePanel{{{0, 1}, {24, -24}, {440, 130}}, {{0, 1}, {24, -24}, {kPortraitCornerWidth, 130}}};
+constexpr float kWaveWidth = 310;  // beside the gate's box, clear of the road's far end
+constexpr Place kWavePanel{{{0, 1}, {488, -24}, {kWaveWidth, 130}},
+                           {{0, 1}, {24, -170}, {kPortraitCornerWidth, 120}}};
 constexpr std::array<Place, 3> kSpeed = {
-    {{{{1, 1}, {-504, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-504, -24}, {kFingertip, kFingertip}}},
-     {{{1, 1}, {-344, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-344, -24}, {kFingertip, kFingertip}}},
-     {{{1, 1}, {-184, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-184, -24}, {kFingertip, kFingertip}}}}};
+    {{{{1, 1}, {-504, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-24, -504}, {kFingertip, kFingertip}}},
+     {{{1, 1}, {-344, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-24, -344}, {kFingertip, kFingertip}}},
+     {{{1, 1}, {-184, -24}, {kFingertip, kFingertip}}, {{1, 1}, {-24, -184}, {kFingertip, kFingertip}}}}};
 constexpr Place kPause{{{1, 1}, {-24, -24}, {kFingertip, kFingertip}},
                        {{1, 1}, {-24, -24}, {kFingertip, kFingertip}}};
 constexpr Place kPoints{{{0, 0}, {24, 24}, {250, 170}}, {{0, 0}, {24, 230}, {300, 150}}};
@@ -498,12 +523,14 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
         Image& picture = AddImage(coming.gameObject(), "ComingUnitImage" + std::to_string(i + 1), box,
                                   Palette::Wood, "enemy_spearman");
         picture.raycastTarget = false;
-        Text& caption = AddText(picture.gameObject(), "Caption", "", {{0.5f, 0.5f}, {0, 0}, {290, 80}}, 40,
-                                Palette::Light);
+        Text& caption =
+            AddText(picture.gameObject(), "Caption", "", {{0.5f, 0}, {0, 8}, {290, 64}}, 40, Palette::Light);
         caption.bold = true;
         auto& pic = picture.gameObject().Add<UnitPicture>();
         pic.image = Ref<Image>(picture);
         pic.caption = Ref<Text>(caption);
+        pic.figure =
+            Ref<Image>(AddIcon(picture.gameObject(), "Figure", "", {{0.5f, 1}, {0, -10}, {140, 140}}));
         (i == 0 ? manager.comingUnitImage1 : manager.comingUnitImage2) = Ref<Image>(picture);
     }
 
@@ -602,11 +629,12 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
             AddImage(slot.gameObject(), "Icon", {{0.5f, 1}, {0, -12}, {230, 130}}, Palette::Wood, "none");
         icon.raycastTarget = false;
         Text& iconCaption =
-            AddText(icon.gameObject(), "Caption", "", {{0.5f, 0.5f}, {0, 0}, {220, 60}}, 32, Palette::Light);
+            AddText(icon.gameObject(), "Caption", "", {{0.5f, 0}, {0, 4}, {220, 44}}, 30, Palette::Light);
         iconCaption.bold = true;
         auto& pic = icon.gameObject().Add<UnitPicture>();
         pic.image = Ref<Image>(icon);
         pic.caption = Ref<Text>(iconCaption);
+        pic.figure = Ref<Image>(AddIcon(icon.gameObject(), "Figure", "", {{0.5f, 1}, {0, -6}, {76, 76}}));
         deck.*kind.icon = Ref<Image>(icon);
         AddText(slot.gameObject(), "KindName", kind.name, {{0, 0}, {14, 10}, {150, 60}}, 32, Palette::Light,
                 TextAlign::MiddleLeft);
@@ -631,6 +659,8 @@ void BuildPreparation(GameObject& canvas, FightParts& parts) {
             picture.raycastTarget = false;
             auto& tierPic = picture.gameObject().Add<UnitPicture>();
             tierPic.image = Ref<Image>(picture);
+            tierPic.figure =
+                Ref<Image>(AddIcon(picture.gameObject(), "Figure", "", {{0.5f, 0.5f}, {0, 0}, {110, 110}}));
             AddText(choice.gameObject(), "Caption", caption, {{0.5f, 0}, {0, 10}, {240, 60}}, 32,
                     Palette::Light);
             if (t == 0) continue;
@@ -676,19 +706,35 @@ void BuildFightPanel(GameObject& canvas, FightParts& parts) {
     manager.gateHealthText =
         Ref<Text>(AddText(gate.gameObject(), "GateHealthText", "200", {{1, 1}, {-20, -10}, {220, 50}}, 40,
                           Palette::Light, TextAlign::MiddleRight));
-    AddImage(gate.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.1f, 0.08f, 0.06f, 1});
-    Image& hp =
-        AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.9f, 0.72f, 0.2f, 1});
+    const Box gateBar{{0.5f, 0}, {0, 18}, {kPortraitCornerWidth - 40, 40}};
+    InPortrait(
+        AddImage(gate.gameObject(), "GateHpBack", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.1f, 0.08f, 0.06f, 1}),
+        gateBar);
+    Image& hp = InPortrait(
+        AddImage(gate.gameObject(), "GateHpBar", {{0.5f, 0}, {0, 18}, {340, 40}}, {0.9f, 0.72f, 0.2f, 1}),
+        gateBar);
     hp.fillMethod = FillMethod::Horizontal;
     manager.gateHpBar = Ref<Image>(hp);
+    auto& alarm = gate.gameObject().Add<GateAlarm>();
+    alarm.box = Ref<Image>(gate);
+    alarm.calm = gate.color;
+    alarm.health = [fight] {
+        const FightManager* m = fight.get();
+        return m && m->maxGateHealth > 0 ? m->gateHealth / m->maxGateHealth : -1.f;
+    };
 
     // The wave and its progress.
     Image& wave = PlacedImage(panel, "WavePanel", kWavePanel, Palette::Bar, "panel");
-    manager.waveText = Ref<Text>(AddText(wave.gameObject(), "WaveText", "Wave: 1",
-                                         {{0.5f, 1}, {0, -8}, {500, 56}}, 44, Palette::Light));
-    AddImage(wave.gameObject(), "WaveProgressBack", {{0.5f, 0}, {0, 16}, {500, 36}}, {0.1f, 0.08f, 0.06f, 1});
-    Image& progress =
-        AddImage(wave.gameObject(), "WaveProgressBar", {{0.5f, 0}, {0, 16}, {500, 36}}, Palette::Danger);
+    manager.waveText = Ref<Text>(InPortrait(AddText(wave.gameObject(), "WaveText", "Wave: 1",
+                                                    {{0.5f, 1}, {0, -8}, {kWaveWidth - 40, 56}}, 44, Palette::Light),
+                                            {{0.5f, 1}, {0, -8}, {kPortraitCornerWidth - 40, 56}}));
+    const Box waveBar{{0.5f, 0}, {0, 16}, {kPortraitCornerWidth - 40, 36}};
+    InPortrait(AddImage(wave.gameObject(), "WaveProgressBack", {{0.5f, 0}, {0, 16}, {kWaveWidth - 40, 36}},
+                        {0.1f, 0.08f, 0.06f, 1}),
+               waveBar);
+    Image& progress = InPortrait(
+        AddImage(wave.gameObject(), "WaveProgressBar", {{0.5f, 0}, {0, 16}, {kWaveWidth - 40, 36}}, Palette::Danger),
+        waveBar);
     progress.fillMethod = FillMethod::Horizontal;
     progress.fillAmount = 0;
     parts.spawner->waveProgressBar = Ref<Image>(progress);
@@ -743,11 +789,15 @@ void BuildResultPanels(GameObject& canvas, FightParts& parts) {
     };
     auto rewards = [&](GameObject& sheet, Ref<Text>& coins, Ref<Text>& exp) {
         Image& c = PlacedImage(sheet, "CoinsReward", kResultCoins, Palette::Bar, "panel");
-        AddText(c.gameObject(), "Caption", "Coins", {{0.5f, 1}, {0, -10}, {300, 50}}, 36, Palette::Gold);
+        LeadWithIcon(
+            AddText(c.gameObject(), "Caption", "Coins", {{0.5f, 1}, {0, -10}, {300, 50}}, 36, Palette::Gold),
+            Keys::Coins);
         coins = Ref<Text>(
             AddText(c.gameObject(), "Value", "+0", {{0.5f, 0}, {0, 14}, {300, 80}}, 64, Palette::Light));
         Image& e = PlacedImage(sheet, "ExpReward", kResultExp, Palette::Bar, "panel");
-        AddText(e.gameObject(), "Caption", "Experience", {{0.5f, 1}, {0, -10}, {300, 50}}, 36, Palette::Gold);
+        LeadWithIcon(AddText(e.gameObject(), "Caption", "Experience", {{0.5f, 1}, {0, -10}, {300, 50}}, 36,
+                             Palette::Gold),
+                     "experience");
         exp = Ref<Text>(
             AddText(e.gameObject(), "Value", "+0", {{0.5f, 0}, {0, 14}, {300, 80}}, 64, Palette::Light));
     };

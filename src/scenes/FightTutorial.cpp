@@ -17,10 +17,12 @@
 
 namespace {
 
-// The advisor's panel: landscape between the top row and the deck; upright between the announcement
-// of the coming enemy and the start control (which stands above the deck and its close control).
-constexpr Box kPanelBox{{0.5f, 0}, {0, 300}, {1060, 400}};
-constexpr Box kPortraitPanelBox{{0.5f, 0}, {0, 952}, {1032, 400}};
+// The advisor's panel, beside the field's action (the enemy's way in, and the ground between the rally
+// banner and the wall where the two sides meet): landscape on the left between the ways out and the
+// deck; upright below the ways out, over the announcement of the coming enemy (which the first
+// defence's advisor tells of anyway) and left of the speed controls' column.
+constexpr Box kPanelBox{{0, 0}, {24, 300}, {780, 400}};
+constexpr Box kPortraitPanelBox{{0, 1}, {24, -250}, {872, 400}};
 
 // Overlays look like the controls they stand for, in the tutorial's gold so the eye finds them.
 constexpr Color kOverlayColor{0.78f, 0.58f, 0.12f, 1};
@@ -144,9 +146,9 @@ void AddFightSceneTutorial(Scene& scene, GameObject& fightCanvas) {
     figure.raycastTarget = false;
     AddText(figure.gameObject(), "AdvisorFace", "A", {{0.5f, 0.5f}, {0, 0}, {120, 120}}, 72, Palette::Gold)
         .bold = true;
-    Text& line = AddText(panel, "AdvisorText", "", {{0, 1}, {168, -24}, {868, 340}}, 36, Palette::Ink,
+    Text& line = AddText(panel, "AdvisorText", "", {{0, 1}, {168, -24}, {588, 340}}, 36, Palette::Ink,
                          TextAlign::UpperLeft);
-    InPortrait(line, {{0, 1}, {168, -24}, {840, 300}});
+    InPortrait(line, {{0, 1}, {168, -24}, {680, 300}});
     tutorial->advisorText = Ref<Text>(line);
     Button& next = AddButton(panel, "Continue", "Continue", {{1, 0}, {-24, 24}, {300, kFingertip}},
                              "FightSceneTutorial.Interact", On(self, &FightSceneTutorial::Interact));

@@ -47,6 +47,10 @@ constexpr CameraPlace kLandscapeCamera{{0, 26, 22}, 50};
 constexpr CameraPlace kPortraitCamera{{0, 44, 8}, 50};
 constexpr float kCameraMinX = -14, kCameraMaxX = 14;
 // The start control, bottom middle over the deploy bar's place.
+// The settlement's gate stands at the top middle of a landscape view: the briefing and the time left
+// keep to its left, beside the gate's health box (upright, the gate is lower and they stay on top).
+constexpr Place kBriefing{{{0.5f, 1}, {-500, -24}, {800, 200}}, kBriefingPlace.portrait};
+constexpr Place kTimeLeft{{{0.5f, 1}, {-330, -24}, {260, 140}}, kTimeLeftPlace.portrait};
 constexpr Place kStart{{{0.5f, 0}, {0, 240}, {480, 180}}, {{0.5f, 0}, {0, 260}, {640, 180}}};
 
 // A settlement's defenders keep figures of their own: a settlement's gate, timer and strength steps are
@@ -184,7 +188,7 @@ void BuildInvasionScene(Scene& scene) {
 
     GameObject& before = AddGroup(canvas, "UnstartedGamePanel");
     manager.unstartedGamePanel = Ref<GameObject>(before);
-    AddBriefing(before, "Break the gate before the time runs out!");
+    AddBriefing(before, "Break the gate before the time runs out!", kBriefing);
     AddStartButton(before, "StartInvasionButton", "Attack!", kStart, "InvasionManager.StartInvasion",
                    Call(m, &InvasionManager::StartInvasion));
     AddButton(before, "ToCampaignButton", "Campaign map", {{0, 0}, {24, 24}, {340, kFingertip}},
@@ -196,7 +200,7 @@ void BuildInvasionScene(Scene& scene) {
     HealthBox gateHealth = AddHealthBox(play, "GateHealth", "Enemy gate", "GateHp", "GateHealthText");
     manager.gateHpBar = Ref<Image>(gateHealth.bar);
     manager.gateHealthText = Ref<Text>(gateHealth.value);
-    manager.timerText = Ref<Text>(AddTimeLeft(play));
+    manager.timerText = Ref<Text>(AddTimeLeft(play, kTimeLeft));
     manager.commandPointText = Ref<Text>(AddCommandPoints(play));
     manager.speedPanel = Ref<GameObject>(AddSpeedPanel(play, speed));
     AddPauseButton(play, "InvasionManager.PauseGame", Call(m, &InvasionManager::PauseGame));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "city/CityBuilder.h"
+#include "core/Vocabulary.h"
 #include "military/KeepReseach.h"
 #include "military/WorkshopResearch.h"
 #include "scenes/CityPanels.h"
@@ -30,13 +31,17 @@ struct IconLook {
     const char* name;
     const char* caption;
     Color color;
+    const char* icon;  // the game's icon of what it gives, or "" (the blacksmith's dust has none)
 };
 // In the order of the workshop's icon fields: food, coins, wood, gems, experience, metal, dust.
 constexpr IconLook kIcons[7] = {
-    {"Food", "Food", {0.55f, 0.62f, 0.28f, 1}},         {"Coins", "Coins", {0.85f, 0.68f, 0.2f, 1}},
-    {"Wood", "Wood", {0.55f, 0.36f, 0.2f, 1}},          {"Gems", "Gems", {0.25f, 0.6f, 0.62f, 1}},
-    {"Exp", "Hero experience", {0.6f, 0.35f, 0.6f, 1}}, {"Metal", "Metal", {0.45f, 0.5f, 0.58f, 1}},
-    {"Dust", "Dust", {0.7f, 0.7f, 0.75f, 1}},
+    {"Food", "Food", {0.55f, 0.62f, 0.28f, 1}, Keys::Food},
+    {"Coins", "Coins", {0.85f, 0.68f, 0.2f, 1}, Keys::Coins},
+    {"Wood", "Wood", {0.55f, 0.36f, 0.2f, 1}, Keys::Wood},
+    {"Gems", "Gems", {0.25f, 0.6f, 0.62f, 1}, Keys::Gems},
+    {"Exp", "Hero experience", {0.6f, 0.35f, 0.6f, 1}, "experience"},
+    {"Metal", "Metal", {0.45f, 0.5f, 0.58f, 1}, Keys::UpgradeMaterials},
+    {"Dust", "Dust", {0.7f, 0.7f, 0.75f, 1}, ""},
 };
 
 // ---- keep layout --------------------------------------------------------------------------------------
@@ -83,6 +88,8 @@ SectionParts AddSection(GameObject& page, const SectionSpec& spec, const std::st
     Button& b =
         AddButton(s, "Upgrade", "Upgrade", At({0, -120}, {360, kFingertip}), label, std::move(upgrade));
     InPortrait(b, At({250, 0}, {360, kFingertip}));
+    // At its ceiling the lock tells why; short of coins the press does.
+    SayWhatItLacks(b, {{Keys::Coins, Ref<Text>(*parts.price)}}, "Upgrade the keep first");
     parts.upgrade = &b;
 
     // Drawn over the section: at the ceiling the lock (its control stops answering too); while the keep
@@ -174,6 +181,9 @@ void BuildKeepPanel(GameObject& panel, CityContext& /*city*/) {
         InPortrait(AddButton(built, "UpgradeKeep", "Upgrade keep", At({420, -330}, {440, kFingertip}),
                              "KeepReseach.Upgrade", On(self, &KeepReseach::Upgrade)),
                    At({0, -700}, {600, kFingertip})));
+    SayWhatItLacks(*k.upgradeKeepButton,
+                   {{Keys::Coins, k.coinsUpgradeKeepCostText}, {Keys::Wood, k.woodUpgradeKeepCostText}},
+                   "Raise the defence power first");
 
     AddCloseButton(panel, "KeepReseach.CloseKeep", On(self, &KeepReseach::CloseKeep));
 }
@@ -188,9 +198,17 @@ std::vector<GameObject*> AddIcons(GameObject& parent, Box box, Box portrait) {
     for (const IconLook& look : kIcons) {
         Image& icon = AddImage(parent, std::string(look.name) + "Icon", box, look.color);
         InPortrait(icon, portrait);
-        AddText(icon.gameObject(), "Caption", look.caption, At({0, 0}, {box.size.x - 20, box.size.y - 20}),
-                34, Palette::Light)
-            .bold = true;
+        // What it gives drawn above its name.
+        const bool drawn = *look.icon != 0;
+        Text& caption = AddText(icon.gameObject(), "Caption", look.caption,
+                                drawn ? Box{{0.5f, 0}, {0, 8}, {box.size.x - 20, box.size.y * 0.42f}}
+                                      : At({0, 0}, {box.size.x - 20, box.size.y - 20}),
+                                34, Palette::Light);
+        caption.bold = true;
+        if (drawn) {
+            const float side = std::min(box.size.x - 20, box.size.y * 0.5f);
+            AddIcon(caption.gameObject(), "Figure", look.icon, {{0.5f, 1}, {0, side + 4}, {side, side}});
+        }
         icon.gameObject().SetActive(false);
         icons.push_back(&icon.gameObject());
     }

@@ -145,7 +145,7 @@ void BuildDaily(GameObject& page, Mission& mission) {
         GameObject& row = InPortrait(AddUi(page, goal.name, {{0.5f, 1}, {x, y}, {718, kFingertip}}),
                                      {{0.5f, 1}, {0, -kRow * static_cast<float>(i)}, {1000, kFingertip}});
         std::string caption = std::string(goal.caption) + "\n+" + std::to_string(goal.gems) + " gems";
-        AddRowName(row, caption, 330, 480);
+        LeadWithIcon(AddRowName(row, caption, 330, 480), Keys::Gems);
         mission.*goal.text = Ref<Text>(AddRowFigure(row, 70, 160, 130, 200));
         GameObject& container = InPortrait(AddUi(row, "ClaimPlace", {{1, 0.5f}, {-4, 0}, {200, kFingertip}}),
                                            {{1, 0.5f}, {-8, 0}, {260, kFingertip}});
@@ -185,8 +185,9 @@ void BuildDaily(GameObject& page, Mission& mission) {
                              {{0.5f, 1}, {-484 + 484 * static_cast<float>(i), timedY}, {470, kFingertip}}),
                        {{0.5f, 1}, {0, portraitTimedY - kRow * static_cast<float>(i)}, {1000, kFingertip}});
         std::string caption = std::string(minutes[i]) + "\n+" + std::to_string(kTimedGems[i]) + " gems";
-        InPortrait(AddText(cell, "Name", caption, {{0, 0.5f}, {8, 0}, {200, kFingertip}}, 36, Palette::Ink,
-                           TextAlign::MiddleLeft),
+        InPortrait(LeadWithIcon(AddText(cell, "Name", caption, {{0, 0.5f}, {8, 0}, {200, kFingertip}}, 36,
+                                        Palette::Ink, TextAlign::MiddleLeft),
+                                Keys::Gems),
                    {{0, 0.5f}, {12, 0}, {480, kFingertip}});
         Button& claim = InPortrait(AddButton(cell, "Claim", "Claim", {{1, 0.5f}, {-4, 0}, {250, kFingertip}},
                                              Ui::Label("Mission", "CollectTimedReward", i + 1),
@@ -232,10 +233,11 @@ void AddMissionPanel(CityContext& city) {
     InPortrait(AddText(sheet, "GemsCaption", "Gems:", {{1, 1}, {-400, -150}, {160, 60}}, 40, Palette::Ink,
                        TextAlign::MiddleRight),
                {{1, 1}, {-200, -236}, {140, 60}});
-    mission.gemsAmountText =
-        Ref<Text>(InPortrait(AddText(sheet, "GemsAmountText", "0", {{1, 1}, {-200, -150}, {190, 60}}, 44,
-                                     Palette::Wood, TextAlign::MiddleLeft),
-                             {{1, 1}, {-20, -236}, {170, 60}}));
+    mission.gemsAmountText = Ref<Text>(
+        InPortrait(LeadWithIcon(AddText(sheet, "GemsAmountText", "0", {{1, 1}, {-200, -150}, {190, 60}}, 44,
+                                        Palette::Wood, TextAlign::MiddleLeft),
+                                Keys::Gems),
+                   {{1, 1}, {-20, -236}, {170, 60}}));
 
     GameObject& tasks = InPortrait(AddUi(sheet, "TasksPanel", kPage), kPortraitPage);
     GameObject& daily = InPortrait(AddUi(sheet, "DailyMissionsPanel", kPage), kPortraitPage);

@@ -20,8 +20,11 @@ Text& AddFigure(GameObject& parent, const std::string& name, const std::string& 
                 float captionWidth, float valueWidth, float fontSize) {
     AddText(parent, name + "Caption", caption, CaptionBox(at, captionWidth), fontSize, Palette::Ink,
             TextAlign::MiddleRight);
-    return AddText(parent, name, "", ValueBox(at, valueWidth), fontSize + 2, Palette::Wood,
-                   TextAlign::MiddleLeft);
+    Text& value = AddText(parent, name, "", ValueBox(at, valueWidth), fontSize + 2, Palette::Wood,
+                          TextAlign::MiddleLeft);
+    // A price or a balance: the resource's icon before its figure.
+    if (std::string icon = IconNamedIn(caption); !icon.empty()) LeadWithIcon(value, icon);
+    return value;
 }
 
 Text& AddFigure(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,

@@ -190,6 +190,8 @@ void BuildMilitaryPanel(GameObject& panel, CityContext& city, int plot, const Mi
                       On(self, &P::ResearchUnit, value));
         research.gameObject().Get<Image>()->color = Palette::Gold;
         research.gameObject().Get<Text>()->color = Palette::Ink;
+        SayWhatItLacks(research, {{Keys::Coins, Ref<Text>(*research.gameObject().Get<Text>())}},
+                       Ui::kGeneralRefusal);
         p.unresearchedUnitImage[slot] = Ref<GameObject>(overlay);
         p.unitResearchButton[slot] = Ref<Button>(research);
     }
@@ -204,6 +206,7 @@ void BuildMilitaryPanel(GameObject& panel, CityContext& city, int plot, const Mi
     Button& up = AddButton(upgrade, "UpgradeButton", "Upgrade", At({420, 0}, {420, kFingertip}),
                            Ui::Label(spec.cls, "Upgrade"), On(self, &P::Upgrade));
     InPortrait(up, At({0, -90}, {600, kFingertip}));
+    SayWhatItLacks(up, {{Keys::Coins, p.coinsUpgradeCostText}, {Keys::Wood, p.woodUpgradeCostText}});
     p.upgradeButton = Ref<Button>(up);
     p.upgradeButtonGO = Ref<GameObject>(upgrade);
 

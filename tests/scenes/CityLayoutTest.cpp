@@ -1,7 +1,8 @@
 // The city's screens on a phone held either way: every control a fingertip (9 mm on a 6.4-inch phone,
 // 143 pixels there), on the screen and clear of every other control, and every text on the screen
 // and large enough to read — in the overview, the building view, every building panel, each page of
-// the market, and every menu and prompt over the city.
+// the market, and every menu and prompt over the city; every amount of a resource with its icon beside it,
+// and no two texts running into each other.
 #include <functional>
 #include <sstream>
 
@@ -12,6 +13,8 @@
 #include "platform/Consent.h"
 #include "scenes/CityFixture.h"
 #include "scenes/Common.h"
+#include "scenes/IconsBeside.h"
+#include "scenes/TextInk.h"
 
 namespace {
 
@@ -74,6 +77,9 @@ protected:
             EXPECT_TRUE(onScreen(*r)) << "\"" << t->text << "\" runs off the screen";
             EXPECT_GE(t->fontSize * Ui::ScaleOf(t->gameObject()).value_or(0), kMinTextPixels) << t->text;
         }
+        // The debug page is a developer's tool: its one line of every balance goes without.
+        if (!state.starts_with("debug")) icons_beside::ExpectIconsBesideAmounts();
+        text_ink::ExpectTextsApartAndWhole();
     }
     void Open(const std::string& label) {
         ASSERT_TRUE(Ui::Press(label).ok()) << label;

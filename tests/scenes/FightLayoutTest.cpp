@@ -1,6 +1,8 @@
 // The gate defence's screens on a landscape and an upright phone: every control a fingertip on its
-// smaller side, on the screen, and clear of every other control.
+// smaller side, on the screen, and clear of every other control; amounts with their icons, texts apart.
 #include "scenes/FightSceneFixture.h"
+#include "scenes/IconsBeside.h"
+#include "scenes/TextInk.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ protected:
             }
             rects.push_back({b->label(), *rect});
         }
+        icons_beside::ExpectIconsBesideAmounts();
+        text_ink::ExpectTextsApartAndWhole();
     }
 };
 
@@ -39,6 +43,23 @@ TEST_P(FightLayoutTest, EveryScreenHasFingertipControlsClearOfEachOther) {
     LoadFight();
     app.Frame();
     CheckControls("preparation");
+    // The deck's card of the equipped kind and the enemy's announcement show their kinds' icons.
+    struct Card {
+        const char* object;
+        const char* path;
+        std::string icon;  // "" for any enemy kind
+    };
+    for (const Card& c : {Card{"InfantrySlot", "Icon/Figure", IconSprite(UnitKinds::Infantry)},
+                          Card{"ComingUnitImage1", "Figure", ""}, Card{"ComingUnitImage2", "Figure", ""}}) {
+        GameObject* figure = Find(c.object).Find(c.path);
+        ASSERT_NE(figure, nullptr) << c.object;
+        EXPECT_TRUE(Ui::IsVisible(*figure)) << c.object;
+        const std::string& sprite = figure->Get<Image>()->sprite;
+        if (c.icon.empty())
+            EXPECT_TRUE(sprite.starts_with("icon:enemy:")) << c.object << " shows " << sprite;
+        else
+            EXPECT_EQ(sprite, c.icon) << c.object;
+    }
     Pressed("DeckSelector.OpenInfantrySelectionMenu");
     app.Frame();
     CheckControls("infantry menu");
@@ -46,6 +67,16 @@ TEST_P(FightLayoutTest, EveryScreenHasFingertipControlsClearOfEachOther) {
     Pressed("FightManager.StartFight");
     app.Frame();
     CheckControls("fight");
+    // Every deploy card shows its kind's icon, one of the army's kinds.
+    for (const char* card : {"SpawnInfantry", "SpawnSpearman", "SpawnArcher", "SpawnMage", "SpawnCavalery"}) {
+        GameObject* figure = Find(card).Find("Figure");
+        ASSERT_NE(figure, nullptr) << card;
+        const std::string sprite = figure->Get<Image>()->sprite;
+        EXPECT_TRUE(std::any_of(std::begin(UnitKinds::CityRoster), std::end(UnitKinds::CityRoster),
+                                [&](const char* kind) { return sprite == IconSprite(kind); }))
+            << card << " shows " << sprite;
+        EXPECT_TRUE(Ui::IsVisible(*figure)) << card;
+    }
     Pressed("FightManager.PauseGame");
     app.Frame();
     CheckControls("pause");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -18,14 +19,16 @@ namespace {
 constexpr const char* kIconTestFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::vector<std::string> EveryIconTheGameNames() {
-    std::vector<std::string> names = {
-        Keys::Coins,    Keys::Wood,       Keys::Food,        Keys::Gems,   Keys::UpgradeMaterials,
-        Keys::Silver,   Keys::ChestCount, Keys::SkillPoints, "experience", UnitKinds::King,
-        UnitKinds::Ram, "skeleton"};
-    for (const char* kind : UnitKinds::CityRoster) {
-        names.push_back(kind);
-        names.push_back(std::string("enemy:") + kind);
-    }
+    // The game's own lists: a kind or an account added there and not here in the icons fails at once.
+    std::vector<std::string> names = {Keys::ChestCount, Keys::SkillPoints, "experience",
+                                      UnitKinds::King,  UnitKinds::Ram,    "skeleton"};
+    for (const char* account : Keys::Resources) names.push_back(account);
+    for (const auto& roster : {std::span<const char* const>(UnitKinds::CityRoster),
+                               std::span<const char* const>(UnitKinds::CastleRoster)})
+        for (const char* kind : roster) {
+            names.push_back(kind);
+            names.push_back(std::string("enemy:") + kind);
+        }
     for (const Monsters::Row& monster : Monsters::Table) names.push_back(monster.id);
     return names;
 }
