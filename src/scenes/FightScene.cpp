@@ -198,7 +198,7 @@ public:
 // The preparation screen: ways out top left, the fight's start top right with the announcement under
 // it, the deck along the bottom; the road's far end, where the enemy comes into sight, stays clear.
 // Upright: ways out in the top corners, the announcement below the top middle, the start above the deck.
-constexpr float kPortraitWayOutWidth = 320;
+constexpr float kPortraitWayOutWidth = 260;
 constexpr Place kPrepCity{{{0, 1}, {24, -24}, {300, kFingertip}},
                           {{0, 1}, {24, -24}, {kPortraitWayOutWidth, kFingertip}}};
 constexpr Place kPrepCampaign{{{0, 1}, {24, -188}, {300, kFingertip}},
@@ -227,7 +227,9 @@ constexpr Place kCloseMenus{{{1, 0.5f}, {0, 0}, {260, 230}}, {{1, 1}, {0, 170}, 
 // enemy comes into sight at the top middle of the screen: the gate and the wave stand one over the other
 // in the top-left corner, the speeds in a column under the pause at the right edge, and the points
 // and the volley above the deployment.
-constexpr float kPortraitCornerWidth = 320;  // an upright corner box, clear of the enemy's way in
+// An upright corner box, clear of the enemy's way in on the tallest phone (1080×2340: the road's far end
+// starts 300 px from either side with the camera that shows a soldier whole).
+constexpr float kPortraitCornerWidth = 260;
 constexpr Place kGatePanel{{{0, 1}, {24, -24}, {440, 130}}, {{0, 1}, {24, -24}, {kPortraitCornerWidth, 130}}};
 constexpr float kWaveWidth = 310;  // beside the gate's box, clear of the road's far end
 constexpr Place kWavePanel{{{0, 1}, {488, -24}, {kWaveWidth, 130}},
