@@ -643,6 +643,8 @@ TEST_F(RuntimeTest, EveryFrameCallsWhatAFreshWalkOfTheSceneWouldInItsOrder) {
     Take();
 
     GameObject* made = nullptr;
+    GameObject* kept = nullptr;
+    std::vector<GameObject*> crowd;
     const struct {
         const char* change;
         std::function<void()> make;
@@ -666,12 +668,24 @@ TEST_F(RuntimeTest, EveryFrameCallsWhatAFreshWalkOfTheSceneWouldInItsOrder) {
              Destroy(c);
              AddTicker(s.Create("late"), "late", true);
          }},
+        {"a component removed from an object that stays", [&] { Destroy(*a.Get<Ticker>()); }},
+        {"many roots made", [&] {
+             for (int k = 0; k < 12; ++k) {
+                 crowd.push_back(&s.Create("crowd"));
+                 AddTicker(*crowd.back(), "crowd" + std::to_string(k), k % 2 == 0);
+             }
+         }},
+        {"most of them removed at once, one in the middle kept", [&] {
+             for (size_t k = 0; k < crowd.size(); ++k)
+                 if (k != 5) Destroy(*crowd[k]);
+         }},
         {"a persistent object", [&] {
-             auto& kept = s.Create("kept");
-             AddTicker(kept, "kept", true);
-             app.runtime().DontDestroyOnLoad(kept);
+             kept = &s.Create("kept");
+             AddTicker(*kept, "kept", true);
+             app.runtime().DontDestroyOnLoad(*kept);
          }},
         {"a root made after the persistent one", [&] { AddTicker(s.Create("last"), "last", true); }},
+        {"the persistent one removed, after the new root moved it along", [&] { Destroy(*kept); }},
     };
     for (const auto& step : changes) {
         step.make();
