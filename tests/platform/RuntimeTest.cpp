@@ -677,8 +677,9 @@ TEST_F(RuntimeTest, EveryFrameCallsWhatAFreshWalkOfTheSceneWouldInItsOrder) {
          }},
         {"most of them removed at once, one in the middle kept", [&] {
              for (size_t k = 0; k < crowd.size(); ++k)
-                 if (k != 5) Destroy(*crowd[k]);
+                 if (k != 4) Destroy(*crowd[k]);
          }},
+        {"the one kept removed too, after the lists closed up round it", [&] { Destroy(*crowd[4]); }},
         {"a persistent object", [&] {
              kept = &s.Create("kept");
              AddTicker(*kept, "kept", true);
