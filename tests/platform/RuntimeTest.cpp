@@ -699,6 +699,30 @@ TEST_F(RuntimeTest, EveryFrameCallsWhatAFreshWalkOfTheSceneWouldInItsOrder) {
     }
 }
 
+TEST_F(RuntimeTest, ARemovalAfterTheKeptListsClosedUpLeavesNothingForTheRoutinesPassToStepOn) {
+    // Most of a crowd goes at once, so the lists close up round what is left and move it; then one
+    // of those that moved goes too. A pass that has to go over every component from some point on
+    // (a first invoke given during it) must not find it there.
+    Scene& s = app.runtime().activeScene();
+    auto& starter = AddTicker(s.Create("starter"), "starter", false);
+    std::vector<GameObject*> crowd;
+    for (int k = 0; k < 12; ++k) {
+        crowd.push_back(&s.Create("crowd"));
+        AddTicker(*crowd.back(), "crowd" + std::to_string(k), true);
+    }
+    auto& sleeper = AddTicker(s.Create("sleeper"), "sleeper", false);
+    for (Ticker* t : {&starter, &sleeper}) t->SetEnabled(false);  // no Updates in the log
+    app.Frame();
+    for (int k = 0; k < 10; ++k) Destroy(*crowd[static_cast<size_t>(k)]);
+    app.Frame();
+    Destroy(*crowd[10]);
+    app.Frame();
+    Take();
+    starter.Invoke(0, [&] { sleeper.Tick(); });
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"crowd11.U", "crowd11.T", "sleeper.T"}));
+}
+
 TEST_F(RuntimeTest, AnInvokeGivenInTheRoutinesPassRunsInItIfItsComponentComesLater) {
     // A component with nothing to step gets its first invoke from one the pass has just run: a pass
     // over the scene as it stood reaches it later on and runs it at once; one that came before waits
