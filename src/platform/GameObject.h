@@ -5,6 +5,7 @@
 // parent, children and components. Activeness is hierarchical: an object is active in the hierarchy
 // only when it and all its ancestors are active. Components receive the hooks below from the
 // runtime; the frame order is written above Runtime::Frame (platform/Scene.h).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,6 +113,9 @@ private:
     bool stepping_ = false;
     bool noUpdate_ = false;      // set by the base Update: nothing to call each frame
     bool noLateUpdate_ = false;  // set by the base LateUpdate
+    // Where the component stands in the runtime's two kept walks (SIZE_MAX: not in it), so that its
+    // removal leaves a hole there at once instead of a search through the lists.
+    size_t walkSlot_[2] = {SIZE_MAX, SIZE_MAX};
     RoutineId nextRoutine_ = 1;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;

@@ -344,8 +344,13 @@ std::vector<Component*> Runtime::Snapshot(bool includeInactive) const {
 }
 
 const std::vector<Component*>& Runtime::Walked(bool includeInactive) {
-    KeptWalk& w = walks_[includeInactive ? 1 : 0];
+    const int which = includeInactive ? 1 : 0;
+    KeptWalk& w = walks_[which];
     std::vector<Component*>* into = &w.list;
+    auto place = [&](size_t from) {
+        for (size_t i = from; i < w.list.size(); ++i)
+            if (Component* c = w.list[i]) c->walkSlot_[which] = i;
+    };
     auto add = [&](GameObject& o) {
         if (o.IsDestroyed()) return;
         for (auto& c : o.components())
@@ -357,6 +362,8 @@ const std::vector<Component*>& Runtime::Walked(bool includeInactive) {
         w.split = w.list.size();
         Walk(persistent_->roots(), includeInactive, add);
         w.busy.assign(includeInactive ? w.list.size() : 0, 1);
+        w.holes = 0;
+        place(0);
         w.valid = true;
         w.reshaped = OrderEpoch::Reshaped();
         w.serial = NextObjectSerial();
@@ -371,7 +378,9 @@ const std::vector<Component*>& Runtime::Walked(bool includeInactive) {
         while (k > 0 && scene.roots()[k - 1]->serial_ >= w.serial) --k;
         return k;
     };
+    size_t from = w.list.size();
     if (active_) {
+        from = w.split;
         std::vector<Component*> fresh;
         into = &fresh;
         Walk(active_->roots(), includeInactive, add, firstNew(*active_));
@@ -383,6 +392,7 @@ const std::vector<Component*>& Runtime::Walked(bool includeInactive) {
     }
     Walk(persistent_->roots(), includeInactive, add, firstNew(*persistent_));
     if (includeInactive) w.busy.resize(w.list.size(), 1);
+    place(from);
     w.serial = NextObjectSerial();
     return w.list;
 }
@@ -419,27 +429,42 @@ private:
 };
 }  // namespace
 
-void Runtime::DropFromWalks(std::vector<Component*>& gone) {
-    if (gone.empty()) return;
-    const PointerSet set(gone);
-    for (KeptWalk& w : walks_) {
-        if (!w.valid) continue;
-        const bool busy = !w.busy.empty();
-        size_t kept = 0, split = w.split;
-        for (size_t i = 0; i < w.list.size(); ++i) {
-            Component* c = w.list[i];
-            // Only compared, never followed: the components named in gone are freed already.
-            if (set.Has(c)) {
-                if (i < w.split) --split;
-                continue;
-            }
-            if (busy) w.busy[kept] = w.busy[i];
-            w.list[kept++] = c;
-        }
-        w.list.resize(kept);
-        if (busy) w.busy.resize(kept);
-        w.split = split;
+void Runtime::DropFromWalks(Component& c) {
+    for (int which = 0; which < 2; ++which) {
+        KeptWalk& w = walks_[which];
+        const size_t i = c.walkSlot_[which];
+        c.walkSlot_[which] = SIZE_MAX;
+        if (!w.valid || i >= w.list.size() || w.list[i] != &c) continue;
+        w.list[i] = nullptr;
+        if (!w.busy.empty()) w.busy[i] = 0;
+        ++w.holes;
     }
+}
+
+// Closes up a kept walk's holes, keeping the order of what is left (and telling each component
+// that moved its new place).
+void Runtime::CloseHoles(int which) {
+    KeptWalk& w = walks_[which];
+    if (w.holes == 0) return;
+    const bool busy = !w.busy.empty();
+    size_t kept = 0, split = w.split;
+    for (size_t i = 0; i < w.list.size(); ++i) {
+        Component* c = w.list[i];
+        if (!c) {
+            if (i < w.split) --split;
+            continue;
+        }
+        if (kept != i) {
+            if (busy) w.busy[kept] = w.busy[i];
+            w.list[kept] = c;
+            c->walkSlot_[which] = kept;
+        }
+        ++kept;
+    }
+    w.list.resize(kept);
+    if (busy) w.busy.resize(kept);
+    w.split = split;
+    w.holes = 0;
 }
 
 void Runtime::NoteRoutineJoin(Component& c) {
@@ -460,12 +485,12 @@ void Runtime::StepAllRoutines() {
         joined.swap(joined_);
         const PointerSet set(joined);
         for (size_t i = 0; i < all.size(); ++i)
-            if (!busy[i] && set.Has(all[i])) busy[i] = 1;
+            if (!busy[i] && all[i] && set.Has(all[i])) busy[i] = 1;
     }
     const uint64_t joins = joins_;
     auto step = [&](size_t i) {
         Component* c = all[i];
-        if (c->IsDestroyed() || (c->routines_.empty() && c->invokes_.empty())) {
+        if (!c || c->IsDestroyed() || (c->routines_.empty() && c->invokes_.empty())) {
             busy[i] = 0;
             return;
         }
@@ -480,19 +505,28 @@ void Runtime::StepAllRoutines() {
 }
 
 void Runtime::DropIdleFromWalk() {
+    // The full walk is only read by the routines pass, which passes over holes: it is closed up
+    // once they are an eighth of it.
+    if (walks_[1].holes > walks_[1].list.size() / 8) CloseHoles(1);
     KeptWalk& w = walks_[0];
     if (!w.valid || w.reshaped != OrderEpoch::Reshaped()) return;
     size_t kept = 0, split = w.split;
     for (size_t i = 0; i < w.list.size(); ++i) {
         Component* c = w.list[i];
-        if (c->started_ && c->noUpdate_ && c->noLateUpdate_) {
+        if (!c || (c->started_ && c->noUpdate_ && c->noLateUpdate_)) {
+            if (c) c->walkSlot_[0] = SIZE_MAX;
             if (i < w.split) --split;
             continue;
         }
-        w.list[kept++] = c;
+        if (kept != i) {
+            w.list[kept] = c;
+            c->walkSlot_[0] = kept;
+        }
+        ++kept;
     }
     w.list.resize(kept);
     w.split = split;
+    w.holes = 0;
 }
 
 void Runtime::ForEachObject(const std::function<void(GameObject&)>& visit) const {
@@ -670,7 +704,7 @@ void Runtime::RemoveMarked() {
     const bool walksKept = walks_[0].valid || walks_[1].valid;
     // Removal hooks may remove more; a few rounds settle any sane chain.
     for (int round = 0; round < 32 && (!marked_.empty() || !markedComponents_.empty()); ++round) {
-        std::vector<Component*> components, gone;
+        std::vector<Component*> components;
         components.swap(markedComponents_);
         for (Component* c : components) {
             if (c->owner_->IsDestroyed()) continue;  // goes with its object
@@ -683,9 +717,9 @@ void Runtime::RemoveMarked() {
                 SaveStore::Operation op;
                 c->OnDestroy();
             }
+            if (walksKept) DropFromWalks(*c);
             auto& list = c->owner_->components_;
             std::erase_if(list, [&](auto& owned) { return owned.get() == c; });
-            if (walksKept) gone.push_back(c);
         }
 
         std::vector<GameObject*> objects;
@@ -701,7 +735,7 @@ void Runtime::RemoveMarked() {
         for (GameObject* o : tops) RemoveObjectHooks(*o);
         if (walksKept) {
             std::function<void(GameObject&)> collect = [&](GameObject& o) {
-                for (auto& c : o.components()) gone.push_back(c.get());
+                for (auto& c : o.components()) DropFromWalks(*c);
                 for (auto& child : o.children()) collect(*child);
             };
             for (GameObject* o : tops) collect(*o);
@@ -716,7 +750,6 @@ void Runtime::RemoveMarked() {
                 std::erase_if(roots, [&](auto& owned) { return owned.get() == o; });
             }
         }
-        DropFromWalks(gone);
     }
 }
 

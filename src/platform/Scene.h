@@ -198,7 +198,10 @@ private:
     // is dropped from the lists, objects made since (new roots and what grew under them) are walked
     // and put in their place, and the walk is only done again in full when something already walked
     // moved, was shown or hidden, or got a new component. The active walk also drops components that
-    // have started and have neither Update nor LateUpdate: no pass would call them again.
+    // have started and have neither Update nor LateUpdate: no pass would call them again. Each
+    // component knows its place in both lists, so a removal only leaves a hole (a null) where it
+    // stood; the active walk is closed up at the end of every frame, the full walk once its holes
+    // are an eighth of it, both keeping the order of what is left.
     struct KeptWalk {
         std::vector<Component*> list;
         // Beside the full walk only: whether the component had routines or invokes when the routines
@@ -206,13 +209,15 @@ private:
         // first routine or invoke since (joined_), not at every component of the scene.
         std::vector<uint8_t> busy;
         size_t split = 0;      // where the persistent objects' components begin
+        size_t holes = 0;      // removed components' places, null until the list is closed up
         uint64_t reshaped = 0;  // OrderEpoch::Reshaped() when the list was made or brought up to date
         uint64_t serial = 0;    // objects numbered from here on were made since
         bool valid = false;
     };
     const std::vector<Component*>& Walked(bool includeInactive);
     void NoteAttached(GameObject& owner);
-    void DropFromWalks(std::vector<Component*>& gone);
+    void DropFromWalks(Component& c);  // before c is freed: its places become holes
+    void CloseHoles(int which);
     void DropIdleFromWalk();
     void StepAllRoutines();
     void NoteRoutineJoin(Component& c);  // c's routines and invokes were empty and are not now

@@ -643,6 +643,8 @@ TEST_F(RuntimeTest, EveryFrameCallsWhatAFreshWalkOfTheSceneWouldInItsOrder) {
     Take();
 
     GameObject* made = nullptr;
+    GameObject* kept = nullptr;
+    std::vector<GameObject*> crowd;
     const struct {
         const char* change;
         std::function<void()> make;
@@ -666,12 +668,25 @@ TEST_F(RuntimeTest, EveryFrameCallsWhatAFreshWalkOfTheSceneWouldInItsOrder) {
              Destroy(c);
              AddTicker(s.Create("late"), "late", true);
          }},
+        {"a component removed from an object that stays", [&] { Destroy(*a.Get<Ticker>()); }},
+        {"many roots made", [&] {
+             for (int k = 0; k < 12; ++k) {
+                 crowd.push_back(&s.Create("crowd"));
+                 AddTicker(*crowd.back(), "crowd" + std::to_string(k), k % 2 == 0);
+             }
+         }},
+        {"most of them removed at once, one in the middle kept", [&] {
+             for (size_t k = 0; k < crowd.size(); ++k)
+                 if (k != 4) Destroy(*crowd[k]);
+         }},
+        {"the one kept removed too, after the lists closed up round it", [&] { Destroy(*crowd[4]); }},
         {"a persistent object", [&] {
-             auto& kept = s.Create("kept");
-             AddTicker(kept, "kept", true);
-             app.runtime().DontDestroyOnLoad(kept);
+             kept = &s.Create("kept");
+             AddTicker(*kept, "kept", true);
+             app.runtime().DontDestroyOnLoad(*kept);
          }},
         {"a root made after the persistent one", [&] { AddTicker(s.Create("last"), "last", true); }},
+        {"the persistent one removed, after the new root moved it along", [&] { Destroy(*kept); }},
     };
     for (const auto& step : changes) {
         step.make();
@@ -682,6 +697,30 @@ TEST_F(RuntimeTest, EveryFrameCallsWhatAFreshWalkOfTheSceneWouldInItsOrder) {
             EXPECT_EQ(Take(), expected) << step.change << ", frame " << frame;
         }
     }
+}
+
+TEST_F(RuntimeTest, ARemovalAfterTheKeptListsClosedUpLeavesNothingForTheRoutinesPassToStepOn) {
+    // Most of a crowd goes at once, so the lists close up round what is left and move it; then one
+    // of those that moved goes too. A pass that has to go over every component from some point on
+    // (a first invoke given during it) must not find it there.
+    Scene& s = app.runtime().activeScene();
+    auto& starter = AddTicker(s.Create("starter"), "starter", false);
+    std::vector<GameObject*> crowd;
+    for (int k = 0; k < 12; ++k) {
+        crowd.push_back(&s.Create("crowd"));
+        AddTicker(*crowd.back(), "crowd" + std::to_string(k), true);
+    }
+    auto& sleeper = AddTicker(s.Create("sleeper"), "sleeper", false);
+    for (Ticker* t : {&starter, &sleeper}) t->SetEnabled(false);  // no Updates in the log
+    app.Frame();
+    for (int k = 0; k < 10; ++k) Destroy(*crowd[static_cast<size_t>(k)]);
+    app.Frame();
+    Destroy(*crowd[10]);
+    app.Frame();
+    Take();
+    starter.Invoke(0, [&] { sleeper.Tick(); });
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"crowd11.U", "crowd11.T", "sleeper.T"}));
 }
 
 TEST_F(RuntimeTest, AnInvokeGivenInTheRoutinesPassRunsInItIfItsComponentComesLater) {
