@@ -308,6 +308,20 @@ void GameManager::PlayButtonAudio() {
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayClickAudio();
 }
 
+void GameManager::OpenPurchasePanel(const Ref<GameObject>& panel, const Ref<UiCanvas>& canvas) {
+    if (!canBuildingsBeClicked) return;
+    canBuildingsBeClicked = false;
+    Show(panel, true);
+    if (UiCanvas* c = canvas.get()) c->interactable = false;
+    PlayButtonAudio();
+}
+
+void GameManager::ClosePurchasePanel(const Ref<GameObject>& panel, const Ref<UiCanvas>& canvas) {
+    canBuildingsBeClicked = true;
+    Show(panel, false);
+    if (UiCanvas* c = canvas.get()) c->interactable = true;
+}
+
 void GameManager::PlayOwn(const AudioClip& clip, float volume) {
     if (clip.empty()) return;
     if (AudioSource* source = audioSource.get()) source->PlayOneShot(clip, volume);

@@ -87,6 +87,10 @@ public:
     void AddSilver(int amount);
     // The click cue of the scene's sound manager.
     void PlayButtonAudio();
+    // A castle building's or house's purchase panel: one open at a time, the castle's own controls
+    // (`canvas`) held while it is. Opening does nothing while another panel is open.
+    void OpenPurchasePanel(const Ref<GameObject>& panel, const Ref<UiCanvas>& canvas);
+    void ClosePurchasePanel(const Ref<GameObject>& panel, const Ref<UiCanvas>& canvas);
     void AddLevel();
     void WinGame();
     void LoseGame();

@@ -85,18 +85,16 @@ void Building::checkForBuildings() {
 void Building::OnTap() { OpenHousePanel(); }
 
 void Building::OpenHousePanel() {
-    GameManager* manager = Manager();
-    if (!manager || !manager->canBuildingsBeClicked) return;
-    manager->canBuildingsBeClicked = false;
-    Show(buyPanel, true);
-    if (UiCanvas* canvas = primaryCanvas.get()) canvas->interactable = false;
-    manager->PlayButtonAudio();
+    if (GameManager* manager = Manager()) manager->OpenPurchasePanel(buyPanel, primaryCanvas);
 }
 
 void Building::ClosePurchasePanel() {
-    if (GameManager* manager = Manager()) manager->canBuildingsBeClicked = true;
-    Show(buyPanel, false);
-    if (UiCanvas* canvas = primaryCanvas.get()) canvas->interactable = true;
+    if (GameManager* manager = Manager()) {
+        manager->ClosePurchasePanel(buyPanel, primaryCanvas);
+    } else {
+        Show(buyPanel, false);
+        if (UiCanvas* canvas = primaryCanvas.get()) canvas->interactable = true;
+    }
 }
 
 void Building::Purchase(const char* flag) {

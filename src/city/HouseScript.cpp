@@ -40,18 +40,16 @@ void HouseScript::SetHousePlayerPrefs() {
 void HouseScript::OnTap() { OpenHousePanel(); }
 
 void HouseScript::OpenHousePanel() {
-    GameManager* manager = Manager();
-    if (!manager || !manager->canBuildingsBeClicked) return;
-    manager->canBuildingsBeClicked = false;
-    Show(buyPanel, true);
-    if (UiCanvas* canvas = primaryCanvas.get()) canvas->interactable = false;
-    manager->PlayButtonAudio();
+    if (GameManager* manager = Manager()) manager->OpenPurchasePanel(buyPanel, primaryCanvas);
 }
 
 void HouseScript::CloseHousePanel() {
-    if (GameManager* manager = Manager()) manager->canBuildingsBeClicked = true;
-    Show(buyPanel, false);
-    if (UiCanvas* canvas = primaryCanvas.get()) canvas->interactable = true;
+    if (GameManager* manager = Manager()) {
+        manager->ClosePurchasePanel(buyPanel, primaryCanvas);
+    } else {
+        Show(buyPanel, false);
+        if (UiCanvas* canvas = primaryCanvas.get()) canvas->interactable = true;
+    }
 }
 
 void HouseScript::UpgradeHouse() {
