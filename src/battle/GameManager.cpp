@@ -292,7 +292,9 @@ void GameManager::collectHouseSilver() { AddSilver(taxMoney); }
 void GameManager::CollectChest() {
     chestRewardSilver = Accounts::PerLevel(15, currentLevel);
     AddSilver(chestRewardSilver);
-    SetText(chestPanelText, "+" + std::to_string(chestRewardSilver));
+    std::string reward = "+";
+    reward += std::to_string(chestRewardSilver);
+    SetText(chestPanelText, reward);
     Show(chestPanel, true);
     Show(cityPanel, false);
 }

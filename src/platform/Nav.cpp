@@ -65,6 +65,10 @@ public:
 
     static NavService* Get() { return gService.get(); }
     static void Reset() { gService = std::make_unique<NavService>(); }
+    // Ends the service `made`, unless a later install has already put another in its place.
+    static void End(const NavService* made) {
+        if (gService.get() == made) gService.reset();
+    }
 
     void AddSurface(NavSurface& s) {
         AddTo(surfaces_, s, s.slot_);
@@ -506,7 +510,15 @@ void UseBackend(BackendFactory make) { gFactory = make; }
 
 void Install(Runtime& runtime) {
     NavService::Reset();
-    runtime.AddSystem(Phase::Navigation, [] {
+    // The service lives as long as the runtime it serves: its crowd's threads are joined when the
+    // runtime goes, not when the next one is made (a forked child would find a pool whose threads
+    // it does not have, and a later runtime would start with another's crowd).
+    struct Lifetime {
+        const NavService* service;
+        ~Lifetime() { NavService::End(service); }
+    };
+    std::shared_ptr<Lifetime> lifetime(new Lifetime{NavService::Get()});
+    runtime.AddSystem(Phase::Navigation, [lifetime] {
         if (auto* s = NavService::Get()) s->Step();
     });
 }

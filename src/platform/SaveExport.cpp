@@ -216,7 +216,11 @@ std::optional<std::string> ExportInto(const std::string& folder, std::string* er
     std::string why;
     for (int n = 1; n <= 100; ++n) {
         std::string file = name;
-        if (n > 1) file.insert(file.size() - 5, "-" + std::to_string(n));
+        if (n > 1) {
+            std::string count = "-";
+            count += std::to_string(n);
+            file.insert(file.size() - 5, count);
+        }
         std::string path = (std::filesystem::path(folder) / file).string();
         bool taken = false;
         if (WriteNew(path, text, why, &taken)) return path;

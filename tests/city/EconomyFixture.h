@@ -16,6 +16,7 @@
 #include "platform/Consent.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/Web.h"
 #include "platform/Ui.h"
 #include "scenes/AllScenes.h"
 
@@ -28,6 +29,7 @@ protected:
         SaveStore::OpenInMemory();
         Clock::UseTestClock(kNow, 0);
         NewRuntime();
+        Web::TakeOpened();  // addresses an earlier test in this process opened
     }
     void TearDown() override {
         app.reset();

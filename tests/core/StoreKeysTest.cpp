@@ -69,7 +69,9 @@ Code Lex(const std::string& source) {
         } else if (c == '"' && i > 0 && s[i - 1] == 'R') {
             // A raw string: R"delim( ... )delim"
             size_t open = s.find('(', i);
-            std::string close = ")" + s.substr(i + 1, open == std::string::npos ? 0 : open - i - 1) + "\"";
+            std::string close = ")";
+            close += s.substr(i + 1, open == std::string::npos ? 0 : open - i - 1);
+            close += '"';
             size_t end = open == std::string::npos ? n : s.find(close, open);
             end = end == std::string::npos ? n : end + close.size();
             mark(i, end);

@@ -140,9 +140,12 @@ TEST_F(SaveExportTest, ARefusedFileChangesNothingAndSaysWhyInOneLine) {
                                 keys + "]}");
     };
     std::string manyKeys;
-    for (size_t i = 0; i <= SaveExport::kMaxKeys; ++i)
-        manyKeys +=
-            (i ? "," : "") + std::string(R"({"key":"k)") + std::to_string(i) + R"(","type":"int","value":1})";
+    for (size_t i = 0; i <= SaveExport::kMaxKeys; ++i) {
+        if (i) manyKeys += ',';
+        manyKeys += R"({"key":"k)";
+        manyKeys += std::to_string(i);
+        manyKeys += R"(","type":"int","value":1})";
+    }
     std::string flipped = good;
     flipped[flipped.find("\"Ada\"") + 1] = 'E';
     struct Case {
