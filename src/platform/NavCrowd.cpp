@@ -25,7 +25,7 @@ constexpr float kGridCell = 1.25f;
 constexpr int kMaxGridSide = 512;  // a crowd spread wider gets coarser cells instead
 // The neighbour search's own cells (see NavNeighbours.h): a dense melee's nearest six lie within a
 // ring or two of them.
-constexpr float kSearchCell = 0.5f;
+constexpr float kSearchCell = 0.75f;
 constexpr int kMaxSearchSide = 1024;
 // Agents per share of a step's work: a few dozen microseconds of it, so that a crowd of a few
 // hundred splits evenly over the threads.
@@ -177,13 +177,12 @@ void NavCrowd::BuildGrid() {
 int NavCrowd::FindNeighbours(const Agent& ag, int self, const NavNeighbourGrid::Item** found) {
     const float* p = ag.npos;
     float dist[kMaxNeighbours];
-    const int n = grid_.Nearest(p[0], p[2], ag.params.collisionQueryRange, kMaxNeighbours, found, dist,
-                                [&](const NavNeighbourGrid::Item& it, float) {
+    Near& near = near_[self];
+    const int n = grid_.Nearest(p[0], p[2], ag.params.collisionQueryRange, kMaxNeighbours, near.idx, found,
+                                dist, [&](const NavNeighbourGrid::Item& it, float) {
                                     return it.idx != self &&
                                            std::fabs(p[1] - it.y) < (ag.params.height + it.height) / 2.0f;
                                 });
-    Near& near = near_[self];
-    for (int k = 0; k < n; ++k) near.idx[k] = found[k]->idx;
     near.n = n;
     return n;
 }
@@ -285,7 +284,12 @@ void NavCrowd::Update(float dt) {
     int from = 0;
     for (int pass = 0; pass < kCollisionPasses; ++pass, from ^= 1) {
         const bool last = pass == kCollisionPasses - 1;
-        workers_->For(count, chunk, [&](int thread, int begin, int end) {
+        // The passes before the last are light (a few neighbours' places each) and read what the pass
+        // before wrote, much of it on other cores: on the calling thread alone they take half the time
+        // they take shared out. The last settles each agent on the mesh, and is shared; the pool's
+        // threads, which will have gone to sleep by then, are woken a pass ahead.
+        if (pass == kCollisionPasses - 2 && chunk < count) workers_->Wake();
+        workers_->For(count, last ? chunk : count, [&](int thread, int begin, int end) {
             for (int k = begin; k < end; ++k) {
                 const int i = active_[k];
                 Separate(i, flat_[from], flat_[from ^ 1]);

@@ -50,18 +50,21 @@ public:
         float vel[3];
     };
 
-    // The fields a step reads of every agent come first, in the agent's first cache line; what its
-    // neighbours' steps read of it and its neighbour list are kept apart, packed (the crowd's
-    // Mover and Near).
+    // The agent's first cache line holds what the calling thread reads of every agent at the start of
+    // a step and what changes only between steps; the pool's threads write only the lines after it,
+    // so the calling thread finds it where it left it. What its neighbours' steps read of it and its
+    // neighbour list are kept apart, packed (the crowd's Mover and Near).
     struct alignas(64) Agent {
         bool active = false;
         bool moving = false;     // steers along its corridor (false: holds still)
-        bool avoiding = false;   // steers clear of others by sampled velocities (see SetFinalApproach)
-        bool sampled = false;    // nvel was sampled on the last step
         bool hasTarget = false;  // the corridor is a path to follow (false: stand where it is)
-        bool partial = false;    // the corridor ends short of where it was sent
         float topologyOptTime = 0;
         Params params;
+        // Written by the step's passes.
+        alignas(64) bool avoiding =
+            false;             // steers clear of others by sampled velocities (see SetFinalApproach)
+        bool sampled = false;  // nvel was sampled on the last step
+        bool partial = false;  // the corridor ends short of where it was sent
         dtPathCorridor corridor;
         dtLocalBoundary boundary;
         float npos[3] = {0, 0, 0};

@@ -52,7 +52,7 @@ constexpr float kSlowDownRadii = 2;
 constexpr float kNeighbourCell = 2.5f;
 // The neighbour search's own cells (see NavNeighbours.h): a dense melee's nearest six lie within a
 // ring or two of them.
-constexpr float kSearchCell = 0.5f;
+constexpr float kSearchCell = 0.75f;
 constexpr int kMaxSearchSide = 1024;
 // Overlapping agents are pushed apart in this many passes a step.
 constexpr int kOverlapPasses = 4;
@@ -247,8 +247,8 @@ public:
         FillNeighbours();
         // Each agent's neighbours and where it means to go, from everybody's positions as they stand:
         // nothing in this pass moves anyone or changes how fast anyone goes.
+        for (int i : live_) FindNeighbours(i);
         for (int i : live_) {
-            FindNeighbours(i);
             Agent& a = agents_[i];
             if (!a.moving || a.corners.empty()) {
                 a.dvel = {};
@@ -826,10 +826,10 @@ private:
     uint32_t search_ = 0;
     std::vector<int> cells_;
     std::vector<Agent> agents_;
-    std::vector<Body> body_;   // by handle
-    std::vector<Near> near_;   // by handle
-    std::vector<Vec3> push_;   // by handle: the overlap pass's push
-    std::vector<int> live_;    // live handles, ascending
+    std::vector<Body> body_;  // by handle
+    std::vector<Near> near_;  // by handle
+    std::vector<Vec3> push_;  // by handle: the overlap pass's push
+    std::vector<int> live_;   // live handles, ascending
     std::vector<int> free_;
     int nw_ = 1, nh_ = 1;
     NavNeighbourGrid neighbours_;
