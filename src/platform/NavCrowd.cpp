@@ -25,7 +25,7 @@ constexpr float kGridCell = 1.25f;
 constexpr int kMaxGridSide = 512;  // a crowd spread wider gets coarser cells instead
 // The neighbour search's own cells (see NavNeighbours.h): a dense melee's nearest six lie within a
 // ring or two of them.
-constexpr float kSearchCell = 0.5f;
+constexpr float kSearchCell = 0.75f;
 constexpr int kMaxSearchSide = 1024;
 // Agents per share of a step's work: a few dozen microseconds of it, so that a crowd of a few
 // hundred splits evenly over the threads.
@@ -113,6 +113,8 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
         if (!ag->corridor.init(kMaxPath)) return -1;
         agents_.push_back(std::move(ag));
         views_.emplace_back();
+        near_.emplace_back();
+        movers_.emplace_back();
     }
     Agent& ag = *agents_[idx];
     ag.active = true;
@@ -130,7 +132,7 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
     dtVset(ag.nvel, 0, 0, 0);
     ag.desiredSpeed = 0;
     ag.topologyOptTime = 0;
-    ag.nneis = 0;
+    near_[idx].n = 0;
     ag.ncorners = 0;
     ag.cornersValid = false;
     views_[idx].stale = true;
@@ -170,17 +172,19 @@ void NavCrowd::BuildGrid() {
     grid_.Sort();
 }
 
-void NavCrowd::FindNeighbours(Agent& ag, int self) const {
+// The grid's items are the agents as they stood when it was built, which is how they stand all
+// through the steering pass: the steering measures its neighbours by the items found.
+int NavCrowd::FindNeighbours(const Agent& ag, int self, const NavNeighbourGrid::Item** found) {
     const float* p = ag.npos;
-    int idx[kMaxNeighbours];
     float dist[kMaxNeighbours];
-    const int n = grid_.Nearest(p[0], p[2], ag.params.collisionQueryRange, kMaxNeighbours, idx, dist,
-                                [&](const NavNeighbourGrid::Item& it, float) {
+    Near& near = near_[self];
+    const int n = grid_.Nearest(p[0], p[2], ag.params.collisionQueryRange, kMaxNeighbours, near.idx, found,
+                                dist, [&](const NavNeighbourGrid::Item& it, float) {
                                     return it.idx != self &&
                                            std::fabs(p[1] - it.y) < (ag.params.height + it.height) / 2.0f;
                                 });
-    for (int k = 0; k < n; ++k) ag.neis[k] = {idx[k], dist[k]};
-    ag.nneis = n;
+    near.n = n;
+    return n;
 }
 
 void NavCrowd::Update(float dt) {
@@ -207,6 +211,7 @@ void NavCrowd::Update(float dt) {
     }
 
     BuildGrid();
+    moved_.resize(agents_.size());
 
     // Walls, neighbours and the corners to steer by; then where each means to go: along its path,
     // slowing over its last two radii, and away from neighbours closer than its look-around range.
@@ -224,16 +229,23 @@ void NavCrowd::Update(float dt) {
                     ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange,
                                        query, &filter_);
             }
-            FindNeighbours(ag, i);
-            if (!ag.hasTarget) continue;
-            // A standing agent's corners change only when it was pushed.
-            if (ag.moving || !ag.cornersValid || !dtVequal(ag.npos, ag.cornersFrom)) {
-                ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
-                                                      kMaxCorners, query, &filter_);
-                dtVcopy(ag.cornersFrom, ag.npos);
-                ag.cornersValid = true;
+            const NavNeighbourGrid::Item* neis[kMaxNeighbours];
+            const int n = FindNeighbours(ag, i, neis);
+            if (ag.hasTarget) {
+                // A standing agent's corners change only when it was pushed.
+                if (ag.moving || !ag.cornersValid || !dtVequal(ag.npos, ag.cornersFrom)) {
+                    ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
+                                                          kMaxCorners, query, &filter_);
+                    dtVcopy(ag.cornersFrom, ag.npos);
+                    ag.cornersValid = true;
+                }
+                Steer(ag, n, neis);
             }
-            Steer(ag);
+            Mover& m = movers_[i];
+            dtVcopy(m.pos, ag.npos);
+            m.radius = ag.params.radius;
+            dtVcopy(m.vel, ag.vel);
+            dtVcopy(m.dvel, ag.dvel);
         }
     });
 
@@ -244,7 +256,6 @@ void NavCrowd::Update(float dt) {
     // has just started to avoid samples at once. Then it moves by it: into a copy, since others are
     // still reading where it stands and how fast it goes.
     ++steps_;
-    moved_.resize(agents_.size());
     flat_[0].resize(agents_.size());
     flat_[1].resize(agents_.size());
     workers_->For(count, chunk, [&](int thread, int begin, int end) {
@@ -259,7 +270,7 @@ void NavCrowd::Update(float dt) {
                 ag.sampled = false;
             } else {
                 ag.sampled = true;
-                Avoid(ag, *avoid);
+                Avoid(ag, near_[i], *avoid);
             }
             Integrate(ag, dt, moved_[i]);
             flat_[0][i] = {moved_[i].pos[0], moved_[i].pos[2], ag.params.radius};
@@ -273,7 +284,12 @@ void NavCrowd::Update(float dt) {
     int from = 0;
     for (int pass = 0; pass < kCollisionPasses; ++pass, from ^= 1) {
         const bool last = pass == kCollisionPasses - 1;
-        workers_->For(count, chunk, [&](int thread, int begin, int end) {
+        // The passes before the last are light (a few neighbours' places each) and read what the pass
+        // before wrote, much of it on other cores: on the calling thread alone they take half the time
+        // they take shared out. The last settles each agent on the mesh, and is shared; the pool's
+        // threads, which will have gone to sleep by then, are woken a pass ahead.
+        if (pass == kCollisionPasses - 2 && chunk < count) workers_->Wake();
+        workers_->For(count, last ? chunk : count, [&](int thread, int begin, int end) {
             for (int k = begin; k < end; ++k) {
                 const int i = active_[k];
                 Separate(i, flat_[from], flat_[from ^ 1]);
@@ -288,11 +304,11 @@ void NavCrowd::Update(float dt) {
     workers_->Rest();
 }
 
-void NavCrowd::Avoid(Agent& ag, dtObstacleAvoidanceQuery& avoid) const {
+void NavCrowd::Avoid(Agent& ag, const Near& near, dtObstacleAvoidanceQuery& avoid) const {
     avoid.reset();
-    for (int j = 0; j < ag.nneis; ++j) {
-        const Agent& nei = *agents_[ag.neis[j].idx];
-        avoid.addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+    for (int j = 0; j < near.n; ++j) {
+        const Mover& nei = movers_[near.idx[j]];
+        avoid.addCircle(nei.pos, nei.radius, nei.vel, nei.dvel);
     }
     for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
         const float* s = ag.boundary.getSegment(j);
@@ -338,7 +354,7 @@ void NavCrowd::Publish(const Agent& ag, View& view) {
     view.stale = false;
 }
 
-void NavCrowd::Steer(Agent& ag) const {
+void NavCrowd::Steer(Agent& ag, int n, const NavNeighbourGrid::Item* const* neis) const {
     float dvel[3] = {0, 0, 0};
     if (!ag.moving) {
         ag.desiredSpeed = 0;
@@ -355,10 +371,10 @@ void NavCrowd::Steer(Agent& ag) const {
     const float invSeparationDist = 1.0f / separationDist;
     float w = 0;
     float disp[3] = {0, 0, 0};
-    for (int j = 0; j < ag.nneis; ++j) {
-        const Agent& nei = *agents_[ag.neis[j].idx];
+    for (int j = 0; j < n; ++j) {
+        const float neiPos[3] = {neis[j]->x, neis[j]->y, neis[j]->z};
         float diff[3];
-        dtVsub(diff, ag.npos, nei.npos);
+        dtVsub(diff, ag.npos, neiPos);
         diff[1] = 0;
         const float distSqr = dtVlenSqr(diff);
         if (distSqr < 0.00001f || distSqr > separationDist * separationDist) continue;
@@ -377,12 +393,12 @@ void NavCrowd::Steer(Agent& ag) const {
 }
 
 void NavCrowd::Separate(int self, const std::vector<Flat>& from, std::vector<Flat>& to) const {
-    const Agent& ag = *agents_[self];
+    const Near& near = near_[self];
     const Flat& me = from[self];
     float dx = 0, dz = 0;
     float w = 0;
-    for (int j = 0; j < ag.nneis; ++j) {
-        const int other = ag.neis[j].idx;
+    for (int j = 0; j < near.n; ++j) {
+        const int other = near.idx[j];
         const Flat& nei = from[other];
         float diffX = me.x - nei.x, diffZ = me.z - nei.z;
         float dist = diffX * diffX + diffZ * diffZ;
@@ -392,10 +408,11 @@ void NavCrowd::Separate(int self, const std::vector<Flat>& from, std::vector<Fla
         float pen = reach - dist;
         if (dist < 0.0001f) {
             // On top of each other: part sideways to the way each means to go.
+            const float* dvel = agents_[self]->dvel;
             if (self > other)
-                diffX = -ag.dvel[2], diffZ = ag.dvel[0];
+                diffX = -dvel[2], diffZ = dvel[0];
             else
-                diffX = ag.dvel[2], diffZ = -ag.dvel[0];
+                diffX = dvel[2], diffZ = -dvel[0];
             pen = 0.01f;
         } else {
             pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolveFactor;

@@ -50,19 +50,21 @@ public:
         float vel[3];
     };
 
-    struct Neighbour {
-        int idx;
-        float dist;  // squared, for ordering
-    };
-
-    struct Agent {
+    // The agent's first cache line holds what the calling thread reads of every agent at the start of
+    // a step and what changes only between steps; the pool's threads write only the lines after it,
+    // so the calling thread finds it where it left it. What its neighbours' steps read of it and its
+    // neighbour list are kept apart, packed (the crowd's Mover and Near).
+    struct alignas(64) Agent {
         bool active = false;
         bool moving = false;     // steers along its corridor (false: holds still)
-        bool avoiding = false;   // steers clear of others by sampled velocities (see SetFinalApproach)
-        bool sampled = false;    // nvel was sampled on the last step
         bool hasTarget = false;  // the corridor is a path to follow (false: stand where it is)
-        bool partial = false;    // the corridor ends short of where it was sent
+        float topologyOptTime = 0;
         Params params;
+        // Written by the step's passes.
+        alignas(64) bool avoiding =
+            false;             // steers clear of others by sampled velocities (see SetFinalApproach)
+        bool sampled = false;  // nvel was sampled on the last step
+        bool partial = false;  // the corridor ends short of where it was sent
         dtPathCorridor corridor;
         dtLocalBoundary boundary;
         float npos[3] = {0, 0, 0};
@@ -70,9 +72,6 @@ public:
         float dvel[3] = {0, 0, 0};  // desired velocity: where it means to go
         float nvel[3] = {0, 0, 0};  // the velocity chosen this step
         float desiredSpeed = 0;
-        float topologyOptTime = 0;
-        int nneis = 0;
-        Neighbour neis[kMaxNeighbours];
         int ncorners = 0;
         float cornerVerts[kMaxCorners * 3];
         unsigned char cornerFlags[kMaxCorners];
@@ -128,15 +127,30 @@ public:
     void Update(float dt);
 
 private:
+    // An agent's nearest neighbours this step, nearest first, by agent index.
+    struct alignas(32) Near {  // two to a cache line
+        int n = 0;
+        int idx[kMaxNeighbours];
+    };
+    // What the velocity sampling reads of an agent as a neighbour: where it stands and how fast it
+    // goes at the start of the step, and where it means to go this step. Written by the agent's own
+    // steering pass, read by its neighbours' sampling in the next.
+    struct alignas(64) Mover {  // a line of its own: written by one thread, read by others
+        float pos[3];
+        float radius;
+        float vel[3];
+        float dvel[3];
+    };
+
     void BuildGrid();
-    void FindNeighbours(Agent& ag, int self) const;
-    void Steer(Agent& ag) const;
+    int FindNeighbours(const Agent& ag, int self, const NavNeighbourGrid::Item** found);
+    void Steer(Agent& ag, int n, const NavNeighbourGrid::Item* const* neis) const;
     // An agent's place on the ground and its radius, by agent index, for the overlap passes.
     struct Flat {
         float x, z, radius;
     };
     void Separate(int self, const std::vector<Flat>& from, std::vector<Flat>& to) const;
-    void Avoid(Agent& ag, dtObstacleAvoidanceQuery& avoid) const;
+    void Avoid(Agent& ag, const Near& near, dtObstacleAvoidanceQuery& avoid) const;
     void Settle(Agent& ag, const Moved& moved, const Flat& at, dtNavMeshQuery* query) const;
     static void Publish(const Agent& ag, View& view);
 
@@ -150,6 +164,8 @@ private:
     std::unique_ptr<Workers> workers_;
     std::vector<Flat> flat_[2];
     std::vector<Moved> moved_;
+    std::vector<Near> near_;     // by agent index
+    std::vector<Mover> movers_;  // by agent index
     dtObstacleAvoidanceParams avoidParams_{};
     dtQueryFilter filter_;
 

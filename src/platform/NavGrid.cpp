@@ -52,7 +52,7 @@ constexpr float kSlowDownRadii = 2;
 constexpr float kNeighbourCell = 2.5f;
 // The neighbour search's own cells (see NavNeighbours.h): a dense melee's nearest six lie within a
 // ring or two of them.
-constexpr float kSearchCell = 0.5f;
+constexpr float kSearchCell = 0.75f;
 constexpr int kMaxSearchSide = 1024;
 // Overlapping agents are pushed apart in this many passes a step.
 constexpr int kOverlapPasses = 4;
@@ -149,19 +149,29 @@ public:
         Agent& a = agents_[handle];
         a = Agent{};
         a.live = true;
-        a.pos = at;
         a.params = params;
+        if (body_.size() < agents_.size()) {
+            body_.resize(agents_.size());
+            near_.resize(agents_.size());
+            push_.resize(agents_.size());
+        }
+        body_[handle] = {at, params.radius};
+        near_[handle].n = 0;
+        live_.insert(std::lower_bound(live_.begin(), live_.end(), handle), handle);
         return handle;
     }
 
     void RemoveAgent(int handle) override {
         if (!Valid(handle)) return;
         agents_[handle].live = false;
+        live_.erase(std::lower_bound(live_.begin(), live_.end(), handle));
         free_.push_back(handle);
     }
 
     void SetParams(int handle, const NavAgentParams& params) override {
-        if (Valid(handle)) agents_[handle].params = params;
+        if (!Valid(handle)) return;
+        agents_[handle].params = params;
+        body_[handle].radius = params.radius;
     }
 
     bool Teleport(int handle, Vec3 position) override {
@@ -170,7 +180,7 @@ public:
         Vec3 at;
         if (!Nearest(position, std::max(a.params.radius * 4, 1.0f), std::max(a.params.height, 2.0f), &at))
             return false;
-        a.pos = at;
+        body_[handle].pos = at;
         a.corners.clear();
         a.tail.clear();
         a.next = 0;
@@ -187,7 +197,7 @@ public:
         Vec3 last;
         bool partial = false;
         std::vector<Vec3> corners;
-        if (!FindPath(a.pos, goal, &corners, &last, &partial)) return false;
+        if (!FindPath(body_[handle].pos, goal, &corners, &last, &partial)) return false;
         a.corners = std::move(corners);
         a.partial = partial;
         Measure(a);
@@ -203,7 +213,7 @@ public:
         Vec3 goal;
         if (!Nearest(target, Nav::kDestinationSearch, Nav::kDestinationSearch / 2, &goal)) return false;
         size_t last = a.corners.size() - 1;
-        Vec3 from = last > a.next ? a.corners[last - 1] : a.pos;
+        Vec3 from = last > a.next ? a.corners[last - 1] : body_[handle].pos;
         if (!Visible(from, goal)) return false;
         a.corners[last] = goal;
         Measure(a);
@@ -228,96 +238,100 @@ public:
         if (!Valid(handle)) return;
         Agent& a = agents_[handle];
         if (a.corners.empty()) return;
-        a.pos = a.corners.back();
+        body_[handle].pos = a.corners.back();
         a.next = a.corners.size() - 1;
     }
 
     void Step(float dt) override {
         if (!built_ || !(dt > 0)) return;
         FillNeighbours();
-        for (size_t i = 0; i < agents_.size(); ++i)
-            if (agents_[i].live) FindNeighbours(static_cast<int>(i));
-        // Desired velocities first, from everybody's positions as they stand.
-        for (Agent& a : agents_) {
-            if (!a.live) continue;
+        // Each agent's neighbours and where it means to go, from everybody's positions as they stand:
+        // nothing in this pass moves anyone or changes how fast anyone goes.
+        for (int i : live_) FindNeighbours(i);
+        for (int i : live_) {
+            Agent& a = agents_[i];
             if (!a.moving || a.corners.empty()) {
                 a.dvel = {};
                 a.steer = {};
                 continue;
             }
-            Advance(a);
+            const Vec3 pos = body_[i].pos;
+            Advance(a, pos);
             Vec3 corner = a.corners[a.next];
-            float d = Flat(a.pos, corner);
+            float d = Flat(pos, corner);
             float speed = a.params.speed;
-            float toEnd = Flat(a.pos, a.corners.back());
+            float toEnd = Flat(pos, a.corners.back());
             float slow = a.params.radius * kSlowDownRadii;
             bool endInSight = a.next + 1 == a.corners.size() || toEnd < slow;
             if (endInSight && slow > 0 && toEnd < slow) speed *= toEnd / slow;
-            Vec3 dir = d > 1e-6f ? Vec3{(corner.x - a.pos.x) / d, 0, (corner.z - a.pos.z) / d} : Vec3{};
+            Vec3 dir = d > 1e-6f ? Vec3{(corner.x - pos.x) / d, 0, (corner.z - pos.z) / d} : Vec3{};
             if (a.next + 1 < a.corners.size() && d > 1e-6f) {
                 // Turns are anticipated as Detour's crowd does: heading for a corner, the agent leans
                 // away from the corner after it, so it swings out and comes round the corner wide
                 // instead of scraping the obstacle it turns round.
                 Vec3 after = a.corners[a.next + 1];
-                Vec3 to1{after.x - a.pos.x, 0, after.z - a.pos.z};
+                Vec3 to1{after.x - pos.x, 0, after.z - pos.z};
                 float len1 = to1.Length();
                 if (len1 > 1e-3f) to1 = to1 * (1 / len1);
-                Vec3 smooth{corner.x - a.pos.x - to1.x * d * 0.5f, 0, corner.z - a.pos.z - to1.z * d * 0.5f};
+                Vec3 smooth{corner.x - pos.x - to1.x * d * 0.5f, 0, corner.z - pos.z - to1.z * d * 0.5f};
                 float len = smooth.Length();
                 if (len > 1e-6f) dir = smooth * (1 / len);
             }
             a.dvel = dir * speed;
             a.steer = a.dvel;
-            Separate(a, speed, toEnd < kFinalApproach && a.next + 1 == a.corners.size());
+            Separate(i, speed, toEnd < kFinalApproach && a.next + 1 == a.corners.size());
         }
         // Velocity changes at most by the acceleration; then the move, never onto a blocked cell.
-        for (Agent& a : agents_) {
-            if (!a.live) continue;
+        for (int i : live_) {
+            Agent& a = agents_[i];
             Vec3 dv = a.steer - a.vel;
             dv.y = 0;
             float ds = dv.Length(), most = a.params.acceleration * dt;
             if (ds > most) dv = dv * (most / ds);
             a.vel += dv;
             if (a.vel.Length() > 1e-4f)
-                MoveTo(a, a.pos + a.vel * dt);
+                MoveTo(i, body_[i].pos + a.vel * dt);
             else
                 a.vel = {};
         }
-        // Overlap: each agent is pushed out of its neighbours' by a share of the depth, averaged.
+        // Overlap: each agent is pushed out of its neighbours' by a share of the depth, averaged. These
+        // passes read the packed places and neighbour lists alone (and, for two agents on top of each
+        // other, which way they mean to go).
         for (int pass = 0; pass < kOverlapPasses; ++pass) {
-            for (size_t i = 0; i < agents_.size(); ++i) {
-                Agent& a = agents_[i];
-                if (!a.live) continue;
+            for (int i : live_) {
+                const Body& a = body_[i];
+                const Near& near = near_[i];
                 Vec3 push{};
                 float w = 0;
-                for (int n = 0; n < a.nneis; ++n) {
-                    int j = a.neis[n];
-                    const Agent& b = agents_[j];
-                    float reach = a.params.radius + b.params.radius;
+                for (int n = 0; n < near.n; ++n) {
+                    int j = near.idx[n];
+                    const Body& b = body_[j];
+                    float reach = a.radius + b.radius;
                     float d2 = Flat2(a.pos, b.pos);
                     if (d2 >= reach * reach) continue;
                     float d = std::sqrt(d2);
                     Vec3 diff{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z};
                     if (d < 1e-4f) {
                         // On top of each other: apart sideways, each its own way.
-                        Vec3 side = i < static_cast<size_t>(j) ? Vec3{-a.dvel.z, 0, a.dvel.x}
-                                                               : Vec3{a.dvel.z, 0, -a.dvel.x};
-                        if (side.SqrLength() < 1e-8f)
-                            side = i < static_cast<size_t>(j) ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
+                        const Vec3 dvel = agents_[i].dvel;
+                        Vec3 side = i < j ? Vec3{-dvel.z, 0, dvel.x} : Vec3{dvel.z, 0, -dvel.x};
+                        if (side.SqrLength() < 1e-8f) side = i < j ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
                         push += side * (0.01f / side.Length());
                     } else {
                         push += diff * (0.5f * (reach - d) * kOverlapFactor / d);
                     }
                     w += 1;
                 }
-                a.push = w > 0 ? push * (1.0f / w) : Vec3{};
+                push_[i] = w > 0 ? push * (1.0f / w) : Vec3{};
             }
-            for (Agent& a : agents_)
-                if (a.live && (a.push.x != 0 || a.push.z != 0)) MoveTo(a, a.pos + a.push);
+            for (int i : live_) {
+                const Vec3 push = push_[i];
+                if (push.x != 0 || push.z != 0) MoveTo(i, body_[i].pos + push);
+            }
         }
     }
 
-    Vec3 Position(int handle) const override { return Valid(handle) ? agents_[handle].pos : Vec3{}; }
+    Vec3 Position(int handle) const override { return Valid(handle) ? body_[handle].pos : Vec3{}; }
     Vec3 Velocity(int handle) const override { return Valid(handle) ? agents_[handle].vel : Vec3{}; }
     Vec3 Heading(int handle) const override { return Valid(handle) ? agents_[handle].dvel : Vec3{}; }
 
@@ -325,7 +339,7 @@ public:
         if (!Valid(handle)) return 0;
         Agent& a = agents_[handle];
         if (a.corners.empty()) return 0;
-        return Vec3::Distance(a.pos, a.corners[a.next]) + a.tail[a.next];
+        return Vec3::Distance(body_[handle].pos, a.corners[a.next]) + a.tail[a.next];
     }
 
     bool Sample(Vec3 point, float maxDistance, Vec3* hit) override {
@@ -338,16 +352,26 @@ public:
     }
 
 private:
+    // An agent's place, its radius and its neighbours, which every pass of a step reads for the agent
+    // and its neighbours, are kept in packed arrays of their own by handle (body_, near_), apart from
+    // the rest of it: the overlap passes go over every agent four times, and their neighbours' places
+    // then come eight or more to a cache line instead of one.
     struct Agent {
         bool live = false, moving = false, partial = false;
         bool blocked = false;  // its last move ran into a blocked cell
         NavAgentParams params;
-        Vec3 pos, vel, dvel, steer, push;
+        Vec3 vel, dvel, steer;
         std::vector<Vec3> corners;  // the path after the agent's start, its end last
         std::vector<float> tail;    // path length from each corner to the end
         size_t next = 0;            // the corner walked toward
-        int neis[kMaxNeighbours];   // the nearest neighbours this step, nearest first
-        int nneis = 0;
+    };
+    struct Body {
+        Vec3 pos;
+        float radius = 0;  // the agent's params.radius
+    };
+    struct alignas(32) Near {  // two to a cache line
+        int n = 0;
+        int idx[kMaxNeighbours];  // the nearest neighbours this step, nearest first
     };
 
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * w_ + x; }
@@ -366,6 +390,10 @@ private:
     void Clear() {
         built_ = false;
         agents_.clear();
+        body_.clear();
+        near_.clear();
+        push_.clear();
+        live_.clear();
         free_.clear();
         walk_.clear();
         height_.clear();
@@ -657,52 +685,57 @@ private:
 
     // Passes corners that are reached, and the next one when the one after is already in sight (an
     // agent pushed aside walks on rather than back).
-    void Advance(Agent& a) {
+    void Advance(Agent& a, Vec3 pos) {
         if (a.blocked) {
             // Pushed off its line onto a wall's edge: the path from here on is found afresh (same end).
             a.blocked = false;
-            if (!Visible(a.pos, a.corners[a.next])) {
+            if (!Visible(pos, a.corners[a.next])) {
                 std::vector<Vec3> corners;
                 Vec3 last;
                 bool partial = false;
-                if (FindPath(a.pos, a.corners.back(), &corners, &last, &partial) && !partial) {
+                if (FindPath(pos, a.corners.back(), &corners, &last, &partial) && !partial) {
                     a.corners = std::move(corners);
                     Measure(a);
                 }
             }
         }
-        while (a.next + 1 < a.corners.size() && Flat(a.pos, a.corners[a.next]) < kCornerReached) ++a.next;
-        if (a.next + 1 < a.corners.size() && Flat(a.pos, a.corners[a.next]) < a.params.radius &&
-            Visible(a.pos, a.corners[a.next + 1]))
+        while (a.next + 1 < a.corners.size() && Flat(pos, a.corners[a.next]) < kCornerReached) ++a.next;
+        if (a.next + 1 < a.corners.size() && Flat(pos, a.corners[a.next]) < a.params.radius &&
+            Visible(pos, a.corners[a.next + 1]))
             ++a.next;
     }
 
     // The agent's nearest neighbours within its range (kNeighbourRange radii), as Detour's crowd
     // finds them: at most kMaxNeighbours, nearest first.
     void FindNeighbours(int i) {
-        Agent& a = agents_[i];
-        const float range = a.params.radius * kNeighbourRange;
+        const Body& a = body_[i];
+        const float range = a.radius * kNeighbourRange;
         float d2s[kMaxNeighbours];
-        a.nneis = neighbours_.Nearest(
-            a.pos.x, a.pos.z, range, kMaxNeighbours, a.neis, d2s,
+        Near& near = near_[i];
+        near.n = neighbours_.Nearest(
+            a.pos.x, a.pos.z, range, kMaxNeighbours, near.idx, d2s,
             [&](const NavNeighbourGrid::Item& n, float d2) { return n.idx != i && d2 < range * range; });
     }
 
     // Detour's separation: away from each neighbour, weighted by closeness, averaged; a result faster
     // than the agent's top speed is scaled back as Detour scales it (by the square of the ratio), so a
     // unit pressed by a crowd slows as much on both engines.
-    void Separate(Agent& a, float speed, bool finalApproach) {
-        float range = a.params.radius * kNeighbourRange;
+    void Separate(int i, float speed, bool finalApproach) {
+        Agent& a = agents_[i];
+        const Body& me = body_[i];
+        const Near& near = near_[i];
+        const Vec3 pos = me.pos;
+        float range = me.radius * kNeighbourRange;
         if (range <= 0) return;
         Vec3 disp{};
         float w = 0;
-        for (int n = 0; n < a.nneis; ++n) {
-            const Agent& b = agents_[a.neis[n]];
-            float d2 = Flat2(a.pos, b.pos);
+        for (int n = 0; n < near.n; ++n) {
+            const Body& b = body_[near.idx[n]];
+            float d2 = Flat2(pos, b.pos);
             if (d2 < 1e-5f || d2 > range * range) continue;
             float d = std::sqrt(d2);
             float weight = kSeparationWeight * (1 - d2 / (range * range));
-            disp += Vec3{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z} * (weight / d);
+            disp += Vec3{pos.x - b.pos.x, 0, pos.z - b.pos.z} * (weight / d);
             w += 1;
         }
         if (w > 1e-4f) {
@@ -718,13 +751,14 @@ private:
         float s = a.dvel.Length();
         if (s > 1e-4f && !finalApproach) {
             Vec3 dir = a.dvel * (1 / s), right{dir.z, 0, -dir.x};
-            for (int n = 0; n < a.nneis; ++n) {
-                const Agent& b = agents_[a.neis[n]];
-                Vec3 to{b.pos.x - a.pos.x, 0, b.pos.z - a.pos.z};
+            for (int n = 0; n < near.n; ++n) {
+                const int j = near.idx[n];
+                const Body& b = body_[j];
+                Vec3 to{b.pos.x - pos.x, 0, b.pos.z - pos.z};
                 float ahead = Vec3::Dot(to, dir), side = Vec3::Dot(to, right);
-                float reach = (a.params.radius + b.params.radius) * kSidestepReach;
+                float reach = (me.radius + b.radius) * kSidestepReach;
                 if (ahead <= 0 || ahead > range || std::fabs(side) > reach) continue;
-                float closing = Vec3::Dot(a.dvel - b.vel, dir);
+                float closing = Vec3::Dot(a.dvel - agents_[j].vel, dir);
                 if (closing <= 0) continue;
                 // Passed on the side the agent is already on of it; one dead ahead, on the right.
                 float way = side > kDeadAhead ? -1.0f : 1.0f;
@@ -736,20 +770,21 @@ private:
     }
 
     // A move that ends on a blocked cell slides along the wall (x or z alone) or stays put.
-    void MoveTo(Agent& a, Vec3 to) {
+    void MoveTo(int i, Vec3 to) {
+        Vec3& at = body_[i].pos;
         auto ok = [&](Vec3 p) {
             int x = CellX(p.x), z = CellZ(p.z);
-            return Walk(x, z) && std::fabs(height_[Index(x, z)] - a.pos.y) <= Nav::kMaxClimb;
+            return Walk(x, z) && std::fabs(height_[Index(x, z)] - at.y) <= Nav::kMaxClimb;
         };
         Vec3 p = to;
         if (!ok(p)) {
-            p = {to.x, a.pos.y, a.pos.z};
-            if (!ok(p)) p = {a.pos.x, a.pos.y, to.z};
-            a.blocked = true;
+            p = {to.x, at.y, at.z};
+            if (!ok(p)) p = {at.x, at.y, to.z};
+            agents_[i].blocked = true;
             if (!ok(p)) return;
         }
         p.y = height_[Index(CellX(p.x), CellZ(p.z))];
-        a.pos = p;
+        at = p;
     }
 
     // Every live agent's place on the ground, for the neighbour search. Of two neighbours at exactly
@@ -758,19 +793,18 @@ private:
     // down: the order the engine has always kept them in, whatever the search's own cells.
     void FillNeighbours() {
         float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
-        for (const Agent& a : agents_) {
-            if (!a.live) continue;
-            minX = std::min(minX, a.pos.x), maxX = std::max(maxX, a.pos.x);
-            minZ = std::min(minZ, a.pos.z), maxZ = std::max(maxZ, a.pos.z);
+        for (int i : live_) {
+            const Vec3 p = body_[i].pos;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
         }
         neighbours_.Reset(minX, minZ, std::max(minX, maxX), std::max(minZ, maxZ), kSearchCell,
                           kMaxSearchSide);
-        for (size_t i = 0; i < agents_.size(); ++i) {
-            const Agent& a = agents_[i];
-            if (!a.live) continue;
+        for (int i : live_) {
+            const Vec3 p = body_[i].pos;
             const auto order =
-                static_cast<uint64_t>(NeighbourCell(a.pos)) << 32 | (0xffffffffu - static_cast<uint32_t>(i));
-            neighbours_.Add({a.pos.x, a.pos.y, a.pos.z, 0, static_cast<int>(i), order});
+                static_cast<uint64_t>(NeighbourCell(p)) << 32 | (0xffffffffu - static_cast<uint32_t>(i));
+            neighbours_.Add({p.x, p.y, p.z, 0, i, order});
         }
         neighbours_.Sort();
     }
@@ -792,6 +826,10 @@ private:
     uint32_t search_ = 0;
     std::vector<int> cells_;
     std::vector<Agent> agents_;
+    std::vector<Body> body_;  // by handle
+    std::vector<Near> near_;  // by handle
+    std::vector<Vec3> push_;  // by handle: the overlap pass's push
+    std::vector<int> live_;   // live handles, ascending
     std::vector<int> free_;
     int nw_ = 1, nh_ = 1;
     NavNeighbourGrid neighbours_;

@@ -39,15 +39,17 @@ public:
     // Items are added in any order; Sort makes them searchable.
     void Add(const Item& item) {
         cellOf_.push_back(Cell(item.x, item.z));
-        ++start_[static_cast<size_t>(cellOf_.back()) + 1];
+        ++start_[static_cast<size_t>(cellOf_.back())];
         items_.push_back(item);
     }
+    // A counting sort in place: summed up, each cell's count says where the cell ends; the items go in
+    // from the last, each just before the end of its cell, which leaves every cell's start where it
+    // begins and its items in the order they came.
     void Sort() {
         for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
         sorted_.resize(items_.size());
-        fill_.assign(start_.begin(), start_.end() - 1);
-        for (size_t k = 0; k < items_.size(); ++k)
-            sorted_[static_cast<size_t>(fill_[cellOf_[k]]++)] = items_[k];
+        for (size_t k = items_.size(); k-- > 0;)
+            sorted_[static_cast<size_t>(--start_[cellOf_[k]])] = items_[k];
     }
 
     // The nearest at most maxOut (up to kMaxOut) items within range of (x, z) (squared distance at
@@ -55,6 +57,21 @@ public:
     // their squared distances into dist[]; returns how many.
     template <class Accept>
     int Nearest(float x, float z, float range, int maxOut, int* idx, float* dist, Accept&& accept) const {
+        return Search<false>(x, z, range, maxOut, idx, nullptr, dist, accept);
+    }
+    // The same, and the items themselves (valid until the next Reset) into kept[].
+    template <class Accept>
+    int Nearest(float x, float z, float range, int maxOut, int* idx, const Item** kept, float* dist,
+                Accept&& accept) const {
+        return Search<true>(x, z, range, maxOut, idx, kept, dist, accept);
+    }
+
+    static constexpr int kMaxOut = 16;
+
+private:
+    template <bool kKeepItems, class Accept>
+    int Search(float x, float z, float range, int maxOut, int* idx, const Item** kept, float* dist,
+               Accept&& accept) const {
         maxOut = std::clamp(maxOut, 0, kMaxOut);
         if (maxOut == 0 || items_.empty()) return 0;
         const float rangeSqr = range * range;
@@ -76,10 +93,12 @@ public:
                 int at = n < maxOut ? n++ : maxOut - 1;
                 for (; at > 0 && Before(d, it.order, dist[at - 1], order[at - 1]); --at) {
                     idx[at] = idx[at - 1];
+                    if constexpr (kKeepItems) kept[at] = kept[at - 1];
                     dist[at] = dist[at - 1];
                     order[at] = order[at - 1];
                 }
                 idx[at] = it.idx;
+                if constexpr (kKeepItems) kept[at] = &it;
                 dist[at] = d;
                 order[at] = it.order;
             }
@@ -112,9 +131,6 @@ public:
         return n;
     }
 
-    static constexpr int kMaxOut = 16;
-
-private:
     static constexpr float kMargin = 1e-3f;
 
     static bool Before(float d, uint64_t order, float otherD, uint64_t otherOrder) {
@@ -130,5 +146,5 @@ private:
     int w_ = 1, h_ = 1;
     std::vector<int> start_;
     std::vector<Item> items_, sorted_;
-    std::vector<int> cellOf_, fill_;
+    std::vector<int> cellOf_;
 };
