@@ -415,7 +415,7 @@ def main():
           "buildings in a fixed order (lumber mill, farm, houses, barracks, market, keep, archery range, "
           "blacksmith, granary, stables, workshop, library, temple, mage tower) buying every control of a "
           "building's panel that responds (levels, research, the keep's wall, archers and towers, the "
-          "blacksmith's levels), the best tier of each kind in the deck, up to four waves a visit to the "
+          "blacksmith's levels), the best tier of each kind in the deck, up to three waves a visit to the "
           "gate (home after a loss), and from wave 10 every third outing one of four in turn: on the campaign "
           "map a hunt of the last monster opened, the dungeon, the next settlement; or the castle mode (by the "
           "title's Castle control): the chest, the buildings, research, houses, the headquarters and the "

@@ -548,12 +548,17 @@ private:
         return it != kRoster.end() && SaveStore::GetInt(RosterKeys::City[it->second].equipped, 0) > 0;
     }
 
+    // Fights a visit to the gate before the city spends what they earned: at four, a run of wins kept
+    // the coins of a level or two unspent for eleven minutes; at two, the first day's waves were fought
+    // by an army home too often to win four in five of them.
+    static constexpr int kFightsAVisit = 3;
+
     void Defend() {
         Press("CityBuilder.ToFightScene");
         Do("until scene FightScene 10");
         Step(0.5);
         int fights = 0;
-        while (TimeLeft() && fights < 4) {
+        while (TimeLeft() && fights < kFightsAVisit) {
             PickDeck();
             FightManager* manager = FightManager::instance.get();
             if (!manager) throw Failure{"no fight manager in the gate defence"};
