@@ -17,14 +17,18 @@ BUILDINGS = ["lumbermillLevel", "farmLevel", "houseLevel", "barracksLevel", "mar
 RESOURCES = ["Coins", "Wood", "Food"]
 COLORS = {"careful": "tab:blue", "eager": "tab:red", "idle": "tab:green"}
 POLICIES = {
-    "careful": "four sittings a day (8:00, 12:00, 18:00, 21:00) of 15 minutes; deploys only when an enemy "
-               "is on the field, then up to three squads a look: the counter to each announced kind in turn, "
-               "every third an archer or a mage behind them; in the castle one squad a look, the dearest first",
-    "eager": "the same sittings; deploys every squad it can afford at once, seen or not (the castle too)",
+    "careful": "four sittings a day (8:00, 12:00, 18:00, 21:00) of 15 minutes; at the gate, from the fight's "
+               "start, the counter to the bigger threat of the two announced kinds (the one with more health on "
+               "the field), never a squad the other kind breaks, waiting for the pool to pay for it unless the gate "
+               "is under attack, every third squad against foot soldiers an archer or a mage; in an expedition it "
+               "deploys once an enemy is on the field; in the castle one squad a look, the dearest first",
+    "eager": "the same sittings; deploys every squad it can afford at once, seen or not (the castle too); "
+             "like every policy it presses one control a frame, as a finger does",
     "idle": "two sittings a day (8:00 and 20:00) of 5 minutes, fighting as careful does",
 }
 MAX_WAVE = 60
 DAYS = 14
+REFERENCE = {"hunt": {}, "invasion": {}}
 
 
 def read(path):
@@ -61,6 +65,26 @@ def read(path):
             elif kind == "tutorial":
                 ev["tutorial"].append(dict(day=day, t=played))
     return ev
+
+
+def read_reference(path):
+    """The fixed army's fights (merlon-drive --bot reference): {kind: {what: [seconds, ...]}} in the
+    order fought, a fight the limit ended counted as the limit."""
+    ref = {"hunt": collections.OrderedDict(), "invasion": collections.OrderedDict()}
+    if not path or not os.path.exists(path):
+        return ref
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] != "reference":
+                continue
+            _, _draw, kind, what, won, seconds, _left = fields
+            ref[kind].setdefault(what, []).append(float(seconds))
+    return ref
+
+
+def reference_means(ref, kind):
+    return collections.OrderedDict((k, mean(v)) for k, v in ref[kind].items())
 
 
 def per_wave(ev, day_limit=None):
@@ -127,14 +151,23 @@ def targets(name, ev, all_ev):
         rows.append(("first hunt lasts at least 30 s", f"{hunts[0]['length']:.1f} s ({hunts[0]['what']})",
                      hunts[0]["length"] >= 30))
     for kind in ("hunt", "invasion"):
+        # Harder by the fixed army's measure (its mean seconds to win each); the player's own first wins
+        # beside it, for its army grows between two of them.
+        means = reference_means(REFERENCE, kind)
+        seq = list(means.values())
+        harder = bool(seq) and all(b > a for a, b in zip(seq, seq[1:]))
         firsts = collections.OrderedDict()
         for h in ev[kind]:
             if h["won"] and h["what"] not in firsts:
                 firsts[h["what"]] = h["length"]
-        seq = list(firsts.values())
-        harder = all(b >= a for a, b in zip(seq, seq[1:]))
-        rows.append((f"each {kind} harder than the one before (seconds to win, first win of each)",
-                     " < ".join(f"{k} {v:.0f}s" for k, v in firsts.items()) or "none won", harder and len(seq) > 0))
+        own = "; own first wins " + (", ".join(f"{v:.0f}" for v in firsts.values()) or "none")
+        rows.append((f"each {kind} harder than the one before (the reference army's mean seconds to win)",
+                     " < ".join(f"{k} {v:.0f}s" for k, v in means.items()) + own, harder))
+    ref_hunt = reference_means(REFERENCE, "hunt")
+    if ref_hunt:
+        first, secs = next(iter(ref_hunt.items()))
+        rows.append(("first hunt lasts at least 30 s with the reference army (tier I)", f"{secs:.1f} s ({first})",
+                     secs >= 30))
     d5, d10 = hero_day(ev, 5), hero_day(ev, 10)
     rows.append(("king level 5 on day 1", f"day {d5}" if d5 else "not reached", d5 == 1))
     rows.append(("king level 10 in the first week", f"day {d10}" if d10 else "not reached",
@@ -155,6 +188,23 @@ def targets(name, ev, all_ev):
                      f"better on {', '.join(better) or 'none'}; furthest {top_e} vs {top_c}",
                      not better and top_e <= top_c))
     return rows
+
+
+def reference_table(ref, all_ev):
+    """Each hunt and settlement: the fixed army's seconds to win (mean and range over the draws) beside
+    each player's first win."""
+    names = list(all_ev)
+    lines = ["| fight | reference army: mean (least-most) | " + " | ".join(f"{n}: first win" for n in names) + " |",
+             "|---|---:|" + "---:|" * len(names)]
+    for kind in ("hunt", "invasion"):
+        for what, xs in ref[kind].items():
+            own = []
+            for n in names:
+                wins = [h["length"] for h in all_ev[n][kind] if h["won"] and h["what"] == what]
+                own.append(f"{wins[0]:.0f} s" if wins else "-")
+            label = what if kind == "hunt" else f"settlement {what}"
+            lines.append(f"| {label} | {mean(xs):.0f} s ({min(xs):.0f}-{max(xs):.0f}) | " + " | ".join(own) + " |")
+    return lines
 
 
 def wave_table(stats):
@@ -348,10 +398,12 @@ def main():
     ap.add_argument("--seed", default="1")
     ap.add_argument("--seconds", default="?")
     ap.add_argument("--out", required=True)
+    ap.add_argument("--reference", help="the fixed army's fights (merlon-drive --bot reference)")
     ap.add_argument("runs", nargs="+")
     args = ap.parse_args()
-    global DAYS
+    global DAYS, REFERENCE
     DAYS = args.days
+    REFERENCE = read_reference(args.reference)
     os.makedirs(args.out, exist_ok=True)
     all_ev = collections.OrderedDict((os.path.basename(p).split(".")[0], read(p)) for p in args.runs)
     plots(all_ev, args.out)
@@ -363,7 +415,7 @@ def main():
           "buildings in a fixed order (lumber mill, farm, houses, barracks, market, keep, archery range, "
           "blacksmith, granary, stables, workshop, library, temple, mage tower) buying every control of a "
           "building's panel that responds (levels, research, the keep's wall, archers and towers, the "
-          "blacksmith's levels), the best tier of each kind in the deck, up to four waves a visit to the "
+          "blacksmith's levels), the best tier of each kind in the deck, up to three waves a visit to the "
           "gate (home after a loss), and from wave 10 every third outing one of four in turn: on the campaign "
           "map a hunt of the last monster opened, the dungeon, the next settlement; or the castle mode (by the "
           "title's Castle control): the chest, the buildings, research, houses, the headquarters and the "
@@ -383,6 +435,15 @@ def main():
     if os.path.exists(notes):
         with open(notes, encoding="utf-8") as f:
             md += ["## Notes on the curve", "", f.read().strip(), ""]
+    md += ["## The reference army", "",
+           "The same army against each hunt's monster (at its first level) and each settlement in turn "
+           "(`merlon-drive --bot reference`): the deck's five kinds at tier I, no blacksmith levels, 18 command "
+           "points and 2 a second, the squads sent as the careful player sends them in an expedition, the "
+           "fight's clock held off so that every fight ends in a win. Only the monster or the settlement changes "
+           "from one fight to the next, so the seconds to win are its own difficulty: the measure of \"harder "
+           "than the one before\". Each fight is fought with several draws of the game's dice (the kind each "
+           "settlement wave brings); the players' first wins are beside it, their armies grown between two.", ""]
+    md += reference_table(REFERENCE, all_ev) + [""]
     for n, ev in all_ev.items():
         md += [f"## {n}", "", "### Targets", "", "| target | figure | |", "|---|---|---|"]
         # The idle player is shown against the targets, not held to them: they are the active players'.

@@ -38,18 +38,22 @@ constexpr UnitStats kInfantry[3] = {
     {.maxHealth = 110, .damage = 17, .rate = 1.1f, .reach = 1.8f, .speed = 3.7f, .exp = 0},
 };
 // Spearmen: cheap (12 points) and frail, with a long reach; they earn their keep against cavalry,
-// which takes double from them.
+// which takes double from them and hits them for half. Against foot soldiers their blow is the weakest
+// for its price (about two thirds of an infantry squad's work a point), so a field of nothing but
+// spearmen, the cheapest squad and so always the first the pool pays for, loses to a line that answers
+// each announced kind with its counter. (At 8 a blow they outdid infantry a point against everything.)
 constexpr UnitStats kSpearman[3] = {
-    {.maxHealth = 46, .damage = 8, .rate = 1.0f, .reach = 2.6f, .speed = 3.6f, .exp = 0},
-    {.maxHealth = 57, .damage = 10, .rate = 1.0f, .reach = 2.6f, .speed = 3.6f, .exp = 0},
-    {.maxHealth = 70, .damage = 12.5f, .rate = 1.05f, .reach = 2.6f, .speed = 3.7f, .exp = 0},
+    {.maxHealth = 46, .damage = 5, .rate = 1.0f, .reach = 2.6f, .speed = 3.6f, .exp = 0},
+    {.maxHealth = 57, .damage = 6.5f, .rate = 1.0f, .reach = 2.6f, .speed = 3.6f, .exp = 0},
+    {.maxHealth = 70, .damage = 8, .rate = 1.05f, .reach = 2.6f, .speed = 3.7f, .exp = 0},
 };
 // Cavalry: the dearest squad (30 points), fast and heavy; it reaches the enemy first and breaks
-// infantry, but spearmen halve its blows.
+// infantry (a quarter more from each blow: a point of cavalry then outdoes a point of infantry against
+// it), but spearmen halve its blows.
 constexpr UnitStats kCavalry[3] = {
-    {.maxHealth = 130, .damage = 15, .rate = 0.9f, .reach = 2.2f, .speed = 6.5f, .exp = 0},
-    {.maxHealth = 160, .damage = 18.5f, .rate = 0.95f, .reach = 2.2f, .speed = 6.5f, .exp = 0},
-    {.maxHealth = 200, .damage = 23, .rate = 1.0f, .reach = 2.2f, .speed = 6.8f, .exp = 0},
+    {.maxHealth = 130, .damage = 18, .rate = 0.9f, .reach = 2.2f, .speed = 6.5f, .exp = 0},
+    {.maxHealth = 160, .damage = 22, .rate = 0.95f, .reach = 2.2f, .speed = 6.5f, .exp = 0},
+    {.maxHealth = 200, .damage = 27, .rate = 1.0f, .reach = 2.2f, .speed = 6.8f, .exp = 0},
 };
 // Archers: shoot from 13 m of path, a shot every 1.2 s; frail in melee, so they want a line in front.
 constexpr UnitStats kArcher[3] = {
@@ -82,19 +86,22 @@ constexpr UnitStats kEnemy[8] = {
     // the gate standing for 15 s or more, time to see the fall coming and send what the pool holds.
     {.maxHealth = 240, .damage = 7, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
     // Cavalry: from the 20th level, fast and the toughest soldier; it is why the 20s need researched
-    // tiers, the blacksmith and a stronger wall. 520 health and a blow of 9: at 600 and 11 the 20th
-    // wave held a careful player for four fights on the first day, and its crowd broke a gate in 13 s.
-    {.maxHealth = 520, .damage = 9, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
+    // tiers, the blacksmith and a stronger wall. 440 health and a blow of 9: at 600 and 11 the 20th
+    // wave held a careful player for four fights on the first day, and its crowd broke a gate in 13 s;
+    // at 520 (veterans 700) a wave of cavalry alone was lost nine times in ten by any player, however
+    // far the city had grown, so the cavalry waves alone decided how far a player got.
+    {.maxHealth = 440, .damage = 9, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
     // Veterans (from the 50th level): tougher than their kinds, with blows barely heavier, since the
     // 50th wave brings them in a crowd with the ram and the warlord; heavier blows broke the gate in 13 s.
     {.maxHealth = 400, .damage = 8.5f, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
     {.maxHealth = 340, .damage = 7.5f, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
-    {.maxHealth = 700, .damage = 8, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
+    {.maxHealth = 600, .damage = 8, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
     // The ram (see kRam): its numbers live there.
     {.maxHealth = 0, .damage = 0, .rate = 0, .reach = 0, .speed = 0, .exp = 0},
     // Warlord: a slow champion closing every tenth wave; worth a few squads' attention on its own. A
-    // blow of 8.5: at 11, with the tenth wave's infantry, it broke a wooden gate in 14.5 s.
-    {.maxHealth = 1250, .damage = 8.5f, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
+    // blow of 8.5: at 11, with the tenth wave's infantry, it broke a wooden gate in 14.5 s. 1000 health:
+    // at 1250, with the spearmen's lighter blow, the 20th wave held the first day's army for five fights.
+    {.maxHealth = 1000, .damage = 8.5f, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
 };
 
 // The ram: the one attacker that makes for the gate whatever stands in the field, so it is what batters

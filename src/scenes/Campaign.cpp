@@ -35,8 +35,11 @@ namespace {
 // `invasionCost` is indexed by n itself: entry 0 is unused.
 constexpr int kInvasionCost[CampaignManager::kSettlements + 1] = {0,   100, 150, 200, 250, 300, 350, 400, 450,
                                                                   500, 550, 600, 650, 700, 750, 800, 900};
-// Waves of defenders: two at first, one more every third settlement.
-constexpr int kWaves[CampaignManager::kSettlements] = {2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7};
+// Waves of defenders: two at first, one more about every third settlement, so that each settlement
+// takes the same (reference) army longer than the one before (docs/balance): 8 and 9 hold a wave more
+// than 7 (the stone wall's first two, which a fixed army took sooner than 7 with four), 12 and 13 one
+// more each (their cavalry defenders fall to spearmen faster than 11's infantry do).
+constexpr int kWaves[CampaignManager::kSettlements] = {2, 2, 2, 3, 3, 3, 4, 5, 5, 5, 5, 6, 7, 7, 7, 8};
 // Enemy strength (a level of the defenders' bonus): one step per settlement.
 constexpr int kEnemyStrength[CampaignManager::kSettlements] = {0, 1, 2,  3,  4,  5,  6,  7,
                                                                8, 9, 10, 11, 12, 13, 14, 15};

@@ -56,14 +56,15 @@ constexpr Place kStart{{{0.5f, 0}, {0, 240}, {480, 180}}, {{0.5f, 0}, {0, 260}, 
 // A settlement's defenders keep figures of their own: a settlement's gate, timer and strength steps are
 // balanced on them, and here the player attacks, so the gate defence's reasons (a line in front of a gate
 // of fixed strength) do not apply. By template index, as the gate defence's attackers (6, the ram, is
-// never fielded here).
+// never fielded here). Their cavalry (340, the veteran 400) outlasts two infantrymen: at 240 and 280,
+// spearmen broke the cavalry settlements (12 and 13) sooner than the infantry ones before them.
 constexpr UnitStats kSettlementDefenders[8] = {
     {.maxHealth = 55, .damage = 7, .rate = 0.8f, .reach = 2.4f, .speed = 3.0f, .exp = 3},
     {.maxHealth = 148, .damage = 13, .rate = 0.9f, .reach = 1.8f, .speed = 3.0f, .exp = 5},
-    {.maxHealth = 240, .damage = 18, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
+    {.maxHealth = 340, .damage = 18, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
     {.maxHealth = 160, .damage = 13, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
     {.maxHealth = 210, .damage = 16, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
-    {.maxHealth = 280, .damage = 19, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
+    {.maxHealth = 400, .damage = 19, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
     {.maxHealth = 0, .damage = 0, .rate = 0, .reach = 0, .speed = 0, .exp = 0},
     {.maxHealth = 500, .damage = 18, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
 };

@@ -101,6 +101,31 @@ TEST(Bot, EagerAndIdleFinishTheTutorialToo) {
     }
 }
 
+// The reference army's first hunts: each ends in a win (the clock is held off), on a save that holds
+// only what the fight needs, and each monster of the chain takes it longer than the one before.
+TEST(Bot, TheReferenceArmyWinsEachHuntSlowerThanTheOneBefore) {
+    Bot::Options options;
+    options.policy = "reference";
+    options.referenceDraws = 1;
+    options.referenceFights = 3;
+    std::ostringstream out, err;
+    ASSERT_EQ(Bot::Run(options, out, err), 0) << err.str();
+    auto lines = Events(out.str(), "reference");
+    ASSERT_EQ(lines.size(), 3u) << out.str();
+    const char* monsters[] = {"brownMammoth", "whiteMammoth", "greenGolem"};
+    double before = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].size(), 7u);
+        EXPECT_EQ(lines[i][1], "1");
+        EXPECT_EQ(lines[i][2], "hunt");
+        EXPECT_EQ(lines[i][3], monsters[i]);
+        EXPECT_EQ(lines[i][4], "1") << "lost: " << monsters[i];
+        double seconds = std::stod(lines[i][5]);
+        EXPECT_GT(seconds, before) << monsters[i];
+        before = seconds;
+    }
+}
+
 TEST(Bot, RefusesAnUnknownPolicyAndAnEmptySpan) {
     struct Case {
         const char* policy;

@@ -25,6 +25,7 @@
 #include "campaign/DungeonManager.h"
 #include "campaign/InvasionManager.h"
 #include "campaign/MonsterHuntManager.h"
+#include "campaign/Monsters.h"
 #include "core/Vocabulary.h"
 #include "platform/Clock.h"
 #include "platform/SaveStore.h"
@@ -90,17 +91,37 @@ constexpr const char* kGreetings[] = {
     "CityBuilder.CloseAdRewardCanvas",
 };
 
-// The counter to each announced enemy kind, best first: swords break spears, cavalry breaks infantry,
-// spears stop cavalry; archers and mages back any line.
+// The expeditions' order of squads for an enemy kind, best first (nothing is announced there, so the
+// bot sends it for "": cavalry, infantry, spearmen); archers and mages back any line.
 std::vector<std::string> Counters(const std::string& enemy) {
     if (enemy.find("pearman") != std::string::npos)
         return {"SpawnInfantry", "SpawnCavalery", "SpawnSpearman"};
     if (enemy.find("avalry") != std::string::npos) return {"SpawnSpearman", "SpawnInfantry", "SpawnCavalery"};
     return {"SpawnCavalery", "SpawnInfantry", "SpawnSpearman"};
 }
+// The gate defence's counters, by the soldiers' counter table: spearmen strike cavalry double and take
+// half its blows, cavalry strikes infantry a quarter harder and spearmen only half; nothing is stronger
+// against spearmen, so the line's own infantry meets them.
+std::vector<std::string> GateCounters(const std::string& enemy) {
+    if (enemy.find("avalry") != std::string::npos) return {"SpawnSpearman", "SpawnInfantry"};
+    if (enemy.find("nfantry") != std::string::npos) return {"SpawnCavalery", "SpawnInfantry", "SpawnSpearman"};
+    return {"SpawnInfantry", "SpawnSpearman"};
+}
+// Whether an enemy kind breaks the squad a control sends, by the same table: cavalry strikes infantry a
+// quarter harder and archers and mages 1.4 times (and takes half from their shots); spearmen strike
+// cavalry double.
+bool BrokenBy(const std::string& spawn, const std::string& enemy) {
+    if (enemy.find("avalry") != std::string::npos)
+        return spawn == "SpawnInfantry" || spawn == "SpawnArcher" || spawn == "SpawnMage";
+    if (enemy.find("pearman") != std::string::npos) return spawn == "SpawnCavalery";
+    return false;
+}
 constexpr const char* kSupport[] = {"SpawnArcher", "SpawnMage"};
 constexpr const char* kAllSpawns[] = {"SpawnInfantry", "SpawnSpearman", "SpawnCavalery", "SpawnArcher",
                                       "SpawnMage"};
+
+// Not a player: the fixed army's fights against each hunt and settlement (Player::Reference).
+constexpr const char* kReference = "reference";
 
 // Settlements 14 to 16 count as taken from the start; the bot invades the others in order.
 constexpr int kPlayableSettlements = 13;
@@ -410,9 +431,11 @@ private:
         }
     }
 
-    // Deploys by the policy: eager presses every control that responds; careful waits for an enemy in
-    // sight and sends the counter to what is nearest the gate, with support behind it when it can.
-    void Deploy(const std::string& first, const std::string& second, int& turn) {
+    // Deploys by the policy: eager presses every control that responds; careful answers the gate
+    // defence's announced kinds with their counters (DeployCounters) and, in an expedition, waits for an
+    // enemy in sight. One press a frame, as a finger presses: the deployment refreshes its controls once
+    // a frame, so two presses in one frame both spent from a pool that paid for one (it goes below zero).
+    void Deploy(const std::string& first, const std::string& second, int& turn, bool urgent = false) {
         auto buttons = Buttons();
         auto ready = [&](const std::string& spawn) {
             for (auto& [l, r] : buttons)
@@ -421,14 +444,20 @@ private:
         };
         if (policy_.eager) {
             for (const char* spawn : kAllSpawns)
-                if (ready(spawn)) Press(std::string("AllySpawner.") + spawn);
+                if (ready(spawn) && Press(std::string("AllySpawner.") + spawn)) {
+                    Step(kFrame);
+                    buttons = Buttons();
+                }
+            return;
+        }
+        if (!first.empty()) {
+            DeployCounters(first, second, turn, urgent, ready, buttons);
             return;
         }
         if (Count("Enemy") == 0) return;
-        // With an enemy in sight it holds nothing back, up to three squads a look: the counter to the
-        // announced kinds, and every third squad support (archers or mages behind the line) when the pool
-        // pays for it. One squad a look fielded less than the eager player and won fewer of the waves
-        // above 10; support every other squad did no better over two weeks and slowed the city's buying.
+        // The expeditions, where nothing is announced. With an enemy in sight it holds nothing back, up to
+        // three squads a look: the counters to foot soldiers, and every third squad support (archers or
+        // mages behind the line) when the pool pays for it.
         for (int squads = 0; squads < 3; ++squads) {
             int t = turn++;
             const std::string& enemy = (t % 2 == 0) ? first : second;
@@ -440,16 +469,96 @@ private:
             for (const std::string& spawn : order)
                 if (!sent && ready(spawn)) sent = Press("AllySpawner." + spawn);
             if (!sent) return;
+            Step(kFrame);
             buttons = Buttons();
         }
     }
+
+    // The gate defence, where the two coming kinds are announced: from the fight's start (the briefing
+    // said what comes), each squad is the counter to the bigger threat of the two, never one the other
+    // kind breaks, and the player waits for the pool to pay for that counter rather than sending a
+    // cheaper squad that does less against it; once the gate is under attack anything that answers goes.
+    // Every third squad against foot soldiers is a mage or an archer behind the line (cavalry halves
+    // their shots and rides them down, so none while it comes).
+    template <class Ready>
+    void DeployCounters(const std::string& first, const std::string& second, int& turn, bool urgent,
+                        const Ready& ready, std::vector<std::pair<std::string, bool>>& buttons) {
+        const std::string threat = Threat(first, second);
+        for (int squads = 0; squads < 3; ++squads) {
+            std::vector<std::string> order;
+            // Nothing the other announced kind breaks: a counter to one kind that the other rides down or
+            // spears is no answer to the wave.
+            auto fits = [&](const std::string& spawn) {
+                return Equipped(spawn) && !BrokenBy(spawn, first) && !BrokenBy(spawn, second);
+            };
+            bool support = turn % 3 == 2;
+            if (support)
+                for (const char* spawn : kSupport)
+                    if (fits(spawn)) order.emplace_back(spawn);
+            for (const std::string& spawn : GateCounters(threat))
+                if (fits(spawn)) order.push_back(spawn);
+            if (order.empty() && Equipped("SpawnSpearman")) order.emplace_back("SpawnSpearman");
+            if (order.empty()) return;
+            bool sent = false;
+            for (size_t i = 0; i < order.size() && !sent; ++i) {
+                if (ready(order[i])) sent = Press("AllySpawner." + order[i]);
+                if (!urgent) break;  // wait for the wanted squad
+            }
+            if (!sent) return;
+            ++turn;
+            Step(kFrame);
+            buttons = Buttons();
+        }
+    }
+
+    static constexpr double kFrame = 1.0 / 60;
+
+    // The kind the player most needs to answer: of the announced kinds, the one with the most health on
+    // the field (the health bars over the enemy show it; the warlord fights as infantry does).
+    std::string Threat(const std::string& first, const std::string& second) {
+        std::map<std::string, double> health;
+        std::istringstream in(Do("objects Enemy"));
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+            if (fields.size() < 4) continue;
+            const std::string& name = fields[0];
+            const char* kind = name.find("Cavalry") != std::string::npos   ? "cavalry"
+                               : name.find("Spearman") != std::string::npos ? "spearman"
+                               : name.find("Infantry") != std::string::npos || name.find("Warlord") != std::string::npos
+                                   ? "infantry"
+                                   : nullptr;
+            if (kind) health[kind] += std::atof(fields[3].c_str());
+        }
+        // Before any is in sight, the toughest of the two announced.
+        auto rank = [](const std::string& kind) { return kind == "cavalry" ? 2 : kind == "infantry" ? 1 : 0; };
+        std::string best = rank(second) > rank(first) ? second : first;
+        for (const std::string& kind : {first, second})
+            if (health[kind] > health[best]) best = kind;
+        return best;
+    }
+
+    // Whether the deck holds a tier of the kind a deployment control sends (the deck's slot shows it).
+    static bool Equipped(const std::string& spawn) {
+        static const std::map<std::string, int> kRoster = {{"SpawnInfantry", 0}, {"SpawnSpearman", 1},
+                                                           {"SpawnArcher", 2},   {"SpawnCavalery", 3},
+                                                           {"SpawnMage", 4}};
+        auto it = kRoster.find(spawn);
+        return it != kRoster.end() && SaveStore::GetInt(RosterKeys::City[it->second].equipped, 0) > 0;
+    }
+
+    // Fights a visit to the gate before the city spends what they earned: at four, a run of wins kept
+    // the coins of a level or two unspent for eleven minutes; at two, the first day's waves were fought
+    // by an army home too often to win four in five of them.
+    static constexpr int kFightsAVisit = 3;
 
     void Defend() {
         Press("CityBuilder.ToFightScene");
         Do("until scene FightScene 10");
         Step(0.5);
         int fights = 0;
-        while (TimeLeft() && fights < 4) {
+        while (TimeLeft() && fights < kFightsAVisit) {
             PickDeck();
             FightManager* manager = FightManager::instance.get();
             if (!manager) throw Failure{"no fight manager in the gate defence"};
@@ -459,7 +568,7 @@ private:
             double start = Played(), breach = -1;
             int turn = 0;
             while (!manager->hasWon && !manager->hasLost && Played() - start < 600) {
-                Deploy(first, second, turn);
+                Deploy(first, second, turn, manager->gateHealth < manager->maxGateHealth);
                 PressIfResponsive("ArrowBarrage.ShootArrowBarrage");
                 Step(0.25);
                 if (breach < 0 && manager->gateHealth < manager->maxGateHealth) breach = Played();
@@ -778,6 +887,114 @@ private:
     }
 
 public:
+    // ---- the reference army: each hunt and settlement against the same army ----
+
+    // Each monster at its first hunt and each settlement in turn, fought on a save that has nothing but
+    // what the fight needs: the deck's five kinds at tier I, no blacksmith levels, the earlier monster or
+    // settlement beaten so this one opens, food enough. The squads go as the careful player sends them in
+    // an expedition, and the fight's clock is held off, so the army (its pool growing without end) wins
+    // every one in the end: what changes from one fight to the next is the monster or the settlement
+    // alone, so the seconds it takes are that one's own difficulty. Writes
+    //   reference  DRAW  hunt|invasion  WHAT  WON  SECONDS  LEFT_PERCENT
+    // (LEFT_PERCENT: the monster's health or the settlement gate's left when the limit ended it).
+    void Reference() {
+        const int draws = options_.referenceDraws > 0 ? options_.referenceDraws : kReferenceDraws;
+        const int all = Monsters::kCount + kPlayableSettlements;
+        const int fights = options_.referenceFights > 0 ? std::min(options_.referenceFights, all) : all;
+        for (int draw = 1; draw <= draws; ++draw)
+            for (int i = 0; i < fights; ++i) {
+                if (i < Monsters::kCount)
+                    ReferenceFight("hunt", Monsters::Table[i].id, "HuntHex", draw, [i] {
+                        for (int j = 0; j < i; ++j) SaveStore::SetInt(Monsters::Table[j].levelKey, 1);
+                    });
+                else {
+                    int n = i - Monsters::kCount + 1;
+                    ReferenceFight("invasion", std::to_string(n), "Settlement" + std::to_string(n), draw, [n] {
+                        for (int j = 1; j < n; ++j) SaveStore::SetInt(SettlementConqueredKey(j), 1);
+                    });
+                }
+            }
+    }
+
+private:
+    static constexpr double kReferenceLimit = 900;
+    // Each fight is fought this many times with other draws of the game's dice (which kind each
+    // settlement wave brings, above all), so the measure is the kind mix's mean, not one draw's luck.
+    static constexpr int kReferenceDraws = 6;
+
+    template <class Prepare>
+    void ReferenceFight(const char* what, const std::string& which, const std::string& place, int draw,
+                        const Prepare& prepare) {
+        Driver::Options d;
+        d.store = storePath_;
+        d.seed = options_.seed * 1000 + static_cast<uint64_t>(draw);
+        d.clock = DateTime{kFirstDayUtc + 8 * 3600, 0}.ToText().substr(0, 19);
+        errors_.str(std::string());
+        driver_ = std::make_unique<Driver>(d, said_, errors_);
+        if (driver_->storeFailed()) throw Failure{"cannot open the store: " + errors_.str()};
+        sittingStart_ = Clock::NowTicks();
+        sittingLength_ = 1e9;
+        Do("start");
+        Do("store clear");
+        SaveStore::SetInt(Keys::TutorialProgress, kTutorialDone);
+        SaveStore::SetInt(Keys::Food, 100000);
+        for (const auto& kind : RosterKeys::City) SaveStore::SetInt(kind.equipped, 1);
+        prepare();
+        Do(std::string("scene ") + Scenes::Campaign);
+        Step(0.5);
+        if (!Tap(place)) throw Failure{std::string("the campaign map does not open the ") + what + " " + which};
+        Step(0.2);
+        bool won = false, over = false;
+        double began = 0, left = 100;
+        auto fight = [&](auto manager, auto won_, auto lost_, auto share) {
+            Step(0.5);
+            began = Played();
+            int turn = 0;
+            while (Played() - began < kReferenceLimit) {
+                auto* m = manager();
+                if (!m) break;
+                m->remainingTimer = std::max(m->remainingTimer, 10.f);  // the clock held off
+                won = won_(*m);
+                over = won || lost_(*m);
+                left = share(*m);
+                if (over) break;
+                Deploy("", "", turn);
+                Step(0.25);
+            }
+        };
+        if (std::string(what) == "hunt") {
+            std::string monster;
+            for (auto& [label, responsive] : Buttons())
+                if (responsive && label.rfind("HuntHex.SelectMonster", 0) == 0) monster = label;
+            if (monster.empty() || !Press(monster) || !PressIfResponsive("HuntHex.Hunt"))
+                throw Failure{"the hunting ground does not start the hunt of " + which};
+            Do("until scene MonsterHuntScene 10");
+            Step(0.5);
+            Press("MonsterHuntManager.StartMonsterHunt");
+            fight([] { return MonsterHuntManager::instance.get(); },
+                  [](MonsterHuntManager& m) { return m.won; }, [](MonsterHuntManager& m) { return m.lost; },
+                  [](MonsterHuntManager& m) {
+                      return m.maxMonsterHp > 0 ? 100.0 * std::max(0.f, m.currentMonsterHp) / m.maxMonsterHp : 100.0;
+                  });
+        } else {
+            if (!PressIfResponsive("CampaignManager.Invade"))
+                throw Failure{"the campaign map does not invade settlement " + which};
+            Do("until scene InvasionScene 10");
+            Step(0.5);
+            Press("InvasionManager.StartInvasion");
+            fight([] { return InvasionManager::instance.get(); }, [](InvasionManager& m) { return m.hasWon; },
+                  [](InvasionManager& m) { return m.hasLost; },
+                  [](InvasionManager& m) {
+                      return m.maxGateHealth > 0 ? 100.0 * std::max(0.f, m.gateHealth) / m.maxGateHealth : 0.0;
+                  });
+        }
+        out_ << "reference\t" << draw << "\t" << what << "\t" << which << "\t" << (won ? "1" : "0") << "\t"
+             << Fixed(Played() - began) << "\t" << Fixed(won ? 0 : left) << "\n";
+        Do("quit");
+        driver_.reset();
+    }
+
+public:
     std::string storePath_;
 
 private:
@@ -796,11 +1013,12 @@ private:
 
 }  // namespace
 
-const char* Policies() { return "careful, eager, idle"; }
-bool KnownPolicy(const std::string& name) { return Find(name) != nullptr; }
+const char* Policies() { return "careful, eager, idle, reference"; }
+bool KnownPolicy(const std::string& name) { return Find(name) != nullptr || name == kReference; }
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
-    const Policy* policy = Find(options.policy);
+    const bool reference = options.policy == kReference;
+    const Policy* policy = Find(reference ? "careful" : options.policy);
     if (!policy) {
         err << "error: unknown policy " << options.policy << " (" << Policies() << ")\n";
         return 1;
@@ -829,7 +1047,10 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         Player player(options, *policy, out, err);
         player.storePath_ = store;
         try {
-            player.Play();
+            if (reference)
+                player.Reference();
+            else
+                player.Play();
         } catch (const Failure& f) {
             err << "error: bot " << options.policy << ": " << f.what << "\n";
             code = 1;

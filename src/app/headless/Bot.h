@@ -9,6 +9,8 @@
 //   hunt|dungeon|invasion  DAY PLAYED WHAT WON SECONDS RESULT
 //   snapshot  DAY PLAYED key=value ...
 //   store     the whole store as JSON, once at the end
+// The "reference" policy prints instead one line a fight, reference DRAW hunt|invasion WHAT WON SECONDS
+// LEFT_PERCENT (see Player::Reference).
 // PLAYED is the seconds played since the new game, summed over the sittings.
 #include <cstdint>
 #include <iosfwd>
@@ -22,6 +24,9 @@ struct Options {
     double days = 14;    // game days to play (a fraction plays the first sittings of a day)
     std::string store;   // empty: a temporary file, removed at the end
     double minutes = 0;  // each sitting's length; 0: the policy's own
+    // The "reference" (not a player: one army against each hunt and settlement in turn, see Bot.cpp):
+    int referenceDraws = 0;   // how often each fight is fought; 0: its own count
+    int referenceFights = 0;  // fights a draw, the hunts first; 0: all of them
 };
 
 // The policies' names, for the usage.
