@@ -35,6 +35,7 @@
 #include "scenes/FightTutorial.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
+#include "scenes/RewardFlight.h"
 
 // What is the gate defence's own: its field, wall, gate and towers, its preparation screen with the deck,
 // and its result panels. The soldiers come from BattleCommon, the shared screens from BattleScreens.
@@ -802,6 +803,8 @@ void BuildResultPanels(GameObject& canvas, FightParts& parts) {
                      "experience");
         exp = Ref<Text>(
             AddText(e.gameObject(), "Value", "+0", {{0.5f, 0}, {0, 14}, {300, 80}}, 64, Palette::Light));
+        FlyIntoWhenShown(*coins, Keys::Coins);
+        FlyIntoWhenShown(*exp, "experience");
     };
 
     GameObject& win = AddPanel(canvas, "WinPanel", "Victory! The gate holds");
