@@ -495,7 +495,7 @@ void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Ca
 
 float LabelSidestep(const ScreenRect& label, std::vector<ScreenRect>& taken) {
     constexpr size_t kLooked = 24;  // labels further back in a crowd are not worth the time
-    const float gap = label.height() * 0.15f;
+    const float gap = label.height() * 0.35f;  // a space, so "+10 +10" reads as two
     auto clear = [&](float dx) {
         for (size_t i = taken.size() > kLooked ? taken.size() - kLooked : 0; i < taken.size(); ++i) {
             const ScreenRect& t = taken[i];

@@ -28,6 +28,7 @@
 #include "scenes/BattleCommon.h"
 #include "scenes/BattleScreens.h"
 #include "scenes/CastleRoster.h"
+#include "scenes/Effects.h"
 #include "scenes/Common.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
@@ -875,6 +876,7 @@ void Build(Scene& scene) {
     camera.Add<Camera>().farClip = 400;
     parts.view = &camera.Add<CastleView>();
     AddFieldPan(camera, kTownPanMinX, kTownPanMaxX);
+    AddMarchDust(scene);  // dust at the marching soldiers' feet
     parts.view->keys = Ref<FightCamera>(*camera.Get<FightCamera>());
     parts.view->LateUpdate();
 

@@ -16,7 +16,6 @@
 #include "city/FinishBuilding.h"
 #include "core/GameStats.h"
 #include "core/Vocabulary.h"
-#include "military/HeroLevel.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Look.h"
@@ -324,7 +323,8 @@ std::vector<LevelPart> LevelParts(const Parts& building) {
     const float wide = hi.x - lo.x + 0.8f, deep = hi.z - lo.z + 0.8f;
     std::vector<LevelPart> parts{
         {P(Shape::Cylinder, {corner.x, pole / 2, corner.z}, {0.15f, pole, 0.15f}, Timber), 2},
-        {P(Shape::Box, {corner.x + 0.7f, pole - 0.5f, corner.z}, {1.3f, 0.8f, 0.08f}, Colors::Player), 2}};
+        // The cloth flies outward, off the building, so it never cuts into a dome or a roof behind it.
+        {P(Shape::Box, {corner.x - 0.7f, pole - 0.5f, corner.z}, {1.3f, 0.8f, 0.08f}, Colors::Player), 2}};
     // The stone base as a kerb round the footprint, so low parts (a farm's field) stay in sight.
     for (float side : {-1.f, 1.f}) {
         parts.push_back({P(Shape::Box, {mid.x, 0.2f, mid.z + side * deep / 2}, {wide + 0.4f, 0.4f, 0.4f}, DarkStone), 3});
@@ -960,7 +960,6 @@ void BuildPanels(Scene& scene, CityParts& parts) {
     // The king's level rising, where it shows: his panel's "Level: N" when it is open, the bar's king.
     auto& moment = scene.Create("LevelUpMoment").Add<LevelUpMoment>();
     moment.flight = Ref<RewardFlight>(AddRewardFlight(scene));
-    if (HeroLevel* hero = HeroLevel::instance.get()) moment.figures.push_back(hero->levelText);
     moment.figures.push_back(builder.heroLevelText);
 }
 

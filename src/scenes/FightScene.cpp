@@ -32,6 +32,7 @@
 #include "scenes/BattleCommon.h"
 #include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
+#include "scenes/Effects.h"
 #include "scenes/FightTutorial.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
@@ -277,6 +278,7 @@ void BuildWorld(Scene& scene, FightParts& parts) {
     AddSoundManager(scene);
 
     AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), kPanMinX, kPanMaxX);
+    AddMarchDust(scene);  // dust at the marching soldiers' feet
 
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.05f, 20},

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/Vocabulary.h"
+#include "military/HeroLevel.h"
 #include "platform/Audio.h"
-#include "platform/Input.h"
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -85,13 +85,23 @@ void RewardFlight::Send(const std::string& icon, Vec2 from, Ref<Text> figure, in
 void RewardFlight::Celebrate(const std::string& icon, Ref<Text> figure, int count) {
     if (!figure || count <= 0) return;
     const size_t target = FigureIndex(figure);
-    const float reach = figure->fontSize * Ui::ScaleOf(figure->gameObject()).value_or(1) * 2.4f;
+    const float line = figure->fontSize * Ui::ScaleOf(figure->gameObject()).value_or(1), reach = line * 2.4f;
+    // Out of the number, the end of "Level: 4" (about half a line a letter, the digit the last of them).
+    Vec2 origin = Aim(*figure);
+    if (auto rect = Ui::ScreenRectOf(figure->gameObject())) {
+        const float wide = std::min(line * 0.55f * static_cast<float>(figure->text.size()), rect->width());
+        const float right = figure->alignment == TextAlign::MiddleRight || figure->alignment == TextAlign::UpperRight ||
+                                    figure->alignment == TextAlign::LowerRight
+                                ? rect->xMax
+                                : origin.x + wide / 2;
+        origin.x = right - line * 0.35f;
+    }
     for (int n = 0; n < count; ++n) {
         GameObject& object = FreeIcon(icon);
         for (Icon& i : icons_) {
             if (i.object.get() != &object) continue;
             const float a = 6.2831853f * static_cast<float>(n) / static_cast<float>(count) + 0.3f;
-            i.from = Aim(*figure);
+            i.from = origin;
             i.bend = Vec2{std::cos(a), std::sin(a)} * reach;
             i.age = 0;
             i.figure = target;
@@ -171,23 +181,27 @@ void RewardFlight::OnDestroy() {
 
 void BalanceFlights::Start() {
     seen_.clear();
+    waiting_.assign(balances.size(), {});
     for (const Balance& b : balances) seen_.push_back(SaveStore::GetInt(b.account));
 }
 
 void BalanceFlights::Update() {
-    sincePress_ += Time::unscaledDeltaTime();
-    if (Button* held = Input::heldButton()) {
-        if (auto rect = Ui::ScreenRectOf(held->gameObject())) {
-            pressAt_ = Centre(*rect);
-            sincePress_ = 0;
+    const Ui::AnsweredPress& press = Ui::LastAnsweredPress();
+    const double now = Time::unscaledTime();
+    const bool pressed = press.button && press.rect && press.at >= 0 && now - press.at <= kPressReach;
+    for (size_t i = 0; i < balances.size() && i < seen_.size() && i < waiting_.size(); ++i) {
+        const int balance = SaveStore::GetInt(balances[i].account);
+        if (balance > seen_[i] && pressed) waiting_[i] = {true, Centre(*press.rect), now};
+        seen_[i] = balance;
+        // The bar is put away while a reward's panel is open: the icons set off once it is back.
+        Waiting& w = waiting_[i];
+        if (!w.due || !flight || !balances[i].figure) continue;
+        if (now - w.since > kWaitReach) {
+            w.due = false;
+        } else if (balances[i].figure->gameObject().activeInHierarchy()) {
+            flight->Send(balances[i].account, w.from, balances[i].figure);
+            w.due = false;
         }
-    }
-    for (size_t i = 0; i < balances.size() && i < seen_.size(); ++i) {
-        const int now = SaveStore::GetInt(balances[i].account);
-        if (now > seen_[i] && sincePress_ <= kPressReach && flight && balances[i].figure &&
-            Ui::IsVisible(balances[i].figure->gameObject()))
-            flight->Send(balances[i].account, pressAt_, balances[i].figure);
-        seen_[i] = now;
     }
 }
 
@@ -196,7 +210,10 @@ void LevelUpMoment::Start() { seen_ = SaveStore::GetInt(Keys::HeroLevel); }
 void LevelUpMoment::Update() {
     const int level = SaveStore::GetInt(Keys::HeroLevel);
     if (level > seen_ && flight) {
-        for (const Ref<Text>& figure : figures)
+        std::vector<Ref<Text>> shown;
+        if (HeroLevel* hero = HeroLevel::instance.get()) shown.push_back(hero->levelText);
+        shown.insert(shown.end(), figures.begin(), figures.end());
+        for (const Ref<Text>& figure : shown)
             if (figure && Ui::IsVisible(figure->gameObject())) {
                 flight->Celebrate("experience", figure);
                 Audio::PlayOneShot(Cues::Win, kFanfareVolume);

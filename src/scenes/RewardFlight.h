@@ -57,8 +57,9 @@ private:
 };
 
 // Watches the balances shown in a bar: when one rises just after a press (a collection, a chest, a
-// claimed reward), its icons fly from the pressed control to the balance's figure. Income that comes
-// in by itself (the clock's payments) rises quietly.
+// claimed reward), its icons fly from the pressed control to the balance's figure, as soon as the bar
+// shows (a reward's panel puts it away). Income that comes in by itself (the clock's payments) rises
+// quietly.
 class BalanceFlights : public Component {
 public:
     struct Balance {
@@ -67,22 +68,27 @@ public:
     };
     std::vector<Balance> balances;
     Ref<RewardFlight> flight;
-    static constexpr float kPressReach = 0.6f;  // seconds after a press that a rise still answers it
+    static constexpr float kPressReach = 0.1f;  // seconds after a press that a rise still answers it (a press pays at once)
+    static constexpr float kWaitReach = 10;     // seconds a flight waits for its bar to come back
 
     void Start() override;
     void Update() override;
 
 private:
+    struct Waiting {
+        bool due = false;
+        Vec2 from;  // the pressed control's middle, pixels
+        double since = 0;
+    };
     std::vector<int> seen_;
-    Vec2 pressAt_;
-    float sincePress_ = 1e9f;
+    std::vector<Waiting> waiting_;
 };
 
-// The king's level rising: wherever his level shows (the bar's king, his panel's "Level: N"), stars burst
-// out of it, the number pops and a short fanfare plays.
+// The king's level rising: where his level shows (his panel's "Level: N" when it is open, else the bar's
+// king), stars burst out of it, the number pops and a short fanfare plays.
 class LevelUpMoment : public Component {
 public:
-    std::vector<Ref<Text>> figures;  // the first visible one celebrates
+    std::vector<Ref<Text>> figures;  // after the king's panel's own, the first visible one celebrates
     Ref<RewardFlight> flight;
     static constexpr float kFanfareVolume = 0.6f;
 

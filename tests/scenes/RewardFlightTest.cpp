@@ -16,13 +16,8 @@ protected:
         ASSERT_NE(flight, nullptr);
     }
     Text& Figure(const std::string& name) { return *Find(name).Get<Text>(); }
-    // Holds a finger on a control, as a player collecting a reward does.
-    void HoldOn(const std::string& control) {
-        auto rect = Ui::ScreenRectOf(Find(control));
-        ASSERT_TRUE(rect.has_value());
-        Input::QueuePointerDown({(rect->xMin + rect->xMax) / 2, (rect->yMin + rect->yMax) / 2});
-        app.Frame();
-    }
+    // A press on a control, as a player collecting a reward makes (the rise comes with it).
+    void PressAControl() { ASSERT_EQ(Ui::Press("CityBuilder.OpenMissionCanvas").status, PressStatus::Pressed); }
     // Runs frames until the flights are over, at most `seconds`; returns the largest swell seen.
     float RunOut(const Text& figure, float seconds = 2) {
         float largest = 1;
@@ -39,10 +34,13 @@ TEST_F(RewardFlightTest, ABalanceRaisedByAPressDrawsItsIconsIntoItsFigure) {
     Text& coins = Figure("CoinsText");
     const float size = coins.fontSize;
     const std::string shown = coins.text;
-    HoldOn("MissionsButton");
-    SaveStore::SetInt(Keys::Coins, SaveStore::GetInt(Keys::Coins) + 250);  // what a collection pays
+    PressAControl();  // the missions: their panel puts the bar away
+    SaveStore::SetInt(Keys::Coins, SaveStore::GetInt(Keys::Coins) + 250);  // what a claim pays
+    app.Step(1);
+    EXPECT_EQ(flight->inFlight(), 0u) << "nowhere to fly to while the bar is away";
+    ASSERT_EQ(Ui::Press("CityBuilder.CloseMissionCanvas").status, PressStatus::Pressed);
     app.Frame();
-    EXPECT_EQ(flight->inFlight(), static_cast<size_t>(RewardFlight::kIconsPerFlight));
+    EXPECT_EQ(flight->inFlight(), static_cast<size_t>(RewardFlight::kIconsPerFlight)) << "the bar is back";
     EXPECT_GT(RunOut(coins), 1.1f) << "the figure bounces as they land";
     EXPECT_EQ(flight->inFlight(), 0u);
     EXPECT_EQ(coins.fontSize, size) << "and is back to its own size";
@@ -53,20 +51,26 @@ TEST_F(RewardFlightTest, WhatComesInByItselfOrGoesOutSendsNothing) {
     struct Case {
         const char* what;
         bool press;
+        double wait;  // seconds between the press and the change
         int change;
     };
-    const Case cases[] = {{"income paid by the clock", false, +300}, {"a price paid", true, -100}};
+    const Case cases[] = {{"income paid by the clock", false, 0, +300},
+                          {"income long after a press", true, 2, +300},
+                          {"a price paid", true, 0, -100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SaveStore::SetInt(Keys::Wood, 1000);
-        app.Frame();
-        if (c.press) HoldOn("MissionsButton");
-        for (int i = 0; i < 60; ++i) app.Frame();  // long past the press's reach
+        app.Step(1);
+        if (c.press) PressAControl();
+        app.Step(c.wait);
         SaveStore::SetInt(Keys::Wood, 1000 + c.change);
         app.Frame();
         EXPECT_EQ(flight->inFlight(), 0u);
-        Input::QueuePointerUp({0, 0});
-        app.Frame();
+        if (c.press) {
+            ASSERT_EQ(Ui::Press("CityBuilder.CloseMissionCanvas").status, PressStatus::Pressed);
+            app.Frame();
+            EXPECT_EQ(flight->inFlight(), 0u) << "nor once the bar is back";
+        }
     }
 }
 

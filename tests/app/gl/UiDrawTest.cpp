@@ -300,7 +300,7 @@ TEST(LabelSidestep, ALabelStandsAsideOnlyAsFarAsItTakes) {
     // The same reward a second time, at the same spot: beside the first, clear of it.
     const float second = render::LabelSidestep(label, taken);
     EXPECT_GE(std::abs(second), 60);
-    EXPECT_LE(std::abs(second), 60 + 20 * 0.15f + 0.01f);
+    EXPECT_LE(std::abs(second), 60 + 20 * 0.35f + 0.01f);
     // A third goes to the free side, not over either.
     const float third = render::LabelSidestep(label, taken);
     EXPECT_GE(std::abs(third), 60);
