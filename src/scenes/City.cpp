@@ -719,8 +719,9 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
     Button& metal = AddButton(bar, "BuyMetal", "+ Metal", BarBox(kMetalPlace, kMetalWidth, false),
                               "CityBuilder.OpenMarketCanvas", Call(city, &CityBuilder::OpenMarketCanvas));
     inBar(metal.gameObject(), kMetalPlace, kMetalWidth);
-    // Its caption at the right, clear of the metal's icon at the left.
+    // Its caption at the right, small enough to stand clear of the metal's icon at the left.
     metal.gameObject().Get<Text>()->alignment = TextAlign::MiddleRight;
+    metal.gameObject().Get<Text>()->fontSize = 28;
     overlay.shortcuts.push_back(Ref<Button>(metal));
     for (auto& shortcut : overlay.shortcuts)
         builder.purchaseResourcebutton.push_back(Ref<GameObject>(&shortcut->gameObject()));
