@@ -100,7 +100,18 @@ bool Button::responsive() const {
 
 bool Button::pressed() const { return Input::heldButton() == this; }
 
+namespace {
+Ui::AnsweredPress& Answered() {
+    static Ui::AnsweredPress last;
+    return last;
+}
+}  // namespace
+
+const Ui::AnsweredPress& Ui::LastAnsweredPress() { return Answered(); }
+
 void Button::Click() {
+    // Where it stood before its operation moves or hides it.
+    Answered() = {Ref<Button>(*this), Ui::ScreenRectOf(gameObject()), Time::unscaledTime()};
     // Copies: an operation may rebind this control, or hide and remove it, while it runs.
     auto hooks = sideHooks_;
     auto operation = operation_;

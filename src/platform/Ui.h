@@ -304,6 +304,14 @@ struct RefusedPress {
     double at = -1;
 };
 inline constexpr const char* kGeneralRefusal = "Not available yet";
+// The last control whose press ran (a finger's or the driver's), where it stood on the screen as it was
+// pressed, and when (unscaled seconds): where a reward's effects start from.
+struct AnsweredPress {
+    Ref<Button> button;
+    std::optional<ScreenRect> rect;
+    double at = -1;
+};
+const AnsweredPress& LastAnsweredPress();
 // Called by the input and by Press when they refuse a press as Unresponsive.
 void NoteRefusedPress(Button& button);
 const RefusedPress& LastRefusedPress();

@@ -187,6 +187,18 @@ const std::map<std::string, std::function<void(Pen&, Color)>, std::less<>>& Tabl
              p.Poly({{0.5f, 0.3f}, {0.06f, 0.2f}, {0.94f, 0.2f}, {0.8f, 0.5f}, {0.2f, 0.5f}}, kSteelDark);
              p.Poly({{0.5f, 0.58f}, {0.2f, 0.5f}, {0.8f, 0.5f}, {0.7f, 0.68f}, {0.3f, 0.68f}}, kSteel);
          }},
+        {"BlacksmithUpgradeDust",
+         [](Pen& p, Color) {
+             // A little heap of forge dust, glinting.
+             const Color heap{0.42f, 0.4f, 0.55f, 1}, light{0.66f, 0.64f, 0.8f, 1};
+             p.Poly({{0.5f, 0.3f}, {0.06f, 0.14f}, {0.94f, 0.14f}, {0.78f, 0.36f}, {0.6f, 0.5f}, {0.4f, 0.5f},
+                     {0.22f, 0.36f}},
+                    heap);
+             p.Poly({{0.5f, 0.36f}, {0.3f, 0.3f}, {0.7f, 0.3f}, {0.6f, 0.46f}, {0.4f, 0.46f}}, light);
+             p.Star(0.3f, 0.7f, 0.16f, 0.05f, 4, kGold);
+             p.Star(0.68f, 0.78f, 0.12f, 0.04f, 4, Color{1, 0.95f, 0.7f, 1});
+             p.Star(0.54f, 0.6f, 0.08f, 0.03f, 4, kGold);
+         }},
         {"experience",
          [](Pen& p, Color) {
              p.Star(0.5f, 0.48f, 0.46f, 0.2f, 5, kGoldDark);

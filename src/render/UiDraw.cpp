@@ -29,6 +29,7 @@ Color Greyed(Color c) {
 }
 
 ScreenRect Inset(const ScreenRect& r, float d) { return {r.xMin + d, r.yMin + d, r.xMax - d, r.yMax - d}; }
+ScreenRect InsetSides(const ScreenRect& r, float d) { return {r.xMin + d, r.yMin, r.xMax - d, r.yMax}; }
 ScreenRect Moved(const ScreenRect& r, float dx, float dy) {
     return {r.xMin + dx, r.yMin + dy, r.xMax + dx, r.yMax + dy};
 }
@@ -44,6 +45,9 @@ const Button* OwningButton(const GameObject* o) {
 constexpr double kRefusalSeconds = 1.8;
 // An icon that leads a text stands as tall as this share of its line.
 constexpr float kLeadingIconShare = 0.9f;
+// A control's caption keeps this far from the control's left and right edges (reference units), so a
+// left-aligned "King" does not run flush against its edge.
+constexpr float kCaptionPadding = 16;
 constexpr double kShakeSeconds = 0.4;
 constexpr float kShakePixels = 10;  // reference units
 
@@ -339,7 +343,7 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
                            : style == SpriteStyle::Panel  ? kPanelRadius * s
                                                           : kRoundedRadius * s;
             if (style == SpriteStyle::Icon) {
-                DrawIcon(batch, std::string_view(img.sprite).substr(5), r, greyed ? 0.5f : 1.f);
+                DrawIcon(batch, std::string_view(img.sprite).substr(5), r, (greyed ? 0.5f : 1.f) * img.color.a);
             } else if (style == SpriteStyle::Glyph) {
                 auto cps = DecodeUtf8(std::string_view(img.sprite).substr(6));
                 if (!cps.empty()) batch.Glyph(cps[0], r, c);
@@ -407,6 +411,7 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
             if (greyed) c = WithAlpha(c, 0.6f);
             ScreenRect r = rect;
             if (held) r = Moved(r, 0, -2 * s);
+            if (n.button && r.width() > 4 * kCaptionPadding * s) r = InsetSides(r, kCaptionPadding * s);
             if (!leadingIcon) {
                 DrawnText d = batch.Text(t.text, r, t.fontSize * s, t.alignment, t.wrap, c, t.bold);
                 d.object = n.object;
@@ -455,6 +460,7 @@ void BuildBars(UiBatch& batch, const std::vector<HealthBar>& bars, const Camera&
 void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Camera& camera,
                  float screenHeight) {
     const float tanHalf = std::tan(camera.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    std::vector<ScreenRect> taken;  // where the labels drawn so far stand
     for (const WorldLabel& l : labels) {
         Vec3 p = camera.WorldToScreenPoint(l.world);
         if (p.z <= camera.nearClip) continue;
@@ -463,6 +469,10 @@ void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Ca
         // Never smaller than a caption on a phone (about 2.2 mm on a 6" screen held upright or
         // sideways), never so big that a near number hides the fight.
         h = std::clamp(h, screenHeight * 0.028f, screenHeight * 0.07f);
+        // Two rewards rising side by side (two enemies fallen together) would print over each other:
+        // the later one stands aside, as little as it takes, the text only and not its object.
+        const float footprint = batch.MeasureWidth(l.text, h) + (l.icon.empty() ? 0 : h * 1.22f);
+        p.x += LabelSidestep({p.x - footprint / 2, p.y - h / 2, p.x + footprint / 2, p.y + h / 2}, taken);
         float w = h * 0.62f * static_cast<float>(std::max<size_t>(l.text.size(), 1)) + h;
         ScreenRect box{p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2};
         if (!l.icon.empty() && HasIcon(l.icon)) {
@@ -481,6 +491,31 @@ void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Ca
                        TextAlign::MiddleCenter, false, shadow, l.bold);
         batch.Text(l.text, box, h, TextAlign::MiddleCenter, false, l.color, l.bold);
     }
+}
+
+float LabelSidestep(const ScreenRect& label, std::vector<ScreenRect>& taken) {
+    constexpr size_t kLooked = 24;  // labels further back in a crowd are not worth the time
+    const float gap = label.height() * 0.35f;  // a space, so "+10 +10" reads as two
+    auto clear = [&](float dx) {
+        for (size_t i = taken.size() > kLooked ? taken.size() - kLooked : 0; i < taken.size(); ++i) {
+            const ScreenRect& t = taken[i];
+            if (label.xMin + dx < t.xMax + gap && label.xMax + dx > t.xMin - gap && label.yMin < t.yMax &&
+                label.yMax > t.yMin)
+                return false;
+        }
+        return true;
+    };
+    float best = 0;
+    if (!clear(0)) {
+        // Beside one of the labels it meets, on the nearer free side.
+        best = 1e9f;
+        for (const ScreenRect& t : taken)
+            for (float dx : {t.xMax + gap - label.xMin, t.xMin - gap - label.xMax})
+                if (std::abs(dx) < std::abs(best) && clear(dx)) best = dx;
+        if (best == 1e9f) best = 0;
+    }
+    taken.push_back({label.xMin + best, label.yMin, label.xMax + best, label.yMax});
+    return best;
 }
 
 }  // namespace render

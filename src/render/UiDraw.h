@@ -113,8 +113,11 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
              UiLayer layer = UiLayer::Visible);
 // Appends health bars over the world, sized by their distance from the camera.
 void BuildBars(UiBatch& batch, const std::vector<HealthBar>& bars, const Camera& camera, float screenHeight);
+// How far sideways (pixels) a label spanning `label` must stand so that it meets none of `taken`
+// (labels already placed this frame), as little as it can; adds where it ends up to `taken`.
+float LabelSidestep(const ScreenRect& label, std::vector<ScreenRect>& taken);
 // Appends the texts over the world (rising rewards, damage numbers), sized by their distance and
-// outlined so they read over any ground.
+// outlined so they read over any ground; one that would print over another stands aside.
 void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Camera& camera,
                  float screenHeight);
 

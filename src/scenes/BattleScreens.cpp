@@ -15,6 +15,7 @@
 #include "platform/Time.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
+#include "scenes/RewardFlight.h"
 #include "services/SoundManager.h"
 
 void DeployPrice::LateUpdate() {
@@ -321,8 +322,13 @@ Text& AddRewardLine(GameObject& panel, int slot, const std::string& name, const 
     Image& box = AddImage(sheet, name, landscape, Palette::Bar, "panel");
     InPortrait(box.gameObject(), portrait);
     box.raycastTarget = false;
-    AddText(box.gameObject(), "Caption", caption, {{0.5f, 1}, {0, -8}, {380, 50}}, 36, Palette::Gold);
-    return AddText(box.gameObject(), "Value", "", {{0.5f, 0}, {0, 10}, {380, 90}}, 64, Palette::Light);
+    Text& heading = AddText(box.gameObject(), "Caption", caption, {{0.5f, 1}, {0, -8}, {380, 50}}, 36, Palette::Gold);
+    Text& value = AddText(box.gameObject(), "Value", "", {{0.5f, 0}, {0, 10}, {380, 90}}, 64, Palette::Light);
+    if (std::string icon = IconNamedIn(caption); !icon.empty()) {
+        LeadWithIcon(heading, icon);
+        FlyIntoWhenShown(value, icon);
+    }
+    return value;
 }
 
 Text& AddSheetLine(GameObject& panel, const std::string& name, const std::string& text, float y) {

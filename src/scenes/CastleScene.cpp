@@ -28,6 +28,7 @@
 #include "scenes/BattleCommon.h"
 #include "scenes/BattleScreens.h"
 #include "scenes/CastleRoster.h"
+#include "scenes/Effects.h"
 #include "scenes/Common.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
@@ -112,9 +113,11 @@ constexpr float kTowerDamage[4] = {0, 6, 9, 12};
 constexpr float kTowerRange[4] = {0, 38, 42, 46};
 constexpr float kTowerFireRate = 1;
 
-// The cameras: the town from the south, the field from the south-west of the gate.
-constexpr Vec3 kTownCamera{4, 28, -6}, kTownCameraPortrait{5, 70, -30};
-constexpr Vec3 kFieldCamera{88, 30, -10}, kFieldCameraPortrait{84, 62, -24};
+// The cameras: the town from the south, the field from the south-west of the gate, each close enough
+// that the buildings' names stand apart and a soldier on the road reads on a phone (upright, the town
+// pans to its ends and the field's view holds the gate and the road's far end).
+constexpr Vec3 kTownCamera{4, 28, -6}, kTownCameraPortrait{5, 50, -14};
+constexpr Vec3 kFieldCamera{88, 22, -4}, kFieldCameraPortrait{76, 40, -18};
 constexpr float kCameraPitch = 52;
 // A side-on pan (a drag across the ground, A and D) moves each view's camera along x. The town's from
 // x -5 to 9: on a tall phone the barracks row (x -21) and the last houses (x 31) each come into full view.
@@ -875,6 +878,7 @@ void Build(Scene& scene) {
     camera.Add<Camera>().farClip = 400;
     parts.view = &camera.Add<CastleView>();
     AddFieldPan(camera, kTownPanMinX, kTownPanMaxX);
+    AddMarchDust(scene);  // dust at the marching soldiers' feet
     parts.view->keys = Ref<FightCamera>(*camera.Get<FightCamera>());
     parts.view->LateUpdate();
 

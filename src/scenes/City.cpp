@@ -30,6 +30,7 @@
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 #include "scenes/PauseMenu.h"
+#include "scenes/RewardFlight.h"
 #include "services/CitizenMove.h"
 #include "services/SoundManager.h"
 #include "services/Waypoint.h"
@@ -87,7 +88,7 @@ constexpr float kPortraitResourceBarHeight = 2 * kBarRow;
 // Where each piece of the resource bar sits: in landscape, one row left to right (x from the bar's left
 // edge, or from its right edge with a negative x); upright, in the row `row` from the top. Balances are
 // as wide as the longest figure they show ("12345/12345" of food, six digits of wood and coins, five
-// of gems), so no figure runs into the next cell.
+// of gems) with the account's icon before it, so no figure runs into the next cell.
 struct BarPlace {
     float x;
     float portraitX;
@@ -99,10 +100,12 @@ Box BarBox(const BarPlace& place, float width, bool portrait) {
     float y = portrait ? -kBarMargin - kBarRow * static_cast<float>(place.portraitRow) : 0;
     return {anchor, {x, y}, {width, kFingertip}};
 }
-constexpr float kShortcutGap = 8;  // between a "+" and the balance it buys
-constexpr float kKingWidth = 200, kMetalWidth = 180, kMissionsWidth = 184;
+constexpr float kShortcutGap = 6;  // between a "+" and the balance it buys
+constexpr float kKingWidth = 180, kMetalWidth = 168, kMissionsWidth = 176;
 constexpr BarPlace kKingPlace{12, 12, 0};
-constexpr BarPlace kMetalPlace{1368, 364, 0};
+constexpr BarPlace kMetalPlace{1390, 350, 0};
+// A balance's figure, its icon just before it as tall as the digits, under the account's name.
+constexpr float kBalanceFont = 38, kBalanceCaptionFont = 28;
 constexpr BarPlace kMissionsPlace{-172, -172, 0};
 constexpr BarPlace kPausePlace{-12, -12, 0};
 
@@ -320,7 +323,8 @@ std::vector<LevelPart> LevelParts(const Parts& building) {
     const float wide = hi.x - lo.x + 0.8f, deep = hi.z - lo.z + 0.8f;
     std::vector<LevelPart> parts{
         {P(Shape::Cylinder, {corner.x, pole / 2, corner.z}, {0.15f, pole, 0.15f}, Timber), 2},
-        {P(Shape::Box, {corner.x + 0.7f, pole - 0.5f, corner.z}, {1.3f, 0.8f, 0.08f}, Colors::Player), 2}};
+        // The cloth flies outward, off the building, so it never cuts into a dome or a roof behind it.
+        {P(Shape::Box, {corner.x - 0.7f, pole - 0.5f, corner.z}, {1.3f, 0.8f, 0.08f}, Colors::Player), 2}};
     // The stone base as a kerb round the footprint, so low parts (a farm's field) stay in sight.
     for (float side : {-1.f, 1.f}) {
         parts.push_back({P(Shape::Box, {mid.x, 0.2f, mid.z + side * deep / 2}, {wide + 0.4f, 0.4f, 0.4f}, DarkStone), 3});
@@ -673,31 +677,32 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
                           Palette::Gold, TextAlign::MiddleRight));
     struct Account {
         const char* name;
+        const char* key;  // the balance's account, whose icon it shows
         Ref<Text> CityBuilder::*field;
         const char* shortcut;  // the market trade its shortcut opens
         float balanceWidth;
         BarPlace place;
     };
     // Upright, the gems stand in the top row beside the king, the three accounts with shortcuts below.
-    const Account accounts[] = {{"Food", &CityBuilder::foodText, "Food", 220, {228, 12, 1}},
-                                {"Wood", &CityBuilder::woodText, "Wood", 140, {616, 400, 1}},
-                                {"Coins", &CityBuilder::coinsText, "Coins", 140, {924, 708, 1}},
-                                {"Gems", &CityBuilder::gemsText, nullptr, 120, {1232, 228, 0}}};
-    // A cell: its shortcut, then the caption over the balance. The shortcut leads its account's name, as
-    // "+ Metal" does, so each "+" reads with the balance it buys.
+    const Account accounts[] = {{"Food", Keys::Food, &CityBuilder::foodText, "Food", 248, {204, 12, 1}},
+                                {"Wood", Keys::Wood, &CityBuilder::woodText, "Wood", 153, {614, 422, 1}},
+                                {"Coins", Keys::Coins, &CityBuilder::coinsText, "Coins", 153, {929, 737, 1}},
+                                {"Gems", Keys::Gems, &CityBuilder::gemsText, nullptr, 134, {1244, 204, 0}}};
+    // A cell: its shortcut, then the account's name over its icon and balance. The shortcut leads the
+    // cell, as "+ Metal" does, so each "+" reads with the balance it buys.
     for (const Account& account : accounts) {
         float inset = account.shortcut ? kFingertip + kShortcutGap : 0;
         float width = inset + account.balanceWidth;
         GameObject& cell =
             AddUi(bar, std::string(account.name) + "Cell", BarBox(account.place, width, false));
         inBar(cell, account.place, width);
-        // The account's icon leads its caption, the pair over the balance.
-        LeadWithIcon(AddText(cell, "Caption", account.name, {{0, 1}, {inset, -4}, {account.balanceWidth, 40}},
-                             30, Palette::Gold, TextAlign::UpperLeft),
-                     account.name);
-        builder.*account.field = Ref<Text>(AddText(cell, std::string(account.name) + "Text", "0",
-                                                   {{0, 0}, {inset, 8}, {account.balanceWidth, 56}}, 40,
-                                                   Palette::Light, TextAlign::LowerLeft));
+        AddText(cell, "Caption", account.name, {{0, 1}, {inset, -8}, {account.balanceWidth, 36}},
+                kBalanceCaptionFont, Palette::Gold, TextAlign::UpperLeft);
+        builder.*account.field = Ref<Text>(LeadWithIcon(
+            AddText(cell, std::string(account.name) + "Text", "0",
+                    {{0, 0}, {inset, 16}, {account.balanceWidth, 64}}, kBalanceFont, Palette::Light,
+                    TextAlign::MiddleLeft),
+            account.key));
         if (account.shortcut) {
             Button& plus =
                 AddButton(cell, std::string("Buy") + account.shortcut, "+",
@@ -706,10 +711,17 @@ void BuildOverlay(Scene& scene, CityParts& parts) {
             overlay.shortcuts.push_back(Ref<Button>(plus));
         }
     }
+    // A collection, a chest or a claimed reward sends its icons flying into the balance it raised.
+    auto& flights = scene.Create("BalanceFlights").Add<BalanceFlights>();
+    flights.flight = Ref<RewardFlight>(AddRewardFlight(scene));
+    for (const Account& account : accounts) flights.balances.push_back({account.key, builder.*account.field});
     // Metal has no place in the bar; its shortcut sits after the gems.
     Button& metal = AddButton(bar, "BuyMetal", "+ Metal", BarBox(kMetalPlace, kMetalWidth, false),
                               "CityBuilder.OpenMarketCanvas", Call(city, &CityBuilder::OpenMarketCanvas));
     inBar(metal.gameObject(), kMetalPlace, kMetalWidth);
+    // Its caption at the right, small enough to stand clear of the metal's icon at the left.
+    metal.gameObject().Get<Text>()->alignment = TextAlign::MiddleRight;
+    metal.gameObject().Get<Text>()->fontSize = 28;
     overlay.shortcuts.push_back(Ref<Button>(metal));
     for (auto& shortcut : overlay.shortcuts)
         builder.purchaseResourcebutton.push_back(Ref<GameObject>(&shortcut->gameObject()));
@@ -945,6 +957,11 @@ void BuildPanels(Scene& scene, CityParts& parts) {
             BuildPlaceholderPanel(panel, context, plot);
     }
     for (auto& addition : CityAdditions()) addition(context);
+
+    // The king's level rising, where it shows: his panel's "Level: N" when it is open, the bar's king.
+    auto& moment = scene.Create("LevelUpMoment").Add<LevelUpMoment>();
+    moment.flight = Ref<RewardFlight>(AddRewardFlight(scene));
+    moment.figures.push_back(builder.heroLevelText);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ std::vector<std::string> IconsNamedIn(std::string_view caption) {
                                                                       {"gem", Keys::Gems},
                                                                       {"metal", Keys::UpgradeMaterials},
                                                                       {"silver", Keys::Silver},
-                                                                      {"experience", "experience"}};
+                                                                      {"experience", "experience"},
+                                                                      {"dust", Keys::BlacksmithUpgradeDust}};
     std::vector<std::string> icons;
     std::string word;
     for (char c : std::string(caption) + " ") {

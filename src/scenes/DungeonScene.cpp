@@ -13,6 +13,7 @@
 #include "scenes/BattleCommon.h"
 #include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
+#include "scenes/Effects.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
@@ -42,8 +43,10 @@ constexpr Vec2 kFloorSize{30, 48};
 constexpr Vec3 kSkeletonSpawn{0, 0, 42};
 constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 2}, {0, 0, 2.5f}, {2, 0, 2}};
 constexpr Vec3 kRallyPoint{0, 0, 14};
-constexpr CameraPlace kLandscapeCamera{{0, 30, -8}, 52};
-constexpr CameraPlace kPortraitCamera{{0, 48, -20}, 52};
+// The camera close behind the squads' gathering point, where the skeletons meet them: a soldier there is a
+// thumb's width tall on a phone, the vault's far end with its grave in sight.
+constexpr CameraPlace kLandscapeCamera{{0, 15, -4}, 38};
+constexpr CameraPlace kPortraitCamera{{0, 30, -10}, 50};
 // The camera pans sideways (a drag across the vault, A and D; BattleScreens::AddFieldPan) up to 5 m
 // either way: the vault is 30 m wide and both orientations hold it, so the pan only centres a flank.
 constexpr float kPanMinX = -5, kPanMaxX = 5;
@@ -106,6 +109,7 @@ void BuildDungeonScene(Scene& scene) {
                 P(Shape::Box, {-3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, VaultColors::Wall),
                 P(Shape::Box, {3, 0.6f, 2}, {1.2f, 1.2f, 0.4f}, VaultColors::Wall)});
     AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), Dungeon::kPanMinX, Dungeon::kPanMaxX);
+    AddMarchDust(scene);  // dust at the marching soldiers' feet
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     AddDeck(scene, ally);

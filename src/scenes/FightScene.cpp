@@ -32,9 +32,11 @@
 #include "scenes/BattleCommon.h"
 #include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
+#include "scenes/Effects.h"
 #include "scenes/FightTutorial.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
+#include "scenes/RewardFlight.h"
 
 // What is the gate defence's own: its field, wall, gate and towers, its preparation screen with the deck,
 // and its result panels. The soldiers come from BattleCommon, the shared screens from BattleScreens.
@@ -276,6 +278,7 @@ void BuildWorld(Scene& scene, FightParts& parts) {
     AddSoundManager(scene);
 
     AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), kPanMinX, kPanMaxX);
+    AddMarchDust(scene);  // dust at the marching soldiers' feet
 
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.05f, 20},
@@ -802,6 +805,8 @@ void BuildResultPanels(GameObject& canvas, FightParts& parts) {
                      "experience");
         exp = Ref<Text>(
             AddText(e.gameObject(), "Value", "+0", {{0.5f, 0}, {0, 14}, {300, 80}}, 64, Palette::Light));
+        FlyIntoWhenShown(*coins, Keys::Coins);
+        FlyIntoWhenShown(*exp, "experience");
     };
 
     GameObject& win = AddPanel(canvas, "WinPanel", "Victory! The gate holds");

@@ -13,6 +13,7 @@
 #include "scenes/BattleCommon.h"
 #include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
+#include "scenes/Effects.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
@@ -41,10 +42,12 @@ constexpr Vec3 kEnemyRallyPoint{0, 0, 46};
 // The player's squads start in the south and gather in reach of the gate.
 constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 4}, {0, 0, 4.5f}, {2, 0, 4}};
 constexpr Vec3 kRallyPoint{0, 0, 50};
-// The camera over the middle of the field, looking north at the defenders' ground and the gate, where
-// the fight is; a drag moves it sideways. Upright it stands higher and further back.
-constexpr CameraPlace kLandscapeCamera{{0, 26, 22}, 50};
-constexpr CameraPlace kPortraitCamera{{0, 44, 8}, 50};
+// The camera over the second half of the field, looking north at the defenders' ground and the gate,
+// where the fight is, close enough that a soldier there is a thumb's width tall on a phone; the squads
+// walk into view from the bottom edge. A drag moves it sideways. Upright it stands higher and further
+// back, the gate below the counters.
+constexpr CameraPlace kLandscapeCamera{{0, 14, 28}, 35};
+constexpr CameraPlace kPortraitCamera{{0, 30, 18}, 45};
 constexpr float kCameraMinX = -14, kCameraMaxX = 14;
 // The start control, bottom middle over the deploy bar's place.
 // The settlement's gate stands at the top middle of a landscape view: the briefing and the time left
@@ -155,6 +158,7 @@ void BuildInvasionScene(Scene& scene) {
     // A and D scroll it too, within the drag's limits; the drag is the invasion's own (the plane z = 0 of
     // the side-on drag lies behind this camera).
     AddFieldPan(camera, kCameraMinX, kCameraMaxX, false);
+    AddMarchDust(scene);  // dust at the marching soldiers' feet
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     DeckSelector& deck = AddDeck(scene, ally);

@@ -12,10 +12,12 @@
 #include "military/DeckSelector.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Camera.h"
 #include "scenes/AllScenes.h"
 #include "scenes/BattleCommon.h"
 #include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
+#include "scenes/Effects.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
@@ -48,8 +50,12 @@ constexpr Vec2 kFieldSize{40, 48};
 constexpr Vec3 kLair{0, 0, 38};
 constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 3}, {0, 0, 3.5f}, {2, 0, 3}};
 constexpr Vec3 kRallyPoint{0, 0, 26};
-constexpr CameraPlace kLandscapeCamera{{0, 30, -6}, 50};
-constexpr CameraPlace kPortraitCamera{{0, 50, -20}, 50};
+// The camera behind the squads' gathering point, the monster's lair in sight beyond, with a longer lens
+// than the other battles' (50° for their 60°): it must stay well south of z = 0, the plane a drag pans on,
+// and a soldier at the fight is still a thumb's width tall on a phone.
+constexpr CameraPlace kLandscapeCamera{{0, 16, -5}, 34};
+constexpr CameraPlace kPortraitCamera{{0, 30, -8}, 46};
+constexpr float kCameraFieldOfView = 50;
 // The camera pans sideways (a drag across the clearing, A and D; BattleScreens::AddFieldPan) up to 8 m
 // either way: the clearing is 40 m wide between its tree lines, which an upright screen just holds, so
 // the pan brings a flank to the middle, clear of the deploy bar's corners.
@@ -161,7 +167,10 @@ void BuildMonsterHuntScene(Scene& scene) {
             AddScenery(world, std::string("Tree").append(std::to_string(tree++)), {side * 22, 0, z},
                        {P(Shape::Cylinder, {0, 1.2f, 0}, {0.7f, 2.4f, 0.7f}, WoodsColors::Bark),
                         P(Shape::Cone, {0, 4, 0}, {3.6f, 5, 3.6f}, Colors::Leaf)});
-    AddFieldPan(AddCamera(scene, kLandscapeCamera, kPortraitCamera), Hunt::kPanMinX, Hunt::kPanMaxX);
+    GameObject& camera = AddCamera(scene, kLandscapeCamera, kPortraitCamera);
+    camera.Get<Camera>()->fieldOfView = Hunt::kCameraFieldOfView;
+    AddFieldPan(camera, Hunt::kPanMinX, Hunt::kPanMaxX);
+    AddMarchDust(scene);  // dust at the marching soldiers' feet
 
     AllySpawner& ally = AddDeployment(scene, kFriendlySpawns, kRallyPoint);
     DeckSelector& deck = AddDeck(scene, ally);

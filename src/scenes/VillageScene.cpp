@@ -11,6 +11,7 @@
 #include "scenes/BattleScreens.h"
 #include "scenes/CastleRoster.h"
 #include "scenes/Common.h"
+#include "scenes/Effects.h"
 #include "scenes/Looks.h"
 #include "scenes/Orientation.h"
 
@@ -89,6 +90,7 @@ void Build(Scene& scene) {
     village.push_back(P(Shape::Box, {10, 0.6f, 42}, {14, 1.2f, 0.3f}, VillageColors::Fence));
     AddScenery(world, "Village", {}, std::move(village));
     AddCamera(scene, {kCameraLandscape, kCameraPitch}, {kCameraPortrait, kCameraPitch});
+    AddMarchDust(scene);  // dust at the marching soldiers' feet
 
     GameObject& rally = scene.Create("RallyPoint");
     rally.tag = Tags::RallyPoint;

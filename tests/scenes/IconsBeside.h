@@ -26,7 +26,8 @@ inline std::optional<std::string> IconNamedBy(std::string word) {
                                                           {"metal", Keys::UpgradeMaterials},
                                                           {"silver", Keys::Silver},
                                                           {"experience", "experience"},
-                                                          {"xp", "experience"}};
+                                                          {"xp", "experience"},
+                                                          {"dust", Keys::BlacksmithUpgradeDust}};
     for (const auto& [start, icon] : kWords)
         if (word.starts_with(start)) return icon;
     return std::nullopt;

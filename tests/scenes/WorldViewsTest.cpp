@@ -1,5 +1,5 @@
 // What the cameras show of the world: a soldier at the gate big enough to read on a phone in the gate
-// defence's opening view, and each building's close-up with nothing standing between the camera and
+// defence's opening view, and where the invasion, the dungeon and the hunt are fought in theirs, and each building's close-up with nothing standing between the camera and
 // the building, in both orientations.
 #include <algorithm>
 #include <optional>
@@ -60,30 +60,15 @@ protected:
         else Screen::SetSize(1280, 720);
     }
     float ShorterSide() const { return static_cast<float>(std::min(Screen::width(), Screen::height())); }
-};
-
-TEST_P(WorldViewsTest, ASoldierAtTheGateReadsAtPhoneSizeInTheGateDefence) {
-    SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
-    SaveStore::SetInt(Keys::TutorialProgress, 12);
-    SaveStore::SetInt(Keys::FightSceneTutorialProgress, 9);
-    Load(Scenes::FightScene);
-    const Camera* camera = Camera::main();
-    ASSERT_NE(camera, nullptr);
-    // A player's infantryman just out of the gate, and an enemy's at the gate: every part's box corners
-    // through the camera.
-    struct Case {
-        const char* who;
-        BattleCommon::Kind kind;
-        Vec3 at;
-    };
-    for (const Case& c : {Case{"infantry out of the gate", BattleCommon::Kind::Infantry, {0, 0, 4}},
-                          Case{"spearman at the gate", BattleCommon::Kind::Spearman, {1.2f, 0, 2.2f}},
-                          Case{"archer by the gate", BattleCommon::Kind::Archer, {-2.4f, 0, 3}}}) {
-        SCOPED_TRACE(c.who);
+    // A soldier of `kind` standing at `at` is a twentieth of the screen's shorter side tall through the
+    // main camera (every part's box corners) and wholly on the screen.
+    void ExpectReadable(BattleCommon::Kind kind, Vec3 at) {
+        const Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
         GameObject& soldier = app.runtime().activeScene().Create("Figure");
-        soldier.localPosition = c.at;
-        const Look& look = BattleCommon::AddSoldierLook(soldier, c.kind, {0.2f, 0.4f, 0.9f, 1},
-                                                        BattleCommon::TierTrim(1), 1);
+        soldier.localPosition = at;
+        const Look& look =
+            BattleCommon::AddSoldierLook(soldier, kind, {0.2f, 0.4f, 0.9f, 1}, BattleCommon::TierTrim(1), 1);
         float top = -1e9f, bottom = 1e9f, left = 1e9f, right = -1e9f;
         for (const LookPart& part : look.parts) {
             PlacedPart p = Place(soldier, part);
@@ -97,13 +82,49 @@ TEST_P(WorldViewsTest, ASoldierAtTheGateReadsAtPhoneSizeInTheGateDefence) {
                         left = std::min(left, s.x), right = std::max(right, s.x);
                     }
         }
-        EXPECT_GE(top - bottom, 0.05f * ShorterSide());
+        EXPECT_GE(top - bottom, 0.05f * ShorterSide()) << "at " << at.x << ", " << at.z;
         // On screen, not under the edge.
         EXPECT_GT(bottom, 0);
         EXPECT_LT(top, static_cast<float>(Screen::height()));
         EXPECT_GT(left, 0);
         EXPECT_LT(right, static_cast<float>(Screen::width()));
         Destroy(soldier);
+    }
+};
+
+TEST_P(WorldViewsTest, ASoldierAtTheGateReadsAtPhoneSizeInTheGateDefence) {
+    SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+    SaveStore::SetInt(Keys::TutorialProgress, 12);
+    SaveStore::SetInt(Keys::FightSceneTutorialProgress, 9);
+    Load(Scenes::FightScene);
+    // A player's infantryman just out of the gate, and an enemy's at the gate.
+    struct Case {
+        const char* who;
+        BattleCommon::Kind kind;
+        Vec3 at;
+    };
+    for (const Case& c : {Case{"infantry out of the gate", BattleCommon::Kind::Infantry, {0, 0, 4}},
+                          Case{"spearman at the gate", BattleCommon::Kind::Spearman, {1.2f, 0, 2.2f}},
+                          Case{"archer by the gate", BattleCommon::Kind::Archer, {-2.4f, 0, 3}}}) {
+        SCOPED_TRACE(c.who);
+        ExpectReadable(c.kind, c.at);
+    }
+}
+
+// The expeditions' opening views hold the ground where the two sides meet (the squads' gathering
+// point) close enough that a soldier there reads as well as at the gate.
+TEST_P(WorldViewsTest, ASoldierWhereTheExpeditionsFightReadsAtPhoneSize) {
+    const char* const scenes[] = {Scenes::InvasionScene, Scenes::DungeonScene, Scenes::MonsterHuntScene};
+    for (const char* scene : scenes) {
+        SCOPED_TRACE(scene);
+        SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+        SaveStore::SetInt(Keys::TutorialProgress, 12);
+        SaveStore::SetInt(Keys::EnemyGateHealth, 500);
+        Load(scene);
+        GameObject* rally = app.runtime().FindByName("RallyPoint");
+        ASSERT_NE(rally, nullptr) << "the squads' gathering point";
+        const Vec3 at = rally->position();
+        for (float dx : {-1.5f, 1.5f}) ExpectReadable(BattleCommon::Kind::Infantry, at + Vec3{dx, 0, 0});
     }
 }
 

@@ -20,7 +20,7 @@ constexpr const char* kIconTestFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 
 std::vector<std::string> EveryIconTheGameNames() {
     // The game's own lists: a kind or an account added there and not here in the icons fails at once.
-    std::vector<std::string> names = {Keys::ChestCount, Keys::SkillPoints, "experience",
+    std::vector<std::string> names = {Keys::ChestCount, Keys::SkillPoints, Keys::BlacksmithUpgradeDust, "experience",
                                       UnitKinds::King,  UnitKinds::Ram,    "skeleton"};
     for (const char* account : Keys::Resources) names.push_back(account);
     for (const auto& roster : {std::span<const char* const>(UnitKinds::CityRoster),

@@ -40,6 +40,32 @@ const Shot kShots[] = {
      {"WorldMap.ToCastle"}},
     {"village", 0.3, "VillageScene", {"Command points 25"}, {"DungeonInvazion.SpawnPeasant"}},
     {"start", 0.2, "Start", {"Merlon", "Build the city. Hold the gate."}, {}},
+    {"start_portrait", 0.2, "Start", {"Merlon", "Build the city. Hold the gate."}, {}, 720, 1280},
+    {"castle_portrait", 0.3, "CastleScene", {"Silver", "Wave 1", "Attack!"}, {"GameManager.StartAttack"}, 720, 1280},
+    {"castle_fight_portrait",
+     0.3,
+     "CastleScene",
+     {"Gate", "Command", "Peasants"},
+     {"GameManager.SpawnPeasant"},
+     720,
+     1280},
+    {"worldmap_portrait", 0.3, "WorldMap", {"Dungeon - closed"}, {"WorldMap.ToCastle"}, 720, 1280},
+    {"village_portrait", 0.3, "VillageScene", {"Command points 25"}, {"DungeonInvazion.SpawnPeasant"}, 720, 1280},
+    {"farm_portrait", 0.5, "City", {"Farm"}, {"Farm.Upgrade"}, 720, 1280},
+    {"reward_flight", 0.3, "City", {"Gems", "Defend"}, {"CityBuilder.ToFightScene"}},
+    {"reward_flight_portrait", 0.3, "City", {"Gems", "Defend"}, {"CityBuilder.ToFightScene"}, 720, 1280},
+    {"level_up", 0.2, "City", {"King", "Level: 4"}, {"HeroLevel.ShowSkillpointInfo"}},
+    {"level_up_portrait", 0.2, "City", {"King", "Level: 4"}, {"HeroLevel.ShowSkillpointInfo"}, 720, 1280},
+    {"city_built_portrait", 0.5, "City", {"Market", "Defend"}, {"CityBuilder.ToFightScene"}, 720, 1280},
+    {"lumbermill_portrait", 0.5, "City", {"Enter"}, {}, 720, 1280},
+    {"market_rising_portrait", 0.3, "City", {}, {}, 720, 1280},
+    {"fight_advisor_portrait",
+     0.5,
+     "FightScene",
+     {"Let's equip an infantry unit"},
+     {"FightSceneTutorial.HideSelectInfantryMenuButton"},
+     720,
+     1280},
     {"city", 0.5, "City", {"Farm", "Granary", "Market", "Defend"}, {"CityBuilder.ToFightScene"}},
     {"farm", 0.5, "City", {"Farm"}, {"Farm.Upgrade"}},
     {"city_built", 0.5, "City", {"Farm", "Market", "Defend"}, {"CityBuilder.ToFightScene"}},
@@ -241,8 +267,12 @@ TEST_P(ScreenshotTest, IsARealPictureWithItsTextsDrawn) {
     fs::create_directories(dir);
     const fs::path png = dir / (std::string(shot.name) + ".png"),
                    layout = dir / (std::string(shot.name) + ".json");
-    const fs::path script =
-        fs::path(MERLON_SOURCE_DIR) / "tests/app/gl/shots" / (std::string(shot.name) + ".drive");
+    // An upright picture of a moment plays the same script as the landscape one unless it has its own.
+    const fs::path shots = fs::path(MERLON_SOURCE_DIR) / "tests/app/gl/shots";
+    fs::path script = shots / (std::string(shot.name) + ".drive");
+    if (const std::string upright = "_portrait", name = shot.name;
+        !fs::exists(script) && name.ends_with(upright))
+        script = shots / (name.substr(0, name.size() - upright.size()) + ".drive");
     fs::remove(png);
     const std::string size = std::to_string(shot.width) + "x" + std::to_string(shot.height);
     std::string command = Quote(MERLON_EXE) + " --quiet --size " + size + " --screenshot " +

@@ -273,6 +273,43 @@ TEST_F(UiDrawTest, APressedGreyedControlSaysWhyAndShakes) {
     }
 }
 
+TEST_F(UiDrawTest, ACaptionKeepsOffItsControlsEdges) {
+    auto& canvas = Canvas();
+    auto& control = canvas.CreateChild("King");
+    control.Add<UiRect>().At({0.5f, 0.5f}, {0, 0}, {200, 144});
+    control.Add<Image>().sprite = "button";
+    auto& caption = control.Add<Text>();
+    caption.text = "King";
+    caption.fontSize = 38;
+    control.Add<Button>().Bind("CityBuilder.OpenHeroPanel", [] {});
+    const ScreenRect box = *Ui::ScreenRectOf(control);
+    for (TextAlign align : {TextAlign::MiddleLeft, TextAlign::MiddleRight}) {
+        caption.alignment = align;
+        auto drawn = Draw();
+        ASSERT_EQ(drawn.size(), 1u);
+        const float room = align == TextAlign::MiddleLeft ? drawn[0].ink.xMin - box.xMin : box.xMax - drawn[0].ink.xMax;
+        EXPECT_GE(room, 12) << "not flush against the edge";
+        EXPECT_LE(room, 24);
+    }
+}
+
+TEST(LabelSidestep, ALabelStandsAsideOnlyAsFarAsItTakes) {
+    std::vector<ScreenRect> taken;
+    const ScreenRect label{100, 100, 160, 120};
+    EXPECT_EQ(render::LabelSidestep(label, taken), 0) << "nothing in the way";
+    // The same reward a second time, at the same spot: beside the first, clear of it.
+    const float second = render::LabelSidestep(label, taken);
+    EXPECT_GE(std::abs(second), 60);
+    EXPECT_LE(std::abs(second), 60 + 20 * 0.35f + 0.01f);
+    // A third goes to the free side, not over either.
+    const float third = render::LabelSidestep(label, taken);
+    EXPECT_GE(std::abs(third), 60);
+    EXPECT_NE(third > 0, second > 0);
+    // One a line above or below the others meets none of them and stays where it is.
+    EXPECT_EQ(render::LabelSidestep({100, 140, 160, 160}, taken), 0);
+    EXPECT_EQ(taken.size(), 4u);
+}
+
 TEST(SpriteStyles, NamesMapToStyles) {
     using render::SpriteStyle;
     EXPECT_EQ(render::StyleOf(""), SpriteStyle::Plain);
