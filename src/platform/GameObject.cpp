@@ -1,6 +1,7 @@
 #include "platform/GameObject.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
@@ -18,6 +19,7 @@ void TagEpoch::Note() { ++tagEpoch; }
 namespace {
 uint64_t orderEpoch = 1;
 uint64_t reshapeEpoch = 1;
+uint64_t moveEpoch = 1;
 uint64_t objectSerial = 1;
 }  // namespace
 
@@ -28,6 +30,11 @@ void OrderEpoch::Note() {
 }
 uint64_t OrderEpoch::Reshaped() { return reshapeEpoch; }
 void OrderEpoch::NoteRemoval() { ++orderEpoch; }
+uint64_t OrderEpoch::Moved() { return moveEpoch; }
+void OrderEpoch::NoteMove() {
+    Note();
+    ++moveEpoch;
+}
 
 uint64_t Runtime::NextObjectSerial() { return objectSerial; }
 
@@ -164,7 +171,18 @@ GameObject::~GameObject() {
     // Children and components go first, while their owner is still whole.
     children_.clear();
     components_.clear();
+    Runtime::DropTagged(*this);
 }
+
+ObjectTag& ObjectTag::operator=(std::string value) {
+    if (value == value_) return *this;
+    value_ = std::move(value);
+    Runtime::DropTagged(*owner_);
+    if (Runtime::Exists()) Runtime::Get().NoteTagged(*owner_);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const ObjectTag& tag) { return out << tag.str(); }
 
 GameObject& GameObject::CreateChild(std::string childName) {
     auto child = std::unique_ptr<GameObject>(new GameObject(*scene_, std::move(childName)));
@@ -181,7 +199,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     TagEpoch::Note();
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     std::unique_ptr<GameObject> self;
     if (parent_) {
         auto& siblings = parent_->children_;

@@ -55,14 +55,14 @@ void Scene::ForEach(const std::function<void(GameObject&)>& visit) const {
 std::unique_ptr<GameObject> Scene::Detach(GameObject& root) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &root; });
     if (it == roots_.end()) return nullptr;
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     auto owned = std::move(*it);
     roots_.erase(it);
     return owned;
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> root) {
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     root->parent_ = nullptr;
     root->SetScene(*this);
     roots_.push_back(std::move(root));
@@ -138,6 +138,10 @@ Runtime::~Runtime() {
     if (active_) UnloadScene(std::move(active_));
     UnloadScene(std::move(persistent_));
     pending_.clear();
+    // Whatever is still in a tag list outlives this runtime (a scene held elsewhere): it forgets it.
+    for (auto& [tag, list] : tagged_)
+        for (GameObject* o : list->objects)
+            if (o) o->tagList_ = nullptr;
     gHold.reset();
     gRuntime = nullptr;
 }
@@ -757,7 +761,7 @@ void Runtime::RemoveMarked() {
 
 void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     Scene* dying = scene.get();
     for (auto& root : scene->roots())
         if (!root->IsDestroyed()) MarkForRemoval(*root);
@@ -773,7 +777,7 @@ void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
 
 void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
     TagEpoch::Note();
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     if (active_) UnloadScene(std::move(active_));
     // A scene change is a moment without play (a loading screen or a cut): the journal goes into the
     // main file here, where its fsyncs cost no frame the player sees.
@@ -810,19 +814,117 @@ void Runtime::StepLoading() {
 
 // ---- finding ------------------------------------------------------------------------------------------
 
+// The lists are kept as the runtime's walks are: an object made since a list was brought up to date
+// sits under one of the roots at the end of its scene's list (a new squad, a wave, an arrow), so those
+// roots are walked and their objects with the tag put in place; one moved in the tree, or a scene
+// switched in, has the list made again from a walk of the whole scene; an older object given the tag
+// does the same for that tag's list. Shown or hidden, an object keeps its place: the searches pass
+// over what is not active in the hierarchy (exactly what a walk of the active objects passes over),
+// and over what is marked for removal.
+TaggedList& Runtime::Tagged(const std::string& tag) const {
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) {
+        it = tagged_.emplace(tag, std::make_unique<TaggedList>()).first;
+        it->second->tag = tag;
+    }
+    TaggedList& l = *it->second;
+    std::vector<GameObject*>* into = &l.objects;
+    auto add = [&](GameObject& o) {
+        if (o.tag == l.tag) into->push_back(&o);
+    };
+    auto place = [&](size_t from) {
+        for (size_t i = from; i < l.objects.size(); ++i)
+            if (GameObject* o = l.objects[i]) {
+                o->tagList_ = &l;
+                o->tagSlot_ = i;
+            }
+    };
+    if (!l.valid || l.moved != OrderEpoch::Moved() || l.active != active_.get()) {
+        for (GameObject* o : l.objects)
+            if (o) o->tagList_ = nullptr;
+        l.objects.clear();
+        if (active_) Walk(active_->roots(), true, add);
+        l.split = l.objects.size();
+        Walk(persistent_->roots(), true, add);
+        l.holes = 0;
+        place(0);
+        l.valid = true;
+        l.moved = OrderEpoch::Moved();
+        l.active = active_.get();
+        l.serial = NextObjectSerial();
+        return l;
+    }
+    if (l.serial != NextObjectSerial()) {
+        auto firstNew = [&](const Scene& scene) {
+            size_t k = scene.roots().size();
+            while (k > 0 && scene.roots()[k - 1]->serial_ >= l.serial) --k;
+            return k;
+        };
+        size_t from = l.objects.size();
+        if (active_) {
+            std::vector<GameObject*> fresh;
+            into = &fresh;
+            Walk(active_->roots(), true, add, firstNew(*active_));
+            if (!fresh.empty()) {
+                l.objects.insert(l.objects.begin() + static_cast<std::ptrdiff_t>(l.split), fresh.begin(),
+                                 fresh.end());
+                from = l.split;
+                l.split += fresh.size();
+            }
+            into = &l.objects;
+        }
+        Walk(persistent_->roots(), true, add, firstNew(*persistent_));
+        place(from);
+        l.serial = NextObjectSerial();
+    }
+    if (l.holes > 16 && l.holes > l.objects.size() / 4) {
+        size_t kept = 0, split = l.split;
+        for (size_t i = 0; i < l.objects.size(); ++i) {
+            if (!l.objects[i]) {
+                if (i < l.split) --split;
+                continue;
+            }
+            l.objects[kept++] = l.objects[i];
+        }
+        l.objects.resize(kept);
+        l.split = split;
+        l.holes = 0;
+        place(0);
+    }
+    return l;
+}
+
+void Runtime::DropTagged(GameObject& object) {
+    TaggedList* list = object.tagList_;
+    if (!list) return;
+    list->objects[object.tagSlot_] = nullptr;
+    ++list->holes;
+    object.tagList_ = nullptr;
+}
+
+void Runtime::NoteTagged(GameObject& object) {
+    auto it = tagged_.find(object.tag.str());
+    if (it == tagged_.end() || !it->second->valid) return;
+    // A scene still loading is not in the lists: it is walked when it is switched in.
+    if (&object.scene() != active_.get() && &object.scene() != persistent_.get()) return;
+    const GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    // Made since the list was brought up to date: it joins with the rest of what was made.
+    if (root->serial_ >= it->second->serial) return;
+    it->second->valid = false;
+}
+
 std::vector<GameObject*> Runtime::FindGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    auto match = [&](GameObject& o) {
-        if (o.tag == tag && !o.IsDestroyed()) out.push_back(&o);
-    };
-    if (active_) Walk(active_->roots(), false, match);
-    Walk(persistent_->roots(), false, match);
+    for (GameObject* o : Tagged(tag).objects)
+        if (o && o->activeInHierarchy() && !o->IsDestroyed()) out.push_back(o);
     return out;
 }
 
 GameObject* Runtime::FindWithTag(const std::string& tag) const {
-    auto all = FindGameObjectsWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    for (GameObject* o : Tagged(tag).objects)
+        if (o && o->activeInHierarchy() && !o->IsDestroyed()) return o;
+    return nullptr;
 }
 
 GameObject* Runtime::FindByName(const std::string& name) const {
