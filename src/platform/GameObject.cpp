@@ -56,10 +56,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !IsDestroyed() && owner_->activeInHierarchy() && !owner_->IsDestroyed();
-}
-
 Component::RoutineId Component::StartRoutine(Routine routine) {
     if (routine.Done()) return 0;
     // A routine only runs on an active object; asking an inactive one does nothing.
@@ -125,16 +121,19 @@ void Component::StepRoutines() {
 void Component::Invoke(double delay, std::function<void()> call) {
     if (routines_.empty() && invokes_.empty() && Runtime::Exists()) Runtime::Get().NoteRoutineJoin(*this);
     invokes_.push_back({Time::time() + delay, 0, std::move(call)});
+    invokesDue_ = std::min(invokesDue_, invokes_.back().due);
 }
 
 void Component::Repeat(double interval, std::function<void()> call, double firstDelay) {
     if (routines_.empty() && invokes_.empty() && Runtime::Exists()) Runtime::Get().NoteRoutineJoin(*this);
     invokes_.push_back({Time::time() + firstDelay, interval > 0 ? interval : 0, std::move(call)});
     if (interval <= 0) invokes_.back().interval = 1e-9;  // every frame, never a busy loop
+    invokesDue_ = std::min(invokesDue_, invokes_.back().due);
 }
 
 void Component::CancelInvokes() {
     for (auto& entry : invokes_) entry.cancelled = true;
+    if (!invokes_.empty()) invokesDue_ = -std::numeric_limits<double>::infinity();
 }
 
 bool Component::IsInvoking() const {
@@ -142,7 +141,7 @@ bool Component::IsInvoking() const {
 }
 
 void Component::StepInvokes() {
-    if (invokes_.empty()) return;
+    if (invokes_.empty() || Time::time() + RoutineClock::kTolerance < invokesDue_) return;
     size_t count = invokes_.size();
     for (size_t i = 0; i < count && !IsDestroyed(); ++i) {
         // A call may add invokes (reallocating the vector): copy what is needed first.
@@ -160,6 +159,8 @@ void Component::StepInvokes() {
         call();
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+    invokesDue_ = std::numeric_limits<double>::infinity();
+    for (const InvokeEntry& e : invokes_) invokesDue_ = std::min(invokesDue_, e.due);
 }
 
 // ---- GameObject ---------------------------------------------------------------------------------------
@@ -274,13 +275,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     if (scene_->live() && Runtime::Exists()) Runtime::Get().Queue(c);
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
-
 void GameObject::SetPosition(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
-
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
 
 void GameObject::SetRotation(Quat world) {
     localRotation = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;

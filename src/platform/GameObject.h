@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,6 +151,10 @@ private:
     RoutineId nextRoutine_ = 1;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
+    // No invoke is due before this game time (minus infinity while a cancelled one waits to be
+    // dropped): the routines pass goes by a component whose calls are all still ahead without
+    // looking at each of them.
+    double invokesDue_ = std::numeric_limits<double>::infinity();
 };
 
 class GameObject : public Object {
@@ -207,9 +212,10 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // World placement through the parent chain.
-    Vec3 position() const;
+    // (Inline: asked of thousands of objects a frame, most of them roots.)
+    Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
     void SetPosition(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
     void SetRotation(Quat world);
     Vec3 lossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
@@ -239,3 +245,8 @@ private:
     TaggedList* tagList_ = nullptr;
     size_t tagSlot_ = 0;
 };
+
+// (Inline: the frame's passes ask it of every component they call.)
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !IsDestroyed() && owner_->activeInHierarchy() && !owner_->IsDestroyed();
+}
