@@ -408,31 +408,6 @@ void Runtime::NoteAttached(GameObject& owner) {
         if (w.valid && root->serial_ < w.serial) w.valid = false;
 }
 
-namespace {
-// A few components looked for in a list of thousands, by address only (some may be freed already):
-// a bit per hashed address rules most of the list out before the sorted search.
-class PointerSet {
-public:
-    explicit PointerSet(std::vector<Component*>& items) : items_(items) {
-        std::sort(items_.begin(), items_.end());
-        for (Component* c : items_) bits_[Hash(c) >> 6] |= uint64_t{1} << (Hash(c) & 63);
-    }
-    bool Has(Component* c) const {
-        const size_t h = Hash(c);
-        return (bits_[h >> 6] >> (h & 63) & 1) && std::binary_search(items_.begin(), items_.end(), c);
-    }
-
-private:
-    static size_t Hash(Component* c) {
-        const auto a = reinterpret_cast<uintptr_t>(c);
-        return ((a >> 4) ^ (a >> 17)) & (kBits - 1);
-    }
-    static constexpr size_t kBits = 8192;
-    std::vector<Component*>& items_;
-    uint64_t bits_[kBits / 64] = {};
-};
-}  // namespace
-
 void Runtime::DropFromWalks(Component& c) {
     for (int which = 0; which < 2; ++which) {
         KeptWalk& w = walks_[which];
@@ -472,40 +447,31 @@ void Runtime::CloseHoles(int which) {
 }
 
 void Runtime::NoteRoutineJoin(Component& c) {
-    joined_.push_back(&c);
-    ++joins_;
+    // Its place in the full walk is marked busy at once, so the routines pass (even one under way,
+    // when the place is still ahead of it) goes by it; one not in the walk yet joins it busy.
+    KeptWalk& w = walks_[1];
+    const size_t i = c.walkSlot_[1];
+    if (i < w.list.size() && w.list[i] == &c) w.busy[i] = 1;
 }
 
 // Every component's routines, then its invokes, in scene order, for the components of the scene as
 // it stood when the pass began. Only those that had routines or invokes when the last pass went by,
-// arrived since, or got their first one since can have any now; as long as none gets its first one
-// during the pass, the pass goes over just those, and from the moment one does it goes over every
-// component left, as a pass over the whole list would.
+// arrived since, or got their first one since (even during the pass) can have any now: the pass goes
+// over just those, and calls what a pass over the whole list would.
 void Runtime::StepAllRoutines() {
     const std::vector<Component*>& all = Walked(true);
     std::vector<uint8_t>& busy = walks_[1].busy;
-    if (!joined_.empty()) {
-        std::vector<Component*> joined;
-        joined.swap(joined_);
-        const PointerSet set(joined);
-        for (size_t i = 0; i < all.size(); ++i)
-            if (!busy[i] && all[i] && set.Has(all[i])) busy[i] = 1;
-    }
-    const uint64_t joins = joins_;
-    auto step = [&](size_t i) {
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!busy[i]) continue;
         Component* c = all[i];
         if (!c || c->IsDestroyed() || (c->routines_.empty() && c->invokes_.empty())) {
             busy[i] = 0;
-            return;
+            continue;
         }
         if (c->owner_->activeInHierarchy()) c->StepRoutines();
         if (!c->IsDestroyed()) c->StepInvokes();
         busy[i] = !c->IsDestroyed() && !(c->routines_.empty() && c->invokes_.empty());
-    };
-    size_t i = 0;
-    for (; i < all.size() && joins_ == joins; ++i)
-        if (busy[i]) step(i);
-    for (; i < all.size(); ++i) step(i);
+    }
 }
 
 void Runtime::DropIdleFromWalk() {
@@ -744,16 +710,33 @@ void Runtime::RemoveMarked() {
             };
             for (GameObject* o : tops) collect(*o);
         }
+        // Each list the removed objects stand in is closed up once, however many of its objects go (a
+        // battle's roots run to thousands, and most frames remove a few); what stays keeps its order,
+        // which the kept walks rely on (so not Scene::Detach). Then the objects are freed one by one
+        // in the order they were marked, as they would be taken out one at a time.
+        std::vector<std::unique_ptr<GameObject>> freed(tops.size());
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
         for (GameObject* o : tops) {
-            if (GameObject* p = o->parent()) {
-                auto& siblings = p->children_;
-                std::erase_if(siblings, [&](auto& owned) { return owned.get() == o; });
-            } else {
-                // Not Scene::Detach: what stays keeps its order, which the kept walks rely on.
-                auto& roots = o->scene().roots_;
-                std::erase_if(roots, [&](auto& owned) { return owned.get() == o; });
-            }
+            auto* list = o->parent() ? &o->parent()->children_ : &o->scene().roots_;
+            if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
         }
+        for (auto* list : lists) {
+            size_t kept = 0;
+            for (size_t i = 0; i < list->size(); ++i) {
+                std::unique_ptr<GameObject>& owned = (*list)[i];
+                if (owned->IsDestroyed()) {
+                    auto top = std::find(tops.begin(), tops.end(), owned.get());
+                    if (top != tops.end()) {
+                        freed[static_cast<size_t>(top - tops.begin())] = std::move(owned);
+                        continue;
+                    }
+                }
+                if (kept != i) (*list)[kept] = std::move(owned);
+                ++kept;
+            }
+            list->resize(kept);
+        }
+        for (auto& owned : freed) owned.reset();
     }
 }
 

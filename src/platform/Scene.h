@@ -224,8 +224,8 @@ private:
     struct KeptWalk {
         std::vector<Component*> list;
         // Beside the full walk only: whether the component had routines or invokes when the routines
-        // pass last went by (or arrived since); the pass looks at these and at those that got their
-        // first routine or invoke since (joined_), not at every component of the scene.
+        // pass last went by, arrived since or got its first routine or invoke since (NoteRoutineJoin);
+        // the pass looks at these, not at every component of the scene.
         std::vector<uint8_t> busy;
         size_t split = 0;      // where the persistent objects' components begin
         size_t holes = 0;      // removed components' places, null until the list is closed up
@@ -264,8 +264,6 @@ private:
     bool quitRequested_ = false;
     mutable size_t lastSnapshot_ = 0;  // the last snapshot's size: the next one reserves as much
     KeptWalk walks_[2];
-    std::vector<Component*> joined_;  // got a first routine or invoke since the routines pass looked
-    uint64_t joins_ = 0;
 };
 
 // Shorthands for game code.
