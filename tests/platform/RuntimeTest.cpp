@@ -851,3 +851,32 @@ TEST_F(RuntimeTest, AnInvokeGivenInTheRoutinesPassRunsInItIfItsComponentComesLat
     app.Frame();
     EXPECT_EQ(Take(), (std::vector<std::string>{"early.T", "later.T"}));
 }
+
+TEST_F(RuntimeTest, InvokesStillAheadWaitAndOneGivenDuringThePassRunsInIt) {
+    // The pass goes by a component whose invokes are all ahead; one given a nearer invoke by another
+    // component's call, further on in the same pass, runs it there; a cancelled one never runs.
+    Scene& s = app.runtime().activeScene();
+    auto& first = AddTicker(s.Create("first"), "first", false);
+    auto& later = AddTicker(s.Create("later"), "later", false);
+    for (Ticker* t : {&first, &later}) t->SetEnabled(false);  // no Updates in the log
+    later.Invoke(100, [] { gEvents.push_back("later.far"); });
+    app.Frame();
+    EXPECT_TRUE(Take().empty());
+    first.Invoke(0, [&] {
+        gEvents.push_back("first");
+        later.Invoke(0, [] { gEvents.push_back("later.soon"); });
+    });
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"first", "later.soon"}));
+    later.CancelInvokes();
+    later.Invoke(3.5 / 60, [] { gEvents.push_back("later.next"); });
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 6; ++frame) {
+        app.Frame();
+        for (const std::string& e : Take()) seen.push_back(std::to_string(frame) + " " + e);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"3 later.next"}));
+    EXPECT_FALSE(later.IsInvoking());
+    app.Step(101);
+    EXPECT_TRUE(Take().empty());
+}
