@@ -468,8 +468,10 @@ void Runtime::StepAllRoutines() {
             busy[i] = 0;
             continue;
         }
-        if (c->owner_->activeInHierarchy()) c->StepRoutines();
-        if (!c->IsDestroyed()) c->StepInvokes();
+        // (The calls' own first checks, made here: most busy components have nothing due this frame.)
+        if (!c->routines_.empty() && c->owner_->activeInHierarchy()) c->StepRoutines();
+        if (!c->IsDestroyed() && !c->invokes_.empty() && Time::time() + RoutineClock::kTolerance >= c->invokesDue_)
+            c->StepInvokes();
         busy[i] = !c->IsDestroyed() && !(c->routines_.empty() && c->invokes_.empty());
     }
 }
