@@ -1,6 +1,7 @@
 // A gate defence in full swing, headless (the fight itself: GateDefenceFight.h), N units on the field.
 //
 //   BattleBench [--units N[,N...]] [--engine desktop|browser|both] [--walk] [Google Benchmark's flags]
+//   (detour and grid name the desktop's and the browser's engine as well)
 //
 // --units: the unit counts to fight (by default 50, 200, 500, 1000); --engine: the navigation engine,
 // the desktop's (Detour's mesh under our crowd, with its worker threads) or the browser's (our grid
@@ -111,9 +112,12 @@ Options ParseOptions(int& argc, char** argv) {
         if (const char* v = value("--units")) {
             for (int n : ParseCounts(v)) o.units.push_back(n);
         } else if (const char* e = value("--engine")) {
-            const std::string engine = e;
+            // The engines may also be named by what they are: Detour's mesh, our grid.
+            std::string engine = e;
+            if (engine == "detour") engine = "desktop";
+            if (engine == "grid") engine = "browser";
             if (engine != "desktop" && engine != "browser" && engine != "both")
-                Usage("--engine is desktop, browser or both");
+                Usage("--engine is desktop (detour), browser (grid) or both");
             o.desktop = engine != "browser";
             o.browser = engine != "desktop";
             engineGiven = true;

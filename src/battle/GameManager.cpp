@@ -54,7 +54,7 @@ void GameManager::Update() {
         LoseGame();
         gameLost = true;
     }
-    if (spawningPhaseFinished && FindGameObjectsWithTag(Tags::Enemy).empty() && !gameLost) WinGame();
+    if (spawningPhaseFinished && !FindWithTag(Tags::Enemy) && !gameLost) WinGame();
 
     commandPoints +=
         Time::deltaTime() * static_cast<float>(SaveStore::GetInt(Keys::CommandPointsRegeneration, 10));

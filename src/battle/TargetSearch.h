@@ -2,10 +2,11 @@
 // The nearest object with a tag, for every unit's target scan.
 //
 // Hundreds of units scan every 0.5 s; walking every tagged object for every unit would cost the
-// square of the army. Instead the objects of each searched tag sit in a grid over the field: the grid
-// is refilled from the tagged objects' positions once a frame (at the first search of the frame,
-// after the crowd has moved), and a search looks at the cells around the searcher, ring after ring,
-// until no farther cell can hold anything nearer. The answer is exactly the plain walk's:
+// square of the army. Instead the objects of each searched tag sit in a grid of unit positions over
+// the field (platform/UnitGrid.h): the grid is refilled from the tagged objects' positions once a frame
+// (at the first search of the frame, after the crowd has moved), and a search looks at the cells around
+// the searcher, ring after ring, until no farther cell can hold anything nearer. The answer is exactly
+// the plain walk's:
 //   * the nearest by straight-line distance, however far (a unit may be told of a target beyond its
 //     range: it reads the reach marker of the nearest one, whatever the distance);
 //   * between equal distances, the one the tag search lists first (scene order).

@@ -1,6 +1,7 @@
 #include "platform/GameObject.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/SaveStore.h"
 #include "platform/Scene.h"
@@ -18,6 +19,7 @@ void TagEpoch::Note() { ++tagEpoch; }
 namespace {
 uint64_t orderEpoch = 1;
 uint64_t reshapeEpoch = 1;
+uint64_t moveEpoch = 1;
 uint64_t objectSerial = 1;
 }  // namespace
 
@@ -28,6 +30,11 @@ void OrderEpoch::Note() {
 }
 uint64_t OrderEpoch::Reshaped() { return reshapeEpoch; }
 void OrderEpoch::NoteRemoval() { ++orderEpoch; }
+uint64_t OrderEpoch::Moved() { return moveEpoch; }
+void OrderEpoch::NoteMove() {
+    Note();
+    ++moveEpoch;
+}
 
 uint64_t Runtime::NextObjectSerial() { return objectSerial; }
 
@@ -47,10 +54,6 @@ void Component::SetEnabled(bool enabled) {
         enableFired_ = false;
         OnDisable();
     }
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !IsDestroyed() && owner_->activeInHierarchy() && !owner_->IsDestroyed();
 }
 
 Component::RoutineId Component::StartRoutine(Routine routine) {
@@ -118,16 +121,19 @@ void Component::StepRoutines() {
 void Component::Invoke(double delay, std::function<void()> call) {
     if (routines_.empty() && invokes_.empty() && Runtime::Exists()) Runtime::Get().NoteRoutineJoin(*this);
     invokes_.push_back({Time::time() + delay, 0, std::move(call)});
+    invokesDue_ = std::min(invokesDue_, invokes_.back().due);
 }
 
 void Component::Repeat(double interval, std::function<void()> call, double firstDelay) {
     if (routines_.empty() && invokes_.empty() && Runtime::Exists()) Runtime::Get().NoteRoutineJoin(*this);
     invokes_.push_back({Time::time() + firstDelay, interval > 0 ? interval : 0, std::move(call)});
     if (interval <= 0) invokes_.back().interval = 1e-9;  // every frame, never a busy loop
+    invokesDue_ = std::min(invokesDue_, invokes_.back().due);
 }
 
 void Component::CancelInvokes() {
     for (auto& entry : invokes_) entry.cancelled = true;
+    if (!invokes_.empty()) invokesDue_ = -std::numeric_limits<double>::infinity();
 }
 
 bool Component::IsInvoking() const {
@@ -135,7 +141,7 @@ bool Component::IsInvoking() const {
 }
 
 void Component::StepInvokes() {
-    if (invokes_.empty()) return;
+    if (invokes_.empty() || Time::time() + RoutineClock::kTolerance < invokesDue_) return;
     size_t count = invokes_.size();
     for (size_t i = 0; i < count && !IsDestroyed(); ++i) {
         // A call may add invokes (reallocating the vector): copy what is needed first.
@@ -153,6 +159,8 @@ void Component::StepInvokes() {
         call();
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+    invokesDue_ = std::numeric_limits<double>::infinity();
+    for (const InvokeEntry& e : invokes_) invokesDue_ = std::min(invokesDue_, e.due);
 }
 
 // ---- GameObject ---------------------------------------------------------------------------------------
@@ -164,7 +172,18 @@ GameObject::~GameObject() {
     // Children and components go first, while their owner is still whole.
     children_.clear();
     components_.clear();
+    Runtime::DropTagged(*this);
 }
+
+ObjectTag& ObjectTag::operator=(std::string value) {
+    if (value == value_) return *this;
+    value_ = std::move(value);
+    Runtime::DropTagged(*owner_);
+    if (Runtime::Exists()) Runtime::Get().NoteTagged(*owner_);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const ObjectTag& tag) { return out << tag.str(); }
 
 GameObject& GameObject::CreateChild(std::string childName) {
     auto child = std::unique_ptr<GameObject>(new GameObject(*scene_, std::move(childName)));
@@ -181,7 +200,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     TagEpoch::Note();
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     std::unique_ptr<GameObject> self;
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -256,13 +275,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     if (scene_->live() && Runtime::Exists()) Runtime::Get().Queue(c);
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
-
 void GameObject::SetPosition(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
-
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
 
 void GameObject::SetRotation(Quat world) {
     localRotation = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;

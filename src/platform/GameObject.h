@@ -7,6 +7,8 @@
 // runtime; the frame order is written above Runtime::Frame (platform/Scene.h).
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,31 @@
 
 class GameObject;
 class Scene;
+struct TaggedList;
+
+// An object's tag. It reads and compares as a string; assigning it also tells the runtime's index of
+// tagged objects, which answers the tag searches without walking the scene.
+class ObjectTag {
+public:
+    ObjectTag(const ObjectTag&) = delete;
+    ObjectTag& operator=(const ObjectTag& other) { return *this = other.value_; }
+    ObjectTag& operator=(std::string value);
+    ObjectTag& operator=(const char* value) { return *this = std::string(value); }
+
+    operator const std::string&() const { return value_; }
+    const std::string& str() const { return value_; }
+    const char* c_str() const { return value_.c_str(); }
+    bool empty() const { return value_.empty(); }
+    friend bool operator==(const ObjectTag& a, std::string_view b) { return a.value_ == b; }
+    friend bool operator==(const ObjectTag& a, const ObjectTag& b) { return a.value_ == b.value_; }
+
+private:
+    friend class GameObject;
+    explicit ObjectTag(GameObject& owner) : owner_(&owner) {}
+    GameObject* owner_;
+    std::string value_;
+};
+std::ostream& operator<<(std::ostream& out, const ObjectTag& tag);
 
 // Moves whenever the answer of a tag search may have grown: an object shown, or moved under another
 // parent, an object with a tag made from a template, a scene switched in. A search that keeps its own
@@ -39,6 +66,11 @@ void Note();
 // drops what was removed stays in order. Everything else that Note()s moves both.
 uint64_t Reshaped();
 void NoteRemoval();
+// Moves only when an object is moved under another parent or into another scene, or a scene is
+// switched in (NoteMove, which Note()s as well): the order of the objects in the tree, shown or
+// hidden, is then no longer what it was.
+uint64_t Moved();
+void NoteMove();
 }  // namespace OrderEpoch
 
 class Component : public Object {
@@ -119,6 +151,10 @@ private:
     RoutineId nextRoutine_ = 1;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
+    // No invoke is due before this game time (minus infinity while a cancelled one waits to be
+    // dropped): the routines pass goes by a component whose calls are all still ahead without
+    // looking at each of them.
+    double invokesDue_ = std::numeric_limits<double>::infinity();
 };
 
 class GameObject : public Object {
@@ -126,7 +162,7 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag;
+    ObjectTag tag{*this};
     Vec3 localPosition;
     Quat localRotation;
     Vec3 localScale{1, 1, 1};
@@ -176,9 +212,10 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // World placement through the parent chain.
-    Vec3 position() const;
+    // (Inline: asked of thousands of objects a frame, most of them roots.)
+    Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
     void SetPosition(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
     void SetRotation(Quat world);
     Vec3 lossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
@@ -189,6 +226,7 @@ private:
     friend class Scene;
     friend class Runtime;
     friend class Component;
+    friend class ObjectTag;
 
     GameObject(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
@@ -202,4 +240,13 @@ private:
     bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The runtime's list of objects with this object's tag that holds it, and its place there (see
+    // Runtime::FindGameObjectsWithTag).
+    TaggedList* tagList_ = nullptr;
+    size_t tagSlot_ = 0;
 };
+
+// (Inline: the frame's passes ask it of every component they call.)
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !IsDestroyed() && owner_->activeInHierarchy() && !owner_->IsDestroyed();
+}

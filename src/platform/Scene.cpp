@@ -55,14 +55,14 @@ void Scene::ForEach(const std::function<void(GameObject&)>& visit) const {
 std::unique_ptr<GameObject> Scene::Detach(GameObject& root) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == &root; });
     if (it == roots_.end()) return nullptr;
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     auto owned = std::move(*it);
     roots_.erase(it);
     return owned;
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> root) {
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     root->parent_ = nullptr;
     root->SetScene(*this);
     roots_.push_back(std::move(root));
@@ -138,6 +138,10 @@ Runtime::~Runtime() {
     if (active_) UnloadScene(std::move(active_));
     UnloadScene(std::move(persistent_));
     pending_.clear();
+    // Whatever is still in a tag list outlives this runtime (a scene held elsewhere): it forgets it.
+    for (auto& [tag, list] : tagged_)
+        for (GameObject* o : list->objects)
+            if (o) o->tagList_ = nullptr;
     gHold.reset();
     gRuntime = nullptr;
 }
@@ -404,31 +408,6 @@ void Runtime::NoteAttached(GameObject& owner) {
         if (w.valid && root->serial_ < w.serial) w.valid = false;
 }
 
-namespace {
-// A few components looked for in a list of thousands, by address only (some may be freed already):
-// a bit per hashed address rules most of the list out before the sorted search.
-class PointerSet {
-public:
-    explicit PointerSet(std::vector<Component*>& items) : items_(items) {
-        std::sort(items_.begin(), items_.end());
-        for (Component* c : items_) bits_[Hash(c) >> 6] |= uint64_t{1} << (Hash(c) & 63);
-    }
-    bool Has(Component* c) const {
-        const size_t h = Hash(c);
-        return (bits_[h >> 6] >> (h & 63) & 1) && std::binary_search(items_.begin(), items_.end(), c);
-    }
-
-private:
-    static size_t Hash(Component* c) {
-        const auto a = reinterpret_cast<uintptr_t>(c);
-        return ((a >> 4) ^ (a >> 17)) & (kBits - 1);
-    }
-    static constexpr size_t kBits = 8192;
-    std::vector<Component*>& items_;
-    uint64_t bits_[kBits / 64] = {};
-};
-}  // namespace
-
 void Runtime::DropFromWalks(Component& c) {
     for (int which = 0; which < 2; ++which) {
         KeptWalk& w = walks_[which];
@@ -468,40 +447,33 @@ void Runtime::CloseHoles(int which) {
 }
 
 void Runtime::NoteRoutineJoin(Component& c) {
-    joined_.push_back(&c);
-    ++joins_;
+    // Its place in the full walk is marked busy at once, so the routines pass (even one under way,
+    // when the place is still ahead of it) goes by it; one not in the walk yet joins it busy.
+    KeptWalk& w = walks_[1];
+    const size_t i = c.walkSlot_[1];
+    if (i < w.list.size() && w.list[i] == &c) w.busy[i] = 1;
 }
 
 // Every component's routines, then its invokes, in scene order, for the components of the scene as
 // it stood when the pass began. Only those that had routines or invokes when the last pass went by,
-// arrived since, or got their first one since can have any now; as long as none gets its first one
-// during the pass, the pass goes over just those, and from the moment one does it goes over every
-// component left, as a pass over the whole list would.
+// arrived since, or got their first one since (even during the pass) can have any now: the pass goes
+// over just those, and calls what a pass over the whole list would.
 void Runtime::StepAllRoutines() {
     const std::vector<Component*>& all = Walked(true);
     std::vector<uint8_t>& busy = walks_[1].busy;
-    if (!joined_.empty()) {
-        std::vector<Component*> joined;
-        joined.swap(joined_);
-        const PointerSet set(joined);
-        for (size_t i = 0; i < all.size(); ++i)
-            if (!busy[i] && all[i] && set.Has(all[i])) busy[i] = 1;
-    }
-    const uint64_t joins = joins_;
-    auto step = [&](size_t i) {
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!busy[i]) continue;
         Component* c = all[i];
         if (!c || c->IsDestroyed() || (c->routines_.empty() && c->invokes_.empty())) {
             busy[i] = 0;
-            return;
+            continue;
         }
-        if (c->owner_->activeInHierarchy()) c->StepRoutines();
-        if (!c->IsDestroyed()) c->StepInvokes();
+        // (The calls' own first checks, made here: most busy components have nothing due this frame.)
+        if (!c->routines_.empty() && c->owner_->activeInHierarchy()) c->StepRoutines();
+        if (!c->IsDestroyed() && !c->invokes_.empty() && Time::time() + RoutineClock::kTolerance >= c->invokesDue_)
+            c->StepInvokes();
         busy[i] = !c->IsDestroyed() && !(c->routines_.empty() && c->invokes_.empty());
-    };
-    size_t i = 0;
-    for (; i < all.size() && joins_ == joins; ++i)
-        if (busy[i]) step(i);
-    for (; i < all.size(); ++i) step(i);
+    }
 }
 
 void Runtime::DropIdleFromWalk() {
@@ -740,16 +712,33 @@ void Runtime::RemoveMarked() {
             };
             for (GameObject* o : tops) collect(*o);
         }
+        // Each list the removed objects stand in is closed up once, however many of its objects go (a
+        // battle's roots run to thousands, and most frames remove a few); what stays keeps its order,
+        // which the kept walks rely on (so not Scene::Detach). Then the objects are freed one by one
+        // in the order they were marked, as they would be taken out one at a time.
+        std::vector<std::unique_ptr<GameObject>> freed(tops.size());
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
         for (GameObject* o : tops) {
-            if (GameObject* p = o->parent()) {
-                auto& siblings = p->children_;
-                std::erase_if(siblings, [&](auto& owned) { return owned.get() == o; });
-            } else {
-                // Not Scene::Detach: what stays keeps its order, which the kept walks rely on.
-                auto& roots = o->scene().roots_;
-                std::erase_if(roots, [&](auto& owned) { return owned.get() == o; });
-            }
+            auto* list = o->parent() ? &o->parent()->children_ : &o->scene().roots_;
+            if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
         }
+        for (auto* list : lists) {
+            size_t kept = 0;
+            for (size_t i = 0; i < list->size(); ++i) {
+                std::unique_ptr<GameObject>& owned = (*list)[i];
+                if (owned->IsDestroyed()) {
+                    auto top = std::find(tops.begin(), tops.end(), owned.get());
+                    if (top != tops.end()) {
+                        freed[static_cast<size_t>(top - tops.begin())] = std::move(owned);
+                        continue;
+                    }
+                }
+                if (kept != i) (*list)[kept] = std::move(owned);
+                ++kept;
+            }
+            list->resize(kept);
+        }
+        for (auto& owned : freed) owned.reset();
     }
 }
 
@@ -757,7 +746,7 @@ void Runtime::RemoveMarked() {
 
 void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     Scene* dying = scene.get();
     for (auto& root : scene->roots())
         if (!root->IsDestroyed()) MarkForRemoval(*root);
@@ -773,7 +762,7 @@ void Runtime::UnloadScene(std::unique_ptr<Scene> scene) {
 
 void Runtime::SwitchTo(std::unique_ptr<Scene> scene) {
     TagEpoch::Note();
-    OrderEpoch::Note();
+    OrderEpoch::NoteMove();
     if (active_) UnloadScene(std::move(active_));
     // A scene change is a moment without play (a loading screen or a cut): the journal goes into the
     // main file here, where its fsyncs cost no frame the player sees.
@@ -810,19 +799,117 @@ void Runtime::StepLoading() {
 
 // ---- finding ------------------------------------------------------------------------------------------
 
+// The lists are kept as the runtime's walks are: an object made since a list was brought up to date
+// sits under one of the roots at the end of its scene's list (a new squad, a wave, an arrow), so those
+// roots are walked and their objects with the tag put in place; one moved in the tree, or a scene
+// switched in, has the list made again from a walk of the whole scene; an older object given the tag
+// does the same for that tag's list. Shown or hidden, an object keeps its place: the searches pass
+// over what is not active in the hierarchy (exactly what a walk of the active objects passes over),
+// and over what is marked for removal.
+TaggedList& Runtime::Tagged(const std::string& tag) const {
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) {
+        it = tagged_.emplace(tag, std::make_unique<TaggedList>()).first;
+        it->second->tag = tag;
+    }
+    TaggedList& l = *it->second;
+    std::vector<GameObject*>* into = &l.objects;
+    auto add = [&](GameObject& o) {
+        if (o.tag == l.tag) into->push_back(&o);
+    };
+    auto place = [&](size_t from) {
+        for (size_t i = from; i < l.objects.size(); ++i)
+            if (GameObject* o = l.objects[i]) {
+                o->tagList_ = &l;
+                o->tagSlot_ = i;
+            }
+    };
+    if (!l.valid || l.moved != OrderEpoch::Moved() || l.active != active_.get()) {
+        for (GameObject* o : l.objects)
+            if (o) o->tagList_ = nullptr;
+        l.objects.clear();
+        if (active_) Walk(active_->roots(), true, add);
+        l.split = l.objects.size();
+        Walk(persistent_->roots(), true, add);
+        l.holes = 0;
+        place(0);
+        l.valid = true;
+        l.moved = OrderEpoch::Moved();
+        l.active = active_.get();
+        l.serial = NextObjectSerial();
+        return l;
+    }
+    if (l.serial != NextObjectSerial()) {
+        auto firstNew = [&](const Scene& scene) {
+            size_t k = scene.roots().size();
+            while (k > 0 && scene.roots()[k - 1]->serial_ >= l.serial) --k;
+            return k;
+        };
+        size_t from = l.objects.size();
+        if (active_) {
+            std::vector<GameObject*> fresh;
+            into = &fresh;
+            Walk(active_->roots(), true, add, firstNew(*active_));
+            if (!fresh.empty()) {
+                l.objects.insert(l.objects.begin() + static_cast<std::ptrdiff_t>(l.split), fresh.begin(),
+                                 fresh.end());
+                from = l.split;
+                l.split += fresh.size();
+            }
+            into = &l.objects;
+        }
+        Walk(persistent_->roots(), true, add, firstNew(*persistent_));
+        place(from);
+        l.serial = NextObjectSerial();
+    }
+    if (l.holes > 16 && l.holes > l.objects.size() / 4) {
+        size_t kept = 0, split = l.split;
+        for (size_t i = 0; i < l.objects.size(); ++i) {
+            if (!l.objects[i]) {
+                if (i < l.split) --split;
+                continue;
+            }
+            l.objects[kept++] = l.objects[i];
+        }
+        l.objects.resize(kept);
+        l.split = split;
+        l.holes = 0;
+        place(0);
+    }
+    return l;
+}
+
+void Runtime::DropTagged(GameObject& object) {
+    TaggedList* list = object.tagList_;
+    if (!list) return;
+    list->objects[object.tagSlot_] = nullptr;
+    ++list->holes;
+    object.tagList_ = nullptr;
+}
+
+void Runtime::NoteTagged(GameObject& object) {
+    auto it = tagged_.find(object.tag.str());
+    if (it == tagged_.end() || !it->second->valid) return;
+    // A scene still loading is not in the lists: it is walked when it is switched in.
+    if (&object.scene() != active_.get() && &object.scene() != persistent_.get()) return;
+    const GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    // Made since the list was brought up to date: it joins with the rest of what was made.
+    if (root->serial_ >= it->second->serial) return;
+    it->second->valid = false;
+}
+
 std::vector<GameObject*> Runtime::FindGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    auto match = [&](GameObject& o) {
-        if (o.tag == tag && !o.IsDestroyed()) out.push_back(&o);
-    };
-    if (active_) Walk(active_->roots(), false, match);
-    Walk(persistent_->roots(), false, match);
+    for (GameObject* o : Tagged(tag).objects)
+        if (o && o->activeInHierarchy() && !o->IsDestroyed()) out.push_back(o);
     return out;
 }
 
 GameObject* Runtime::FindWithTag(const std::string& tag) const {
-    auto all = FindGameObjectsWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    for (GameObject* o : Tagged(tag).objects)
+        if (o && o->activeInHierarchy() && !o->IsDestroyed()) return o;
+    return nullptr;
 }
 
 GameObject* Runtime::FindByName(const std::string& name) const {

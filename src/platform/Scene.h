@@ -76,6 +76,20 @@ private:
 
 using SceneStep = std::function<void(Scene&)>;
 
+// Every object of the active and the persistent scene with one tag, shown or hidden, in scene order
+// (null where one was freed or retagged since): the runtime's tag searches go over this instead of
+// the whole scene.
+struct TaggedList {
+    std::string tag;
+    std::vector<GameObject*> objects;
+    size_t split = 0;     // where the persistent objects begin
+    size_t holes = 0;
+    uint64_t moved = 0;   // OrderEpoch::Moved() when the list was made
+    uint64_t serial = 0;  // objects numbered from here on were made since it was brought up to date
+    const Scene* active = nullptr;  // the active scene it was made for
+    bool valid = false;
+};
+
 // The frame phases in which platform services (input, navigation, physics) do their work.
 enum class Phase { Input, Navigation, Physics };
 
@@ -161,6 +175,11 @@ public:
     // Wakes components added since the last pass (Awake, then OnEnable), in the order they were added.
     void WakePending();
 
+    // The tag index: an object freed or retagged leaves its list (no runtime needed), and one given a
+    // tag joins the list of its new tag (NoteTagged, after the change).
+    static void DropTagged(GameObject& object);
+    void NoteTagged(GameObject& object);
+
 private:
     friend class GameObject;
     friend class Component;
@@ -205,8 +224,8 @@ private:
     struct KeptWalk {
         std::vector<Component*> list;
         // Beside the full walk only: whether the component had routines or invokes when the routines
-        // pass last went by (or arrived since); the pass looks at these and at those that got their
-        // first routine or invoke since (joined_), not at every component of the scene.
+        // pass last went by, arrived since or got its first routine or invoke since (NoteRoutineJoin);
+        // the pass looks at these, not at every component of the scene.
         std::vector<uint8_t> busy;
         size_t split = 0;      // where the persistent objects' components begin
         size_t holes = 0;      // removed components' places, null until the list is closed up
@@ -222,6 +241,12 @@ private:
     void StepAllRoutines();
     void NoteRoutineJoin(Component& c);  // c's routines and invokes were empty and are not now
     static uint64_t NextObjectSerial();
+
+    // Brings the tag's list up to date: made again when something was moved in the tree since,
+    // otherwise with the objects made since at their place, and closed up when it has many holes.
+    TaggedList& Tagged(const std::string& tag) const;
+    // Declared first, so that it outlives every object that may point into it.
+    mutable std::map<std::string, std::unique_ptr<TaggedList>, std::less<>> tagged_;
 
     std::map<std::string, Registration> scenes_;
     std::unique_ptr<Scene> active_;
@@ -239,8 +264,6 @@ private:
     bool quitRequested_ = false;
     mutable size_t lastSnapshot_ = 0;  // the last snapshot's size: the next one reserves as much
     KeptWalk walks_[2];
-    std::vector<Component*> joined_;  // got a first routine or invoke since the routines pass looked
-    uint64_t joins_ = 0;
 };
 
 // Shorthands for game code.

@@ -346,6 +346,113 @@ TEST_F(RuntimeTest, FindByTagReturnsLiveActiveObjectsInSceneOrder) {
     EXPECT_EQ(found[1], &b);
 }
 
+namespace {
+// What a tag search finds by walking the whole scene: live objects with the tag, depth first, the
+// active scene's roots then the persistent ones, nothing under a hidden object.
+void WalkForTag(const GameObject& o, const std::string& tag, std::vector<GameObject*>& out) {
+    if (!o.activeSelf()) return;
+    if (o.tag == tag && !o.IsDestroyed()) out.push_back(const_cast<GameObject*>(&o));
+    for (auto& child : o.children()) WalkForTag(*child, tag, out);
+}
+std::vector<GameObject*> WalkForTag(Runtime& runtime, const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (auto& root : runtime.activeScene().roots()) WalkForTag(*root, tag, out);
+    for (auto& root : runtime.persistentScene().roots()) WalkForTag(*root, tag, out);
+    return out;
+}
+}  // namespace
+
+TEST_F(RuntimeTest, TagSearchesFindWhatAWalkOfTheWholeSceneWouldInItsOrder) {
+    Runtime& runtime = app.runtime();
+    runtime.Register("Field", [](Scene& s) {
+        s.Create("gate").tag = "Enemy";
+        s.Create("wall").CreateChild("archer").tag = "Player";
+    });
+    runtime.Register("Next", [](Scene& s) { s.Create("scout").tag = "Enemy"; });
+    runtime.LoadScene("Field");
+    Scene& s = runtime.activeScene();
+    GameObject& a = s.Create("a");
+    a.tag = "Enemy";
+    GameObject& squad = s.Create("squad");
+    GameObject& b = squad.CreateChild("b");
+    b.tag = "Enemy";
+    GameObject& plain = squad.CreateChild("plain");
+    GameObject& deep = plain.CreateChild("deep");
+    deep.tag = "Player";
+    const Template unit("Unit", [](GameObject& o) {
+        o.tag = "Enemy";
+        o.CreateChild("bar").tag = "Bar";
+        o.CreateChild("banner").tag = "Player";
+    });
+    GameObject* made = nullptr;
+    GameObject* kept = nullptr;
+    std::vector<GameObject*> crowd;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"nothing yet", [] {}},
+        {"a new root given a tag after it was made", [&] { s.Create("late").tag = "Enemy"; }},
+        {"a template with tags in its tree", [&] { made = &unit.Instantiate({1, 0, 1}); }},
+        {"an old object retagged, as a dying unit is", [&] { a.tag = "DeadEnemy"; }},
+        {"an old untagged object given a tag", [&] { plain.tag = "Enemy"; }},
+        {"a tagged child made under an old object", [&] { b.CreateChild("b1").tag = "Player"; }},
+        {"an old tree hidden", [&] { squad.SetActive(false); }},
+        {"a tag given under the hidden tree", [&] { deep.tag = "Enemy"; }},
+        {"the tree shown again", [&] { squad.SetActive(true); }},
+        {"an object removed (gone at once, freed at the end of the frame)", [&] { Destroy(b); }},
+        {"a frame", [&] { app.Frame(); }},
+        {"a new object moved under an old one", [&] { made->SetParent(&plain); }},
+        {"an old one moved to the end", [&] { plain.SetParent(nullptr); }},
+        {"retagged and back in one go", [&] {
+             deep.tag = "Player";
+             deep.tag = "Enemy";
+         }},
+        {"a tag taken away", [&] { s.Create("x").tag = ""; a.tag = ""; }},
+        {"a persistent tagged object", [&] {
+             kept = &unit.Instantiate({2, 0, 2});
+             runtime.DontDestroyOnLoad(*kept);
+         }},
+        {"a root made after the persistent one", [&] { unit.Instantiate({3, 0, 3}); }},
+        {"a persistent object given a tagged child", [&] { kept->CreateChild("flag").tag = "Enemy"; }},
+        {"many tagged roots", [&] {
+             for (int k = 0; k < 60; ++k) {
+                 crowd.push_back(&s.Create("crowd"));
+                 crowd.back()->tag = k % 3 ? "Enemy" : "Player";
+             }
+         }},
+        {"most of them removed, and freed", [&] {
+             for (size_t k = 0; k < crowd.size(); ++k)
+                 if (k % 7) Destroy(*crowd[k]);
+             app.Frame();
+         }},
+        {"a scene loading in the background with tags of its own", [&] {
+             SceneManager::LoadSceneAsync("Next");
+             app.Frame();
+         }},
+        {"switched in, the persistent object still last", [&] {
+             app.Frame();
+             app.Frame();
+         }},
+        {"a new root in the new scene", [&] { runtime.activeScene().Create("rider").tag = "Enemy"; }},
+        {"the persistent object removed", [&] {
+             Destroy(*kept);
+             app.Frame();
+         }},
+    };
+    const std::string tags[] = {"Enemy", "Player", "Bar", "DeadEnemy", ""};
+    for (const auto& step : changes) {
+        step.make();
+        for (const std::string& tag : tags) {
+            const auto expected = WalkForTag(runtime, tag);
+            EXPECT_EQ(runtime.FindGameObjectsWithTag(tag), expected) << step.change << ", \"" << tag << "\"";
+            EXPECT_EQ(runtime.FindWithTag(tag), expected.empty() ? nullptr : expected.front())
+                << step.change << ", \"" << tag << "\"";
+        }
+    }
+    EXPECT_EQ(runtime.activeSceneName(), "Next");
+}
+
 TEST_F(RuntimeTest, TemplatesMakeFreshConfiguredTreesThatWakeAtOnce) {
     app.Frame();
     Template unit("Unit", [](GameObject& o) {
@@ -743,4 +850,33 @@ TEST_F(RuntimeTest, AnInvokeGivenInTheRoutinesPassRunsInItIfItsComponentComesLat
     EXPECT_EQ(Take(), (std::vector<std::string>{"first.Invoke", "later.T"}));
     app.Frame();
     EXPECT_EQ(Take(), (std::vector<std::string>{"early.T", "later.T"}));
+}
+
+TEST_F(RuntimeTest, InvokesStillAheadWaitAndOneGivenDuringThePassRunsInIt) {
+    // The pass goes by a component whose invokes are all ahead; one given a nearer invoke by another
+    // component's call, further on in the same pass, runs it there; a cancelled one never runs.
+    Scene& s = app.runtime().activeScene();
+    auto& first = AddTicker(s.Create("first"), "first", false);
+    auto& later = AddTicker(s.Create("later"), "later", false);
+    for (Ticker* t : {&first, &later}) t->SetEnabled(false);  // no Updates in the log
+    later.Invoke(100, [] { gEvents.push_back("later.far"); });
+    app.Frame();
+    EXPECT_TRUE(Take().empty());
+    first.Invoke(0, [&] {
+        gEvents.push_back("first");
+        later.Invoke(0, [] { gEvents.push_back("later.soon"); });
+    });
+    app.Frame();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"first", "later.soon"}));
+    later.CancelInvokes();
+    later.Invoke(3.5 / 60, [] { gEvents.push_back("later.next"); });
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 6; ++frame) {
+        app.Frame();
+        for (const std::string& e : Take()) seen.push_back(std::to_string(frame) + " " + e);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"3 later.next"}));
+    EXPECT_FALSE(later.IsInvoking());
+    app.Step(101);
+    EXPECT_TRUE(Take().empty());
 }
