@@ -122,7 +122,7 @@ struct ViewPlace {
     float pitch;
 };
 constexpr ViewPlace kTownCamera{{4, 28, -6}, 52}, kTownCameraPortrait{{5, 70, -30}, 52};
-constexpr ViewPlace kFieldCamera{{78, 15, 0}, 43}, kFieldCameraPortrait{{69, 27, -3}, 54};
+constexpr ViewPlace kFieldCamera{{78, 15, 0}, 43}, kFieldCameraPortrait{{67, 27, -3}, 54};
 // A side-on pan (a drag across the ground, A and D) moves each view's camera along x. The town's from
 // x -5 to 9: on a tall phone the barracks row (x -21) and the last houses (x 31) each come into full view.
 constexpr float kTownPanMinX = -5, kTownPanMaxX = 9;
@@ -237,8 +237,13 @@ private:
 // ---- looks --------------------------------------------------------------------------------------------
 
 const Quat kFacingSouth = Quat::Euler(90, 0, 0);  // a disc facing the town's camera
-const Quat kRidge = Quat::Euler(0, 0, 45);        // a box on its edge: a gable roof along z
-const Quat kRidgeX = Quat::Euler(45, 0, 0);       // the same along x
+
+// A gable roof over walls `width` × `depth` whose top is at `eaves`: a box on its edge, its ridge
+// running east to west, so the town's camera sees its southern slope.
+LookPart Gable(Vec3 centre, float width, float depth, float eaves, Color color) {
+    const float side = depth * 0.74f;
+    return P(Shape::Box, {centre.x, eaves, centre.z}, {width + 0.3f, side, side}, color, Quat::Euler(45, 0, 0));
+}
 
 // A plot marked out for a building not yet raised: bare earth, a stake at each corner with a cord
 // between them, a stack of dressed stone and timber waiting, and a signboard in the building's colour.
@@ -279,7 +284,7 @@ BuildingLook CastleBuildingLook(const std::string& name) {
     if (name == "barracks")  // a long brick hall under a red roof, a door and a rack of spears
         return {Brick,
                 {P(Shape::Box, {0, 1.5f, 0.4f}, {5.6f, 3, 4}, Brick),
-                 P(Shape::Box, {0, 3, 0.4f}, {2.9f, 2.9f, 4.4f}, Roof, kRidge),
+                 Gable({0, 0, 0.4f}, 5.6f, 4, 3, Roof),
                  P(Shape::Box, {0, 1, -1.65f}, {1.2f, 2, 0.1f}, Timber),
                  P(Shape::Box, {-2, 0.9f, -2.1f}, {1.6f, 0.12f, 0.12f}, Timber),
                  P(Shape::Cylinder, {-2.5f, 1.1f, -2.15f}, {0.08f, 2.2f, 0.08f}, Spike),
@@ -296,7 +301,7 @@ BuildingLook CastleBuildingLook(const std::string& name) {
     if (name == "stable")  // a timber barn under thatch, a rail fence and a haystack
         return {Thatch,
                 {P(Shape::Box, {0.4f, 1.3f, 0.8f}, {5, 2.6f, 3.6f}, Timber),
-                 P(Shape::Box, {0.4f, 2.6f, 0.8f}, {2.7f, 2.7f, 3.9f}, Thatch, kRidge),
+                 Gable({0.4f, 0, 0.8f}, 5, 3.6f, 2.6f, Thatch),
                  P(Shape::Box, {0.4f, 1, -1.05f}, {1.8f, 2, 0.1f}, Plank),
                  P(Shape::Sphere, {-2.2f, 0.8f, -1.8f}, {1.5f, 1.5f, 1.5f}, Thatch),
                  P(Shape::Box, {1, 0.5f, -2.6f}, {4, 0.15f, 0.12f}, Plank),
@@ -333,13 +338,13 @@ BuildingLook CastleBuildingLook(const std::string& name) {
     if (name == "workshop")  // a tan shed with a big cart wheel and a crate
         return {RoofBlue,
                 {P(Shape::Box, {0, 1.4f, 0.5f}, {4.6f, 2.8f, 4}, Plank),
-                 P(Shape::Box, {0, 2.8f, 0.5f}, {2.6f, 2.6f, 4.3f}, RoofBlue, kRidge),
+                 Gable({0, 0, 0.5f}, 4.6f, 4, 2.8f, RoofBlue),
                  P(Shape::Cylinder, {2.3f, 1, -1.8f}, {1.9f, 0.3f, 1.9f}, Timber, kFacingSouth),
                  P(Shape::Box, {-2.2f, 0.45f, -2}, {0.9f, 0.9f, 0.9f}, Timber)}};
     if (name == "temple")  // a white hall under a golden roof, with a row of columns
         return {White,
                 {P(Shape::Box, {0, 1.5f, 0.4f}, {5.4f, 3, 4}, White),
-                 P(Shape::Box, {0, 3.1f, 0}, {2.8f, 2.8f, 5.2f}, Gold, kRidge),
+                 Gable({0, 0, 0.4f}, 5.4f, 4, 3, {0.8f, 0.66f, 0.32f, 1}),
                  P(Shape::Box, {0, 0.15f, -0.2f}, {5.8f, 0.3f, 5}, Stone),
                  P(Shape::Cylinder, {-2.2f, 1.5f, -2}, {0.5f, 3, 0.5f}, White),
                  P(Shape::Cylinder, {-0.75f, 1.5f, -2}, {0.5f, 3, 0.5f}, White),
@@ -355,32 +360,32 @@ BuildingLook CastleBuildingLook(const std::string& name) {
 constexpr int kHeadquartersMarks = 5;
 Parts KeepParts() {
     using namespace CastleColors;
-    Parts p{P(Shape::Box, {0, 0.2f, 0}, {8, 0.4f, 8}, DarkStone),
-            P(Shape::Box, {0, 3, 0}, {6, 6, 6}, Stone),
-            P(Shape::Box, {0, 1.3f, -3.05f}, {1.8f, 2.6f, 0.15f}, Timber),
-            P(Shape::Box, {0, 1.3f, -3.14f}, {1.8f, 0.18f, 0.05f}, Iron),
-            P(Shape::Box, {0, 2.2f, -3.14f}, {1.8f, 0.18f, 0.05f}, Iron),
-            P(Shape::Box, {-1.6f, 4.2f, -3.05f}, {0.5f, 0.9f, 0.1f}, Window),
-            P(Shape::Box, {1.6f, 4.2f, -3.05f}, {0.5f, 0.9f, 0.1f}, Window)};
+    Parts p{P(Shape::Box, {0, 0.2f, 0}, {7, 0.4f, 7}, DarkStone),
+            P(Shape::Box, {0, 2.5f, 0}, {5, 5, 5}, Stone),
+            P(Shape::Box, {0, 1.2f, -2.55f}, {1.6f, 2.4f, 0.15f}, Timber),
+            P(Shape::Box, {0, 0.8f, -2.64f}, {1.6f, 0.16f, 0.05f}, Iron),
+            P(Shape::Box, {0, 1.8f, -2.64f}, {1.6f, 0.16f, 0.05f}, Iron),
+            P(Shape::Box, {-1.4f, 3.6f, -2.55f}, {0.45f, 0.8f, 0.1f}, Window),
+            P(Shape::Box, {1.4f, 3.6f, -2.55f}, {0.45f, 0.8f, 0.1f}, Window)};
     // Merlons round the keep's roof.
-    for (float i = -2.5f; i <= 2.6f; i += 1.25f)
-        for (float side : {-2.75f, 2.75f}) {
-            p.push_back(P(Shape::Box, {i, 6.35f, side}, {0.6f, 0.7f, 0.5f}, Stone));
-            p.push_back(P(Shape::Box, {side, 6.35f, i}, {0.5f, 0.7f, 0.6f}, Stone));
+    for (float i = -1.5f; i <= 1.6f; i += 1)
+        for (float side : {-2.3f, 2.3f}) {
+            p.push_back(P(Shape::Box, {i, 5.3f, side}, {0.5f, 0.6f, 0.4f}, Stone));
+            p.push_back(P(Shape::Box, {side, 5.3f, i}, {0.4f, 0.6f, 0.5f}, Stone));
         }
-    const Vec3 corners[4] = {{-3, 0, -3}, {3, 0, -3}, {-3, 0, 3}, {3, 0, 3}};
+    const Vec3 corners[4] = {{-2.6f, 0, -2.6f}, {2.6f, 0, -2.6f}, {-2.6f, 0, 2.6f}, {2.6f, 0, 2.6f}};
     for (Vec3 c : corners) {
-        p.push_back(P(Shape::Cylinder, {c.x, 4, c.z}, {2, 8, 2}, Stone));
-        p.push_back(P(Shape::Cone, {c.x, 9, c.z}, {2.5f, 2, 2.5f}, RoofBlue));
+        p.push_back(P(Shape::Cylinder, {c.x, 3.25f, c.z}, {1.6f, 6.5f, 1.6f}, Stone));
+        p.push_back(P(Shape::Cone, {c.x, 7.3f, c.z}, {2, 1.6f, 2}, RoofBlue));
     }
-    p.push_back(P(Shape::Cylinder, {0, 8, 0}, {0.16f, 3.4f, 0.16f}, Timber));
-    p.push_back(P(Shape::Box, {0.75f, 9.2f, 0}, {1.4f, 0.9f, 0.06f}, Flag));
+    p.push_back(P(Shape::Cylinder, {0, 6.2f, 0}, {0.14f, 2.4f, 0.14f}, Timber));
+    p.push_back(P(Shape::Box, {0.65f, 6.95f, 0}, {1.2f, 0.8f, 0.06f}, Flag));
     // The level marks, last: four tower banners, then the finial.
     for (Vec3 c : corners) {
-        p.push_back(P(Shape::Cylinder, {c.x, 10.6f, c.z}, {0.1f, 1.6f, 0.1f}, Timber));
-        p.push_back(P(Shape::Box, {c.x + 0.45f, 11, c.z}, {0.8f, 0.5f, 0.05f}, Colors::Player));
+        p.push_back(P(Shape::Cylinder, {c.x, 8.5f, c.z}, {0.1f, 1.4f, 0.1f}, Timber));
+        p.push_back(P(Shape::Box, {c.x + 0.4f, 8.9f, c.z}, {0.7f, 0.45f, 0.05f}, Colors::Player));
     }
-    p.push_back(P(Shape::Sphere, {0, 9.85f, 0}, {0.45f, 0.45f, 0.45f}, GoldTrim));
+    p.push_back(P(Shape::Sphere, {0, 7.55f, 0}, {0.4f, 0.4f, 0.4f}, GoldTrim));
     return p;
 }
 
@@ -416,7 +421,7 @@ Parts CottageParts(float size, int id) {
     const Color roof = kRoofs[id % 3];
     const float w = size * 0.85f, d = size * 0.7f, h = 2.1f;
     return {P(Shape::Box, {0, h / 2, 0}, {w, h, d}, Plaster),
-            P(Shape::Box, {0, h, 0}, {w * 0.72f, w * 0.72f, d + 0.3f}, roof, kRidgeX),
+            Gable({}, w, d, h, roof),
             P(Shape::Box, {-w / 2 + 0.08f, h / 2, -d / 2 - 0.02f}, {0.16f, h, 0.06f}, Timber),
             P(Shape::Box, {w / 2 - 0.08f, h / 2, -d / 2 - 0.02f}, {0.16f, h, 0.06f}, Timber),
             P(Shape::Box, {0, h - 0.1f, -d / 2 - 0.02f}, {w, 0.16f, 0.06f}, Timber),
@@ -475,18 +480,19 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
     AddScenery(world, "Meadow", {50, -0.1f, 20}, {P(Shape::Box, {}, {260, 0.1f, 180}, CastleColors::Grass)});
     AddField(scene, kFieldCentre, kFieldSize, CastleColors::Grass);
     AddScenery(world, "FieldPatches", {},
-               GroundPatches(CastleColors::Grass, kFieldCentre + Vec3{4, 0, 4}, {80, 60}, 34, 11));
+               LayeredGroundPatches(CastleColors::Grass, kFieldCentre + Vec3{4, 0, 4}, {80, 60}, 34, 11));
     AddScenery(world, "Square", kTownCentre,
                {P(Shape::Box, {0, 0.01f, 0}, {kTownSize.x, 0.02f, kTownSize.y}, CastleColors::Paving)});
-    AddScenery(world, "SquarePatches", {0, 0.012f, 0},
-               GroundPatches(CastleColors::Paving, kTownCentre, kTownSize - Vec2{8, 8}, 16, 5));
+    AddScenery(world, "SquarePatches", {0, 0.02f, 0},
+               LayeredGroundPatches(CastleColors::Paving, kTownCentre, kTownSize - Vec2{8, 8}, 10, 5));
     // The road from the gate to the far edge, trodden darker down its middle, with stones at its sides.
-    Parts road{P(Shape::Box, {90, 0.02f, 20}, {56, 0.02f, 5}, CastleColors::Road),
-               P(Shape::Box, {90, 0.025f, 20}, {56, 0.02f, 1.6f}, {0.5f, 0.42f, 0.31f, 1})};
+    // It lies over the field's patches of grass.
+    Parts road{P(Shape::Box, {90, 0.08f, 20}, {56, 0.02f, 5}, CastleColors::Road),
+               P(Shape::Box, {90, 0.085f, 20}, {56, 0.02f, 1.6f}, {0.5f, 0.42f, 0.31f, 1})};
     for (int i = 0; i < 14; ++i) {
         const float x = 65 + static_cast<float>(i) * 4 + static_cast<float>((i * 7) % 3);
         const float z = i % 2 ? 22.9f : 17.1f;
-        road.push_back(P(Shape::Sphere, {x, 0.1f, z}, {0.6f, 0.3f, 0.45f}, CastleColors::Stone));
+        road.push_back(P(Shape::Sphere, {x, 0.12f, z}, {0.6f, 0.3f, 0.45f}, CastleColors::Stone));
     }
     AddScenery(world, "Road", {}, std::move(road));
     // Woods along the field's far side and beyond the enemy's spawn points.
@@ -551,7 +557,7 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
         }
         leaves.push_back(P(Shape::Box, {face, 1.9f, 0}, {0.08f, 3.8f, 0.22f}, Colors::Iron));
     }
-    leaves.push_back(P(Shape::Box, {0, 4.4f, 0}, {1.4f, 0.8f, 5}, CastleColors::Stone));
+    leaves.push_back(P(Shape::Box, {0, 4.3f, 0}, {1, 0.6f, 4.6f}, CastleColors::DarkStone));
     GameObject& gate = AddScenery(world, "CastleGate", kGatePosition, std::move(leaves));
     Look& gateLook = *gate.Get<Look>();
     gateLook.barHeight = 6.5f;

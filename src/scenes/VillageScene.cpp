@@ -59,9 +59,16 @@ struct Cottage {
     Color roof;
 };
 constexpr Cottage kCottages[] = {
-    {{-13, 0, 47}, {5, 4}, 2.6f, VillageColors::Roof},   {{-5, 0, 48}, {4, 3.6f}, 2.2f, VillageColors::Thatch},
-    {{4, 0, 47}, {5.4f, 4}, 2.8f, VillageColors::Roof},  {{12.5f, 0, 48}, {4.2f, 3.6f}, 2.3f, VillageColors::Thatch},
-    {{-9, 0, 54}, {4.4f, 3.8f}, 2.4f, VillageColors::Thatch}, {{8, 0, 54}, {4.6f, 3.8f}, 2.5f, VillageColors::Roof},
+    // Behind the fence, either side of the lane.
+    {{-12, 0, 46.5f}, {5, 4}, 2.6f, VillageColors::Roof},
+    {{-5.6f, 0, 46}, {4, 3.6f}, 2.2f, VillageColors::Thatch},
+    {{5.8f, 0, 46}, {4.4f, 3.8f}, 2.5f, VillageColors::Roof},
+    {{12.5f, 0, 47}, {4.6f, 3.6f}, 2.3f, VillageColors::Thatch},
+    // Along the clearing's sides, where the village's fields meet the wood.
+    {{-21, 0, 30}, {4.4f, 3.8f}, 2.4f, VillageColors::Thatch},
+    {{-22, 0, 38}, {5, 4}, 2.6f, VillageColors::Roof},
+    {{21, 0, 33}, {4.6f, 3.8f}, 2.5f, VillageColors::Roof},
+    {{22.5f, 0, 41}, {4.2f, 3.6f}, 2.3f, VillageColors::Thatch},
 };
 // The fence runs across the clearing's north end, open where the lane goes through.
 constexpr float kFenceZ = 42.5f, kFenceHalfLength = 17, kLaneHalfWidth = 2.5f;
@@ -72,15 +79,15 @@ Parts VillageParts() {
     for (const Cottage& c : kCottages) {
         const float w = c.size.x, d = c.size.y, h = c.height;
         p.push_back(P(Shape::Box, {c.at.x, h / 2, c.at.z}, {w, h, d}, Wall));
-        p.push_back(P(Shape::Box, {c.at.x, h, c.at.z}, {w * 0.72f, w * 0.72f, d + 0.4f}, c.roof,
-                      Quat::Euler(45, 0, 0)));
+        p.push_back(P(Shape::Box, {c.at.x, h, c.at.z}, {w + 0.4f, d * 0.74f, d * 0.74f}, c.roof,
+                      Quat::Euler(45, 0, 0)));  // a gable roof, its ridge east to west
         p.push_back(P(Shape::Box, {c.at.x - w * 0.2f, 0.8f, c.at.z - d / 2 - 0.03f}, {0.8f, 1.6f, 0.06f}, Timber));
         p.push_back(P(Shape::Box, {c.at.x + w * 0.22f, h * 0.55f, c.at.z - d / 2 - 0.03f}, {0.6f, 0.55f, 0.06f},
                       Window));
         p.push_back(P(Shape::Box, {c.at.x + w * 0.3f, h + 1.1f, c.at.z + d * 0.15f}, {0.45f, 1.2f, 0.45f}, Stone));
     }
     // The lane from the fence's opening between the cottages.
-    p.push_back(P(Shape::Box, {0, 0.01f, 48}, {2 * kLaneHalfWidth, 0.02f, 11}, Path));
+    p.push_back(P(Shape::Box, {0, 0.05f, 48}, {2 * kLaneHalfWidth, 0.02f, 11}, Path));
     // The fence: posts every 1.4 m with two rails, the gap for the lane, a post either side of it.
     for (float side : {-1.f, 1.f}) {
         const float from = kLaneHalfWidth, to = kFenceHalfLength, mid = side * (from + to) / 2;
@@ -126,7 +133,7 @@ void Build(Scene& scene) {
     AddField(scene, kFieldCentre, kFieldSize, VillageColors::Field);
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.1f, 30}, {P(Shape::Box, {}, {200, 0.1f, 160}, VillageColors::Field)});
-    AddScenery(world, "MeadowPatches", {}, GroundPatches(VillageColors::Field, {0, 0, 24}, {40, 50}, 18, 3));
+    AddScenery(world, "MeadowPatches", {}, LayeredGroundPatches(VillageColors::Field, {0, 0, 24}, {40, 50}, 18, 3));
     AddScenery(world, "Village", {}, VillageParts());
     for (int i = 0; i < 8; ++i) {  // the wood the road comes out of, and on either side of the clearing
         const float side = i % 2 ? 1.f : -1.f;

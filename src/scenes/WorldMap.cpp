@@ -79,12 +79,12 @@ Parts TakenVillageParts() {
             P(Shape::Box, {0.95f, 3.9f, 1.6f}, {1.5f, 1, 0.06f}, Blue)};
 }
 
-// Marks the next village to raid, the first open one in the order of their difficulty: a golden ring
-// round it that swells and fades and a golden arrow bobbing over its number. Hidden once all are taken.
+// Marks the next village to raid, the first open one in the order of their difficulty: a golden band
+// round its red ring and a golden glow round that which swells and fades. Hidden once all are taken.
 class NextRaid : public Component {
 public:
     std::vector<Ref<VillageScript>> villages;
-    Ref<GameObject> ring, arrow;
+    Ref<GameObject> ring, band;
     void LateUpdate() override {
         VillageScript* next = nullptr;
         for (const Ref<VillageScript>& v : villages)
@@ -92,14 +92,16 @@ public:
                 next = village;
                 break;
             }
-        for (Ref<GameObject>* part : {&ring, &arrow})
+        for (Ref<GameObject>* part : {&ring, &band})
             if (GameObject* o = part->get()) o->SetActive(next != nullptr);
         if (!next) return;
         gameObject().localPosition = next->gameObject().position();
         const float beat = static_cast<float>(std::fmod(Time::unscaledTime(), 1.6) / 1.6);
-        if (GameObject* o = ring.get()) o->localScale = Vec3{1, 1, 1} * (1 + 0.25f * beat);
-        if (GameObject* o = arrow.get())
-            o->localPosition = {0, 0.5f * std::sin(beat * 6.2832f), 0};
+        if (GameObject* o = ring.get()) {
+            o->localScale = Vec3{1, 1, 1} * (0.85f + 0.3f * beat);
+            if (Look* look = o->Get<Look>(); look && !look->parts.empty())
+                look->parts[0].color.a = MapColors::Glow.a * (1.3f - beat);
+        }
     }
 };
 
@@ -179,7 +181,7 @@ void Build(Scene& scene) {
 
     GameObject& world = scene.Create("World");
     AddScenery(world, "Plain", {0, -0.05f, 18}, {P(Shape::Box, {}, {220, 0.1f, 160}, MapColors::Plain)});
-    AddScenery(world, "PlainPatches", {}, GroundPatches(MapColors::Plain, {0, 0, 20}, {80, 70}, 30, 13));
+    AddScenery(world, "PlainPatches", {}, LayeredGroundPatches(MapColors::Plain, {0, 0, 20}, {80, 70}, 30, 13));
     AddScenery(world, "Castle", kCastlePosition,
                [] {
                    // The castle: its curtain wall with battlements, a tower at each end under a blue roof,
@@ -223,11 +225,9 @@ void Build(Scene& scene) {
     GameObject& nextObject = scene.Create("NextRaid");
     NextRaid& next = nextObject.Add<NextRaid>();
     next.ring = Ref<GameObject>(AddScenery(
-        nextObject, "Ring", {}, {P(Shape::Cylinder, {0, 0.03f, 0}, {8, 0.04f, 8}, MapColors::Glow)}));
-    next.arrow = Ref<GameObject>(AddScenery(
-        nextObject, "Arrow", {},
-        {P(Shape::Cone, {0, 6.6f, 0}, {1.4f, 1.6f, 1.4f}, MapColors::Gold, Quat::Euler(180, 0, 0)),
-         P(Shape::Box, {0, 7.9f, 0}, {0.5f, 1.2f, 0.5f}, MapColors::Gold)}));
+        nextObject, "Ring", {}, {P(Shape::Cylinder, {0, 0.11f, 0}, {9, 0.04f, 9}, MapColors::Glow)}));
+    next.band = Ref<GameObject>(AddScenery(
+        nextObject, "Band", {}, {P(Shape::Cylinder, {0, 0.03f, 0}, {7.4f, 0.06f, 7.4f}, MapColors::Gold)}));
 
     for (const VillageRow& row : kVillages) {
         std::string name = "Village" + std::to_string(row.villageId);
