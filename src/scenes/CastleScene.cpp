@@ -50,13 +50,19 @@ struct CastleBuilding {
     const char* caption;
     int cost;
     Vec3 position;
+    const char* trains = nullptr;  // the soldiers a building for sale trains, in its offer
 };
 constexpr CastleBuilding kBuildings[] = {
-    {"barracks", "Barracks", 120, {-18, 0, 30}}, {"archery", "Archery range", 450, {-10, 0, 30}},
-    {"stable", "Stable", 1500, {-2, 0, 30}},     {"blacksmith", "Blacksmith", 0, {6, 0, 30}},
-    {"library", "Library", 0, {-18, 0, 20}},     {"market", "Market", 0, {-10, 0, 20}},
-    {"magetower", "Mage tower", 0, {-2, 0, 20}}, {"workshop", "Workshop", 0, {6, 0, 20}},
-    {"temple", "Temple", 0, {-18, 0, 10}},       {"headquarters", "Headquarters", 0, {-6, 0, 9}},
+    {"barracks", "Barracks", 120, {-18, 0, 30}, "footmen"},
+    {"archery", "Archery range", 450, {-10, 0, 30}, "archers"},
+    {"stable", "Stable", 1500, {-2, 0, 30}, "cavalry"},
+    {"blacksmith", "Blacksmith", 0, {6, 0, 30}},
+    {"library", "Library", 0, {-18, 0, 20}},
+    {"market", "Market", 0, {-10, 0, 20}},
+    {"magetower", "Mage tower", 0, {-2, 0, 20}},
+    {"workshop", "Workshop", 0, {6, 0, 20}},
+    {"temple", "Temple", 0, {-18, 0, 10}},
+    {"headquarters", "Headquarters", 0, {-6, 0, 9}},
 };
 constexpr float kBuildingSize = 6;
 
@@ -740,10 +746,8 @@ void BuildTown(Scene& scene, CastleParts& parts) {
                                           Call(b, &Building::ClosePurchasePanel));
         GameObject& sheet = SheetOf(panel);
         building.buyPanel = Ref<GameObject>(panel);
-        bool sold = name == "barracks" || name == "archery" || name == "stable";
-        if (sold) {
-            const char* kind = name == "barracks" ? "footmen" : name == "archery" ? "archers" : "cavalry";
-            InPortrait(AddText(sheet, "Offer", std::string("Trains ") + kind + " for the castle's battles.",
+        if (row.trains) {
+            InPortrait(AddText(sheet, "Offer", std::string("Trains ") + row.trains + " for the castle's battles.",
                                {{0.5f, 0.5f}, {0, 120}, {1200, 120}}, 44),
                        {{0.5f, 0.5f}, {0, 200}, {940, 260}});
             Button& buy = AddButton(sheet, "BuyButton", "Build", {{0.5f, 0}, {0, 80}, {520, kFingertip}},
@@ -752,30 +756,40 @@ void BuildTown(Scene& scene, CastleParts& parts) {
             building.buyButton = Ref<Button>(buy);
             building.buyButtonText = Ref<Text>(buy.gameObject().Get<Text>());
         } else if (headquarters) {
-            auto row2 = [&](const char* rowName, float y, Ref<Text>& figure, Ref<Text>& price,
-                            const char* label, void (Building::*op)(), Ref<Button>& control) {
-                GameObject& line = AddUi(sheet, rowName, {{0.5f, 0.5f}, {0, y}, {1300, 160}});
-                InPortrait(line, {{0.5f, 0.5f}, {0, y * 2}, {960, 300}});
-                figure = Ref<Text>(InPortrait(AddText(line, "Figure", "", {{0, 0.5f}, {40, 0}, {700, 80}}, 44,
-                                                      Palette::Ink, TextAlign::MiddleLeft),
-                                              {{0.5f, 1}, {0, -30}, {900, 70}}));
-                price = Ref<Text>(InPortrait(
+            // Its two upgrades, one line each: the figure, the price and the control.
+            struct Upgrade {
+                const char* name;
+                float y;
+                Ref<Text> Building::*figure;
+                Ref<Text> Building::*price;
+                const char* label;
+                void (Building::*operation)();
+                Ref<Button> Building::*control;
+            };
+            const Upgrade upgrades[] = {
+                {"StartingPoints", 120, &Building::startingCommandpointsText,
+                 &Building::upgradeCommandPointsTextCost, "Building.UpgradeStartingCommandPoints",
+                 &Building::UpgradeStartingCommandPoints, &Building::upgradeStartingCommandPointsButton},
+                {"Regeneration", -100, &Building::commandPointsRegeneration,
+                 &Building::upgradeCommandPointsRegenerationCost, "Building.UpgradeCommandPointsRegeneration",
+                 &Building::UpgradeCommandPointsRegeneration, &Building::upgradeCommandPointsRegenerationButton},
+            };
+            for (const Upgrade& u : upgrades) {
+                GameObject& line = AddUi(sheet, u.name, {{0.5f, 0.5f}, {0, u.y}, {1300, 160}});
+                InPortrait(line, {{0.5f, 0.5f}, {0, u.y * 2}, {960, 300}});
+                building.*u.figure = Ref<Text>(InPortrait(AddText(line, "Figure", "", {{0, 0.5f}, {40, 0}, {700, 80}},
+                                                                  44, Palette::Ink, TextAlign::MiddleLeft),
+                                                          {{0.5f, 1}, {0, -30}, {900, 70}}));
+                building.*u.price = Ref<Text>(InPortrait(
                     LeadWithIcon(
                         AddText(line, "Price", "", {{1, 0.5f}, {-380, 0}, {200, 80}}, 40, Palette::Wood),
                         Keys::Silver),
                     {{0.5f, 1}, {0, -100}, {900, 60}}));
                 Button& up = AddButton(line, "Upgrade", "Upgrade", {{1, 0.5f}, {-140, 0}, {260, kFingertip}},
-                                       label, Call(b, op));
+                                       u.label, Call(b, u.operation));
                 InPortrait(up.gameObject(), {{0.5f, 0}, {0, 10}, {720, kFingertip}});
-                control = Ref<Button>(up);
-            };
-            row2("StartingPoints", 120, building.startingCommandpointsText,
-                 building.upgradeCommandPointsTextCost, "Building.UpgradeStartingCommandPoints",
-                 &Building::UpgradeStartingCommandPoints, building.upgradeStartingCommandPointsButton);
-            row2("Regeneration", -100, building.commandPointsRegeneration,
-                 building.upgradeCommandPointsRegenerationCost, "Building.UpgradeCommandPointsRegeneration",
-                 &Building::UpgradeCommandPointsRegeneration,
-                 building.upgradeCommandPointsRegenerationButton);
+                building.*u.control = Ref<Button>(up);
+            }
         } else {
             InPortrait(AddText(sheet, "Note",
                                std::string(row.caption) +
