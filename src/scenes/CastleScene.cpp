@@ -126,12 +126,16 @@ constexpr float kTowerFireRate = 1;
 struct ViewPlace {
     Vec3 position;
     float pitch;
+    float yaw = 0;  // turned to the left (negative) to look along the wall at the gate's face
 };
-constexpr ViewPlace kTownCamera{{4, 28, -6}, 52}, kTownCameraPortrait{{5, 70, -30}, 52};
-constexpr ViewPlace kFieldCamera{{78, 15, 0}, 43}, kFieldCameraPortrait{{67, 27, -3}, 54};
+// Upright the town is seen closer than it is wide, so neighbouring buildings' names stand apart; the pan
+// brings either end into view.
+constexpr ViewPlace kTownCamera{{4, 28, -6}, 52}, kTownCameraPortrait{{-3, 50, -14}, 56};
+constexpr ViewPlace kFieldCamera{{78, 15, 0}, 43}, kFieldCameraPortrait{{72, 28, -5}, 54, -10};
 // A side-on pan (a drag across the ground, A and D) moves each view's camera along x. The town's from
-// x -5 to 9: on a tall phone the barracks row (x -21) and the last houses (x 31) each come into full view.
-constexpr float kTownPanMinX = -5, kTownPanMaxX = 9;
+// x -8 to 14: on a tall phone the temple and the barracks row (x -21) and the last houses (x 31) each
+// come into full view.
+constexpr float kTownPanMinX = -8, kTownPanMaxX = 14;
 // The field's from x 66, the gate in the middle of an upright screen, to 115, over the enemy's spawn
 // points.
 constexpr float kFieldPanMinX = 66, kFieldPanMaxX = 115;
@@ -195,7 +199,7 @@ public:
         placed_ = true, shownField_ = onField;
         if (FightCamera* k = keys.get()) k->minX = minX, k->maxX = maxX;
         gameObject().localPosition = at;
-        gameObject().localRotation = Quat::Euler(place.pitch, 0, 0);
+        gameObject().localRotation = Quat::Euler(place.pitch, place.yaw, 0);
     }
 
 private:
