@@ -408,8 +408,10 @@ public:
         Look* look = gameObject().Get<Look>();
         constexpr size_t kMarkParts = 2 * 4 + 1;
         if (!look || look->parts.size() < kMarkParts) return;
-        const int upgrades = std::max(0, SaveStore::GetInt(Keys::BonusCommandPointsLevel)) +
-                             std::max(0, SaveStore::GetInt(Building::kRegenerationLevel, 1) - 1);
+        // Held to the marks there are, so no stored level, however absurd, overflows the sum.
+        const int starting = std::clamp(SaveStore::GetInt(Keys::BonusCommandPointsLevel), 0, kHeadquartersMarks);
+        const int regeneration = std::clamp(SaveStore::GetInt(Building::kRegenerationLevel, 1), 1, kHeadquartersMarks + 1);
+        const int upgrades = starting + regeneration - 1;
         if (upgrades == shown_) return;
         shown_ = upgrades;
         const size_t first = look->parts.size() - kMarkParts;

@@ -1,11 +1,13 @@
 // What the castle mode's battles show of their field, upright and held sideways: a soldier where the
 // fighting is (before the castle's gate, in the raided village's clearing) big enough to read on a phone
 // in the default view, and no control, counter or text of the HUD over the castle's gate, over the strip
-// where the waves come into sight, nor over the clearing where the raid is fought.
+// where the waves come into sight, nor over the clearing where the raid is fought; and the headquarters
+// wearing its upgrades.
 #include <algorithm>
 #include <optional>
 #include <string>
 
+#include "city/Building.h"
 #include "platform/Camera.h"
 #include "scenes/BattleCommon.h"
 #include "scenes/CastleRoster.h"
@@ -185,6 +187,41 @@ TEST_P(CastleViewsTest, TheHudLeavesTheRaidsClearingInSight) {
     const auto ground = Seen({rally.x - 4, 0, rally.z - 2}, {rally.x + 4, 2.3f, gathering.z});
     ASSERT_TRUE(ground) << "the clearing is in sight";
     ExpectClear(*ground, "the clearing between the rally point and the defenders");
+}
+
+// The headquarters wears its command point upgrades (both kinds counted): a banner on one more corner
+// tower for each of the first four, a gilded finial from the fifth; a level out of all reason draws all
+// of them and nothing else.
+class CastleLooksTest : public CityFixture {};
+
+TEST_F(CastleLooksTest, TheHeadquartersShowsItsUpgrades) {
+    struct Case {
+        int starting, regeneration;  // stored levels; regeneration starts at 1
+        int banners;
+        bool finial;
+    };
+    for (const Case& c : {Case{0, 1, 0, false}, Case{1, 1, 1, false}, Case{2, 2, 3, false}, Case{3, 2, 4, false},
+                          Case{4, 2, 4, true}, Case{2147483647, -2147483647 - 1, 4, true}}) {
+        SCOPED_TRACE(std::to_string(c.starting) + " and " + std::to_string(c.regeneration));
+        SaveStore::SetInt(Keys::StandardStatsHaveBeenSet, 1);
+        SaveStore::SetInt(Keys::TutorialProgress, 12);
+        SaveStore::SetInt(Keys::BonusCommandPointsLevel, c.starting);
+        SaveStore::SetInt(Building::kRegenerationLevel, c.regeneration);
+        Load(Scenes::CastleScene);
+        const Look* look = Find("headquarters").Get<Look>();
+        ASSERT_NE(look, nullptr);
+        ASSERT_GE(look->parts.size(), 9u);
+        // The marks are the Look's last parts: four (pole, flag) pairs, then the finial.
+        const size_t first = look->parts.size() - 9;
+        int banners = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const bool pole = look->parts[first + 2 * i].color.a > 0, flag = look->parts[first + 2 * i + 1].color.a > 0;
+            EXPECT_EQ(pole, flag) << "a banner is its pole and its flag";
+            banners += flag ? 1 : 0;
+        }
+        EXPECT_EQ(banners, c.banners);
+        EXPECT_EQ(look->parts.back().color.a > 0, c.finial);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CastleViewsTest,
