@@ -2,6 +2,7 @@
 // chest) around x 2, and east of it the wall with its gate at x 62 and the field the waves cross to
 // reach it (the fight is watched from x 75 to 115). Silver pays for everything here.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Physics.h"
+#include "platform/SaveStore.h"
 #include "platform/UiHelpers.h"
 #include "scenes/AllScenes.h"
 #include "scenes/BattleCommon.h"
@@ -49,13 +51,19 @@ struct CastleBuilding {
     const char* caption;
     int cost;
     Vec3 position;
+    const char* trains = nullptr;  // the soldiers a building for sale trains, in its offer
 };
 constexpr CastleBuilding kBuildings[] = {
-    {"barracks", "Barracks", 120, {-18, 0, 30}}, {"archery", "Archery range", 450, {-10, 0, 30}},
-    {"stable", "Stable", 1500, {-2, 0, 30}},     {"blacksmith", "Blacksmith", 0, {6, 0, 30}},
-    {"library", "Library", 0, {-18, 0, 20}},     {"market", "Market", 0, {-10, 0, 20}},
-    {"magetower", "Mage tower", 0, {-2, 0, 20}}, {"workshop", "Workshop", 0, {6, 0, 20}},
-    {"temple", "Temple", 0, {-18, 0, 10}},       {"headquarters", "Headquarters", 0, {-6, 0, 9}},
+    {"barracks", "Barracks", 120, {-18, 0, 30}, "footmen"},
+    {"archery", "Archery range", 450, {-10, 0, 30}, "archers"},
+    {"stable", "Stable", 1500, {-2, 0, 30}, "cavalry"},
+    {"blacksmith", "Blacksmith", 0, {6, 0, 30}},
+    {"library", "Library", 0, {-18, 0, 20}},
+    {"market", "Market", 0, {-10, 0, 20}},
+    {"magetower", "Mage tower", 0, {-2, 0, 20}},
+    {"workshop", "Workshop", 0, {6, 0, 20}},
+    {"temple", "Temple", 0, {-18, 0, 10}},
+    {"headquarters", "Headquarters", 0, {-6, 0, 9}},
 };
 constexpr float kBuildingSize = 6;
 
@@ -113,23 +121,36 @@ constexpr float kTowerDamage[4] = {0, 6, 9, 12};
 constexpr float kTowerRange[4] = {0, 38, 42, 46};
 constexpr float kTowerFireRate = 1;
 
-// The cameras: the town from the south, the field from the south-west of the gate, each close enough
-// that the buildings' names stand apart and a soldier on the road reads on a phone (upright, the town
-// pans to its ends and the field's view holds the gate and the road's far end).
-constexpr Vec3 kTownCamera{4, 28, -6}, kTownCameraPortrait{5, 50, -14};
-constexpr Vec3 kFieldCamera{88, 22, -4}, kFieldCameraPortrait{76, 40, -18};
-constexpr float kCameraPitch = 52;
+// The cameras: the town from the south; the field from the south, low and close over the road in front
+// of the gate, so a soldier there stands a twentieth of the screen's shorter side tall or more in either
+// orientation, the gate and its towers at the left and the road running off to the right.
+struct ViewPlace {
+    Vec3 position;
+    float pitch;
+    float yaw = 0;  // turned to the left (negative) to look along the wall at the gate's face
+};
+// Upright the town is seen closer than it is wide, so neighbouring buildings' names stand apart; the pan
+// brings either end into view.
+constexpr ViewPlace kTownCamera{{4, 28, -6}, 52}, kTownCameraPortrait{{-3, 50, -14}, 56};
+constexpr ViewPlace kFieldCamera{{78, 15, 0}, 43}, kFieldCameraPortrait{{72, 28, -5}, 54, -10};
 // A side-on pan (a drag across the ground, A and D) moves each view's camera along x. The town's from
-// x -5 to 9: on a tall phone the barracks row (x -21) and the last houses (x 31) each come into full view.
-constexpr float kTownPanMinX = -5, kTownPanMaxX = 9;
-// The field's from x 75, the gate and wall walk still in view, to 115, over the enemy's spawn points.
-constexpr float kFieldPanMinX = 75, kFieldPanMaxX = 115;
+// x -8 to 14: on a tall phone the temple and the barracks row (x -21) and the last houses (x 31) each
+// come into full view.
+constexpr float kTownPanMinX = -8, kTownPanMaxX = 14;
+// The field's from x 66, the gate in the middle of an upright screen, to 115, over the enemy's spawn
+// points.
+constexpr float kFieldPanMinX = 66, kFieldPanMaxX = 115;
 
 namespace CastleColors {
 constexpr Color Grass{0.36f, 0.52f, 0.27f, 1}, Road{0.55f, 0.47f, 0.35f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
     DarkStone{0.42f, 0.4f, 0.38f, 1}, Roof{0.6f, 0.24f, 0.18f, 1}, Timber{0.45f, 0.3f, 0.18f, 1},
     Plaster{0.86f, 0.8f, 0.66f, 1}, Plot{0.5f, 0.44f, 0.34f, 1}, Spike{0.72f, 0.72f, 0.75f, 1},
-    GoldTrim{0.95f, 0.78f, 0.25f, 1}, Flag{0.2f, 0.35f, 0.75f, 1};
+    GoldTrim{0.95f, 0.78f, 0.25f, 1}, Flag{0.2f, 0.35f, 0.75f, 1}, Paving{0.62f, 0.56f, 0.46f, 1},
+    Earth{0.42f, 0.33f, 0.22f, 1}, Cord{0.85f, 0.8f, 0.62f, 1}, White{0.92f, 0.9f, 0.85f, 1},
+    Brick{0.62f, 0.36f, 0.26f, 1}, Thatch{0.78f, 0.66f, 0.36f, 1}, Purple{0.45f, 0.3f, 0.6f, 1},
+    RoofBlue{0.25f, 0.35f, 0.65f, 1}, Teal{0.2f, 0.6f, 0.6f, 1}, Ember{1.0f, 0.5f, 0.12f, 1},
+    Soot{0.14f, 0.13f, 0.13f, 1}, Leaf{0.22f, 0.44f, 0.2f, 1}, Window{0.22f, 0.2f, 0.2f, 1},
+    Plank = Colors::Plank, Iron = Colors::Iron, Gold = Colors::Gold;
 }  // namespace CastleColors
 
 struct KindRow {
@@ -170,15 +191,16 @@ public:
         bool fighting = manager && (manager->canLose || manager->gameWon || manager->gameLost);
         bool onField = field || fighting || (defencesPanel && defencesPanel->activeInHierarchy());
         bool portrait = PortraitScreen();
-        Vec3 at = onField ? (portrait ? kFieldCameraPortrait : kFieldCamera)
-                          : (portrait ? kTownCameraPortrait : kTownCamera);
+        const ViewPlace place = onField ? (portrait ? kFieldCameraPortrait : kFieldCamera)
+                                        : (portrait ? kTownCameraPortrait : kTownCamera);
+        Vec3 at = place.position;
         const float minX = onField ? kFieldPanMinX : kTownPanMinX,
                     maxX = onField ? kFieldPanMaxX : kTownPanMaxX;
         if (placed_ && shownField_ == onField) at.x = std::clamp(gameObject().localPosition.x, minX, maxX);
         placed_ = true, shownField_ = onField;
         if (FightCamera* k = keys.get()) k->minX = minX, k->maxX = maxX;
         gameObject().localPosition = at;
-        gameObject().localRotation = Quat::Euler(kCameraPitch, 0, 0);
+        gameObject().localRotation = Quat::Euler(place.pitch, place.yaw, 0);
     }
 
 private:
@@ -225,20 +247,222 @@ private:
 
 // ---- looks --------------------------------------------------------------------------------------------
 
-std::vector<LookPart> Foundation(float size) {
-    return {P(Shape::Box, {0, 0.15f, 0}, {size, 0.3f, size}, CastleColors::Plot),
-            P(Shape::Box, {-size * 0.35f, 0.8f, -size * 0.35f}, {0.3f, 1.6f, 0.3f}, CastleColors::Timber),
-            P(Shape::Box, {size * 0.35f, 0.8f, size * 0.35f}, {0.3f, 1.6f, 0.3f}, CastleColors::Timber)};
+const Quat kFacingSouth = Quat::Euler(90, 0, 0);  // a disc facing the town's camera
+
+// A gable roof over walls `width` × `depth` whose top is at `eaves`: a box on its edge, its ridge
+// running east to west, so the town's camera sees its southern slope.
+LookPart Gable(Vec3 centre, float width, float depth, float eaves, Color color) {
+    const float side = depth * 0.74f;
+    return P(Shape::Box, {centre.x, eaves, centre.z}, {width + 0.3f, side, side}, color, Quat::Euler(45, 0, 0));
 }
 
-std::vector<LookPart> Hall(float size, float height, Color walls, Color roof) {
-    return {P(Shape::Box, {0, height / 2, 0}, {size, height, size * 0.8f}, walls),
-            P(Shape::Cone, {0, height + 1.2f, 0}, {size * 1.1f, 2.4f, size * 0.9f}, roof)};
+// A plot marked out for a building not yet raised: bare earth, a stake at each corner with a cord
+// between them, a stack of dressed stone and timber waiting, and a signboard in the building's colour.
+Parts PlotParts(float size, Color sign) {
+    using namespace CastleColors;
+    const float h = size / 2 - 0.3f;
+    Parts p{P(Shape::Box, {0, 0.03f, 0}, {size, 0.06f, size}, Earth)};
+    for (float x : {-h, h})
+        for (float z : {-h, h}) p.push_back(P(Shape::Box, {x, 0.5f, z}, {0.2f, 1, 0.2f}, Timber));
+    for (float side : {-h, h}) {
+        p.push_back(P(Shape::Box, {0, 0.85f, side}, {2 * h, 0.06f, 0.06f}, Cord));
+        p.push_back(P(Shape::Box, {side, 0.85f, 0}, {0.06f, 0.06f, 2 * h}, Cord));
+    }
+    const float pile = size * 0.18f;
+    p.push_back(P(Shape::Box, {-pile, 0.3f, pile}, {1.2f, 0.6f, 0.9f}, Stone));
+    p.push_back(P(Shape::Box, {-pile + 0.3f, 0.8f, pile}, {0.8f, 0.4f, 0.7f}, Stone));
+    for (float y : {0.15f, 0.4f})
+        p.push_back(P(Shape::Box, {pile, y, pile * 0.5f}, {1.8f, 0.2f, 0.3f}, Plank, Quat::Euler(0, 20, 0)));
+    p.push_back(P(Shape::Box, {0, 0.7f, -h - 0.2f}, {0.15f, 1.4f, 0.15f}, Timber));
+    p.push_back(P(Shape::Box, {0, 1.35f, -h - 0.28f}, {1.2f, 0.6f, 0.08f}, sign));
+    return p;
 }
 
-std::vector<LookPart> Tower(float radius, float height, Color color) {
-    return {P(Shape::Cylinder, {0, height / 2, 0}, {radius * 2, height, radius * 2}, color),
-            P(Shape::Cone, {0, height + 1, 0}, {radius * 2.4f, 2, radius * 2.4f}, CastleColors::Roof)};
+// Battlements along the top of a wall of `length` along z centred on `centre`: a merlon every 1.6 m.
+void AddMerlons(Parts& p, Vec3 centre, float length, float top, Color color) {
+    for (float z = -length / 2 + 0.5f; z <= length / 2 - 0.4f; z += 1.6f)
+        p.push_back(P(Shape::Box, {centre.x, top + 0.35f, centre.z + z}, {0.5f, 0.7f, 0.8f}, color));
+}
+
+// Each castle building raised: a shape and colours of its own, seen from the town's camera in the south.
+// The sign colour of its plot before it is raised is the building's own colour.
+struct BuildingLook {
+    Color sign;
+    Parts built;
+};
+BuildingLook CastleBuildingLook(const std::string& name) {
+    using namespace CastleColors;
+    if (name == "barracks")  // a long brick hall under a red roof, a door and a rack of spears
+        return {Brick,
+                {P(Shape::Box, {0, 1.5f, 0.4f}, {5.6f, 3, 4}, Brick),
+                 Gable({0, 0, 0.4f}, 5.6f, 4, 3, Roof),
+                 P(Shape::Box, {0, 1, -1.65f}, {1.2f, 2, 0.1f}, Timber),
+                 P(Shape::Box, {-2, 0.9f, -2.1f}, {1.6f, 0.12f, 0.12f}, Timber),
+                 P(Shape::Cylinder, {-2.5f, 1.1f, -2.15f}, {0.08f, 2.2f, 0.08f}, Spike),
+                 P(Shape::Cylinder, {-2, 1.1f, -2.15f}, {0.08f, 2.2f, 0.08f}, Spike),
+                 P(Shape::Cylinder, {-1.5f, 1.1f, -2.15f}, {0.08f, 2.2f, 0.08f}, Spike)}};
+    if (name == "archery")  // a low lodge and two straw targets facing the street
+        return {Leaf,
+                {P(Shape::Box, {0, 1.2f, 1.3f}, {5.6f, 2.4f, 3}, Timber),
+                 P(Shape::Box, {0, 2.6f, 1.3f}, {6, 0.5f, 3.4f}, Leaf),
+                 P(Shape::Cylinder, {-1.6f, 1.3f, -2}, {1.6f, 0.25f, 1.6f}, Thatch, kFacingSouth),
+                 P(Shape::Cylinder, {-1.6f, 1.3f, -2.15f}, {0.7f, 0.1f, 0.7f}, Roof, kFacingSouth),
+                 P(Shape::Cylinder, {1.6f, 1.3f, -2}, {1.6f, 0.25f, 1.6f}, Thatch, kFacingSouth),
+                 P(Shape::Cylinder, {1.6f, 1.3f, -2.15f}, {0.7f, 0.1f, 0.7f}, Roof, kFacingSouth)}};
+    if (name == "stable")  // a timber barn under thatch, a rail fence and a haystack
+        return {Thatch,
+                {P(Shape::Box, {0.4f, 1.3f, 0.8f}, {5, 2.6f, 3.6f}, Timber),
+                 Gable({0.4f, 0, 0.8f}, 5, 3.6f, 2.6f, Thatch),
+                 P(Shape::Box, {0.4f, 1, -1.05f}, {1.8f, 2, 0.1f}, Plank),
+                 P(Shape::Sphere, {-2.2f, 0.8f, -1.8f}, {1.5f, 1.5f, 1.5f}, Thatch),
+                 P(Shape::Box, {1, 0.5f, -2.6f}, {4, 0.15f, 0.12f}, Plank),
+                 P(Shape::Box, {1, 0.9f, -2.6f}, {4, 0.15f, 0.12f}, Plank)}};
+    if (name == "blacksmith")  // a dark forge with a chimney and a glowing hearth
+        return {Soot,
+                {P(Shape::Box, {0, 1.4f, 0.5f}, {5, 2.8f, 4}, DarkStone),
+                 P(Shape::Box, {0, 3, 0.5f}, {5.4f, 0.5f, 4.4f}, Timber),
+                 P(Shape::Cylinder, {1.6f, 3.8f, 1.6f}, {0.9f, 4.4f, 0.9f}, Soot),
+                 P(Shape::Sphere, {-1.2f, 0.8f, -1.6f}, {1.3f, 1.3f, 1.3f}, Ember),
+                 P(Shape::Box, {1.2f, 0.5f, -1.9f}, {1.1f, 0.6f, 0.5f}, Iron)}};
+    if (name == "library")  // a blue-grey hall under a teal dome
+        return {Teal,
+                {P(Shape::Box, {0, 1.6f, 0}, {5.2f, 3.2f, 4.4f}, {0.55f, 0.6f, 0.68f, 1}),
+                 P(Shape::Sphere, {0, 3.4f, 0}, {3.4f, 3.4f, 3.4f}, Teal),
+                 P(Shape::Box, {0, 1, -2.25f}, {1.1f, 2, 0.1f}, Timber),
+                 P(Shape::Cylinder, {-1.8f, 1.6f, -2.4f}, {0.45f, 3.2f, 0.45f}, White),
+                 P(Shape::Cylinder, {1.8f, 1.6f, -2.4f}, {0.45f, 3.2f, 0.45f}, White)}};
+    if (name == "market")  // three stalls under striped awnings
+        return {Gold,
+                {P(Shape::Box, {-1.9f, 0.5f, -0.8f}, {1.8f, 1, 1.4f}, Plank),
+                 P(Shape::Box, {-1.9f, 2, -0.8f}, {2.2f, 0.25f, 1.9f}, Roof),
+                 P(Shape::Box, {0.4f, 0.5f, 1.2f}, {1.8f, 1, 1.4f}, Plank),
+                 P(Shape::Box, {0.4f, 2, 1.2f}, {2.2f, 0.25f, 1.9f}, RoofBlue),
+                 P(Shape::Box, {2.1f, 0.5f, -1.3f}, {1.8f, 1, 1.4f}, Plank),
+                 P(Shape::Box, {2.1f, 2, -1.3f}, {2.2f, 0.25f, 1.9f}, Gold)}};
+    if (name == "magetower")  // a tall purple tower with a blue spire and a golden orb
+        return {Purple,
+                {P(Shape::Box, {0, 0.4f, 0}, {4, 0.8f, 4}, Stone),
+                 P(Shape::Cylinder, {0, 4.2f, 0}, {2.6f, 7.6f, 2.6f}, Purple),
+                 P(Shape::Cone, {0, 9.2f, 0}, {3.4f, 2.6f, 3.4f}, RoofBlue),
+                 P(Shape::Sphere, {0, 10.8f, 0}, {0.6f, 0.6f, 0.6f}, Gold),
+                 P(Shape::Box, {0, 1.4f, -1.3f}, {0.9f, 1.8f, 0.1f}, Timber)}};
+    if (name == "workshop")  // a tan shed with a big cart wheel and a crate
+        return {RoofBlue,
+                {P(Shape::Box, {0, 1.4f, 0.5f}, {4.6f, 2.8f, 4}, Plank),
+                 Gable({0, 0, 0.5f}, 4.6f, 4, 2.8f, RoofBlue),
+                 P(Shape::Cylinder, {2.3f, 1, -1.8f}, {1.9f, 0.3f, 1.9f}, Timber, kFacingSouth),
+                 P(Shape::Box, {-2.2f, 0.45f, -2}, {0.9f, 0.9f, 0.9f}, Timber)}};
+    if (name == "temple")  // a white hall under a golden roof, with a row of columns
+        return {White,
+                {P(Shape::Box, {0, 1.5f, 0.4f}, {5.4f, 3, 4}, White),
+                 Gable({0, 0, 0.4f}, 5.4f, 4, 3, {0.8f, 0.66f, 0.32f, 1}),
+                 P(Shape::Box, {0, 0.15f, -0.2f}, {5.8f, 0.3f, 5}, Stone),
+                 P(Shape::Cylinder, {-2.2f, 1.5f, -2}, {0.5f, 3, 0.5f}, White),
+                 P(Shape::Cylinder, {-0.75f, 1.5f, -2}, {0.5f, 3, 0.5f}, White),
+                 P(Shape::Cylinder, {0.75f, 1.5f, -2}, {0.5f, 3, 0.5f}, White),
+                 P(Shape::Cylinder, {2.2f, 1.5f, -2}, {0.5f, 3, 0.5f}, White)}};
+    return {Stone, {}};
+}
+
+// The headquarters: a keep with battlements, a tower at each corner under a blue roof, a gate on the
+// square and the castle's banner over it. Its command point upgrades show on it: a banner on one corner
+// tower more for each of the first four, a gilded finial on the banner pole from the fifth on (parts
+// kept in the Look and drawn as the levels are reached, by HeadquartersLevels).
+constexpr int kHeadquartersMarks = 5;
+Parts KeepParts() {
+    using namespace CastleColors;
+    Parts p{P(Shape::Box, {0, 0.2f, 0}, {7, 0.4f, 7}, DarkStone),
+            P(Shape::Box, {0, 2.5f, 0}, {5, 5, 5}, Stone),
+            P(Shape::Box, {0, 1.2f, -2.55f}, {1.6f, 2.4f, 0.15f}, Timber),
+            P(Shape::Box, {0, 0.8f, -2.64f}, {1.6f, 0.16f, 0.05f}, Iron),
+            P(Shape::Box, {0, 1.8f, -2.64f}, {1.6f, 0.16f, 0.05f}, Iron),
+            P(Shape::Box, {-1.4f, 3.6f, -2.55f}, {0.45f, 0.8f, 0.1f}, Window),
+            P(Shape::Box, {1.4f, 3.6f, -2.55f}, {0.45f, 0.8f, 0.1f}, Window)};
+    // Merlons round the keep's roof.
+    for (float i = -1.5f; i <= 1.6f; i += 1)
+        for (float side : {-2.3f, 2.3f}) {
+            p.push_back(P(Shape::Box, {i, 5.3f, side}, {0.5f, 0.6f, 0.4f}, Stone));
+            p.push_back(P(Shape::Box, {side, 5.3f, i}, {0.4f, 0.6f, 0.5f}, Stone));
+        }
+    const Vec3 corners[4] = {{-2.6f, 0, -2.6f}, {2.6f, 0, -2.6f}, {-2.6f, 0, 2.6f}, {2.6f, 0, 2.6f}};
+    for (Vec3 c : corners) {
+        p.push_back(P(Shape::Cylinder, {c.x, 3.25f, c.z}, {1.6f, 6.5f, 1.6f}, Stone));
+        p.push_back(P(Shape::Cone, {c.x, 7.3f, c.z}, {2, 1.6f, 2}, RoofBlue));
+    }
+    p.push_back(P(Shape::Cylinder, {0, 6.2f, 0}, {0.14f, 2.4f, 0.14f}, Timber));
+    p.push_back(P(Shape::Box, {0.65f, 6.95f, 0}, {1.2f, 0.8f, 0.06f}, Flag));
+    // The level marks, last: four tower banners, then the finial.
+    for (Vec3 c : corners) {
+        p.push_back(P(Shape::Cylinder, {c.x, 8.5f, c.z}, {0.1f, 1.4f, 0.1f}, Timber));
+        p.push_back(P(Shape::Box, {c.x + 0.4f, 8.9f, c.z}, {0.7f, 0.45f, 0.05f}, Colors::Player));
+    }
+    p.push_back(P(Shape::Sphere, {0, 7.55f, 0}, {0.4f, 0.4f, 0.4f}, GoldTrim));
+    return p;
+}
+
+// Shows the headquarters' level marks: its upgrades so far (starting points and regeneration, both
+// levels from the store), one tower banner (pole and flag) for each of the first four, the finial from
+// the fifth.
+class HeadquartersLevels : public Component {
+public:
+    void LateUpdate() override {
+        Look* look = gameObject().Get<Look>();
+        constexpr size_t kMarkParts = 2 * 4 + 1;
+        if (!look || look->parts.size() < kMarkParts) return;
+        // Held to the marks there are, so no stored level, however absurd, overflows the sum.
+        const int starting = std::clamp(SaveStore::GetInt(Keys::BonusCommandPointsLevel), 0, kHeadquartersMarks);
+        const int regeneration = std::clamp(SaveStore::GetInt(Building::kRegenerationLevel, 1), 1, kHeadquartersMarks + 1);
+        const int upgrades = starting + regeneration - 1;
+        if (upgrades == shown_) return;
+        shown_ = upgrades;
+        const size_t first = look->parts.size() - kMarkParts;
+        for (size_t i = 0; i < kMarkParts; ++i) {
+            const int from = i < 8 ? static_cast<int>(i / 2) + 1 : kHeadquartersMarks;
+            look->parts[first + i].color.a = upgrades >= from ? 1.f : 0.f;
+        }
+    }
+
+private:
+    int shown_ = -1;
+};
+
+// A family's cottage, raised: plaster walls in a timber frame under a gable roof (three roof colours by
+// the house's number, so the rows do not look stamped out), a door, a window and a chimney.
+Parts CottageParts(float size, int id) {
+    using namespace CastleColors;
+    static constexpr Color kRoofs[3] = {Roof, Thatch, {0.42f, 0.28f, 0.22f, 1}};
+    const Color roof = kRoofs[id % 3];
+    const float w = size * 0.85f, d = size * 0.7f, h = 2.1f;
+    return {P(Shape::Box, {0, h / 2, 0}, {w, h, d}, Plaster),
+            Gable({}, w, d, h, roof),
+            P(Shape::Box, {-w / 2 + 0.08f, h / 2, -d / 2 - 0.02f}, {0.16f, h, 0.06f}, Timber),
+            P(Shape::Box, {w / 2 - 0.08f, h / 2, -d / 2 - 0.02f}, {0.16f, h, 0.06f}, Timber),
+            P(Shape::Box, {0, h - 0.1f, -d / 2 - 0.02f}, {w, 0.16f, 0.06f}, Timber),
+            P(Shape::Box, {-0.5f, 0.75f, -d / 2 - 0.04f}, {0.7f, 1.5f, 0.06f}, Timber),
+            P(Shape::Box, {0.7f, 1.2f, -d / 2 - 0.04f}, {0.55f, 0.5f, 0.06f}, Window),
+            P(Shape::Box, {w * 0.3f, h + 1.2f, d * 0.2f}, {0.4f, 1.2f, 0.4f}, DarkStone)};
+}
+
+// A watchtower's first stage, a stone foundation waiting for its timbers.
+Parts TowerFoundation(float size) {
+    using namespace CastleColors;
+    return {P(Shape::Box, {0, 0.3f, 0}, {size, 0.6f, size}, DarkStone),
+            P(Shape::Box, {-size * 0.35f, 1.1f, -size * 0.35f}, {0.3f, 1.6f, 0.3f}, Timber),
+            P(Shape::Box, {size * 0.35f, 1.1f, size * 0.35f}, {0.3f, 1.6f, 0.3f}, Timber),
+            P(Shape::Box, {0, 0.8f, 0}, {size * 0.8f, 0.2f, 0.3f}, Plank)};
+}
+
+// A watchtower raised: a round stone tower with battlements round its platform and a red roof.
+Parts Tower(float radius, float height, Color color) {
+    Parts p{P(Shape::Cylinder, {0, height / 2, 0}, {radius * 2, height, radius * 2}, color),
+            P(Shape::Cylinder, {0, height - 0.2f, 0}, {radius * 2.3f, 0.4f, radius * 2.3f}, CastleColors::DarkStone)};
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.785398f;
+        p.push_back(P(Shape::Box, {std::cos(a) * radius * 1.05f, height + 0.3f, std::sin(a) * radius * 1.05f},
+                      {0.5f, 0.6f, 0.5f}, color));
+    }
+    p.push_back(P(Shape::Cone, {0, height + 1.6f, 0}, {radius * 2.4f, 2, radius * 2.4f}, CastleColors::Roof));
+    return p;
 }
 
 GameObject& TapObject(Scene& scene, const std::string& name, Vec3 position, Vec3 size) {
@@ -268,26 +492,86 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {50, -0.1f, 20}, {P(Shape::Box, {}, {260, 0.1f, 180}, CastleColors::Grass)});
     AddField(scene, kFieldCentre, kFieldSize, CastleColors::Grass);
+    AddScenery(world, "FieldPatches", {},
+               LayeredGroundPatches(CastleColors::Grass, kFieldCentre + Vec3{4, 0, 4}, {80, 60}, 34, 11));
     AddScenery(world, "Square", kTownCentre,
-               {P(Shape::Box, {0, 0.01f, 0}, {kTownSize.x, 0.02f, kTownSize.y}, CastleColors::Road)});
-    AddScenery(world, "Road", {90, 0.02f, 20}, {P(Shape::Box, {}, {56, 0.02f, 5}, CastleColors::Road)});
+               {P(Shape::Box, {0, 0.01f, 0}, {kTownSize.x, 0.02f, kTownSize.y}, CastleColors::Paving)});
+    AddScenery(world, "SquarePatches", {0, 0.02f, 0},
+               LayeredGroundPatches(CastleColors::Paving, kTownCentre, kTownSize - Vec2{8, 8}, 10, 5));
+    // The road from the gate to the far edge, trodden darker down its middle, with stones at its sides.
+    // It lies over the field's patches of grass.
+    Parts road{P(Shape::Box, {90, 0.08f, 20}, {56, 0.02f, 5}, CastleColors::Road),
+               P(Shape::Box, {90, 0.085f, 20}, {56, 0.02f, 1.6f}, {0.5f, 0.42f, 0.31f, 1})};
+    for (int i = 0; i < 14; ++i) {
+        const float x = 65 + static_cast<float>(i) * 4 + static_cast<float>((i * 7) % 3);
+        const float z = i % 2 ? 22.9f : 17.1f;
+        road.push_back(P(Shape::Sphere, {x, 0.12f, z}, {0.6f, 0.3f, 0.45f}, CastleColors::Stone));
+    }
+    AddScenery(world, "Road", {}, std::move(road));
+    // Woods along the field's far side and beyond the enemy's spawn points.
+    int tree = 0;
+    for (float x = 66; x <= 134; x += 6)
+        for (float z : {48.f, 55.f}) {
+            const float jitter = static_cast<float>((tree * 7) % 5) - 2;
+            AddScenery(world, "Tree" + std::to_string(tree++), {x + jitter, 0, z + jitter},
+                       TreeParts(CastleColors::Timber, CastleColors::Leaf));
+        }
+    for (float z = 2; z <= 40; z += 7) {
+        const float jitter = static_cast<float>((tree * 7) % 5) - 2;
+        AddScenery(world, "Tree" + std::to_string(tree++), {132 + jitter, 0, z},
+                   TreeParts(CastleColors::Timber, CastleColors::Leaf));
+    }
 
-    // The wall in three stages (timber, stone, a higher stone wall), the gate in each.
-    const std::vector<LookPart> stages[3] = {
-        {P(Shape::Box, {0, 1.8f, -11}, {1.2f, 3.6f, 18}, CastleColors::Timber),
-         P(Shape::Box, {0, 1.8f, 11}, {1.2f, 3.6f, 18}, CastleColors::Timber)},
-        {P(Shape::Box, {0, 2.4f, -11}, {1.8f, 4.8f, 18}, CastleColors::Stone),
-         P(Shape::Box, {0, 2.4f, 11}, {1.8f, 4.8f, 18}, CastleColors::Stone)},
-        {P(Shape::Box, {0, 3, -11}, {2.4f, 6, 18}, CastleColors::DarkStone),
-         P(Shape::Box, {0, 3, 11}, {2.4f, 6, 18}, CastleColors::DarkStone),
-         P(Shape::Box, {0, 6.4f, 0}, {2.6f, 0.8f, 40}, CastleColors::Stone)},
+    // The wall in three stages (a palisade, stone, a higher stone wall with a walk over the gate), the
+    // gate's opening 4 m wide in each, battlements or sharpened log ends along the field's side.
+    struct WallStage {
+        float height, thickness;
+        Color color;
+        bool logs;
     };
+    constexpr WallStage kStages[3] = {{3.6f, 1.2f, CastleColors::Timber, true},
+                                      {4.8f, 1.8f, CastleColors::Stone, false},
+                                      {6, 2.4f, CastleColors::DarkStone, false}};
+    std::vector<LookPart> stages[3];
+    for (int i = 0; i < 3; ++i) {
+        const WallStage& w = kStages[i];
+        Parts p;
+        for (float side : {-11.f, 11.f}) {
+            p.push_back(P(Shape::Box, {0, w.height / 2, side}, {w.thickness, w.height, 18}, w.color));
+            if (w.logs) {
+                for (float z = -8.6f; z <= 8.7f; z += 0.9f)
+                    p.push_back(P(Shape::Box, {0.1f, w.height + 0.15f, side + z}, {0.5f, 0.5f, 0.5f},
+                                  CastleColors::Timber, Quat::Euler(45, 0, 0)));
+            } else {
+                AddMerlons(p, {w.thickness / 2 - 0.25f, 0, side}, 18, w.height, w.color);
+            }
+            // A buttress of the gate's jamb on each side, a little taller than the wall.
+            p.push_back(P(i == 0 ? Shape::Cylinder : Shape::Box, {0, w.height / 2 + 0.4f, side > 0 ? 2.4f : -2.4f},
+                          {w.thickness + 0.6f, w.height + 0.8f, 1.2f}, i == 0 ? CastleColors::Timber : CastleColors::Stone));
+        }
+        if (i == 2) {
+            p.push_back(P(Shape::Box, {0, 6.4f, 0}, {2.6f, 0.8f, 40}, CastleColors::Stone));
+            AddMerlons(p, {1.05f, 0, 0}, 40, 6.8f, CastleColors::Stone);
+        }
+        stages[i] = std::move(p);
+    }
     for (int i = 0; i < 3; ++i)
         build.wallStage.push_back(Ref<GameObject>(
             AddScenery(world, "WallStage" + std::to_string(i + 1), kGatePosition, stages[i])));
-    GameObject& gate = AddScenery(world, "CastleGate", kGatePosition,
-                                  {P(Shape::Box, {0, 2, 0}, {0.8f, 4, 4}, CastleColors::Timber),
-                                   P(Shape::Box, {0, 4.6f, 0}, {1.4f, 1.2f, 5}, CastleColors::Stone)});
+    // The gate: two oak leaves meeting in the middle, iron bands across them high and low and a strap
+    // down the seam on both faces, studs along the bands, and a stone lintel over them.
+    Parts leaves{P(Shape::Box, {0, 2, -1}, {0.6f, 4, 2}, Colors::Plank),
+                 P(Shape::Box, {0, 2, 1}, {0.6f, 4, 2}, Colors::Plank)};
+    for (float face : {-0.33f, 0.33f}) {
+        for (float y : {0.9f, 2.9f}) {
+            leaves.push_back(P(Shape::Box, {face, y, 0}, {0.08f, 0.3f, 4}, Colors::Iron));
+            for (float z = -1.6f; z <= 1.7f; z += 0.8f)
+                leaves.push_back(P(Shape::Sphere, {face * 1.2f, y, z}, {0.12f, 0.12f, 0.12f}, Colors::Iron));
+        }
+        leaves.push_back(P(Shape::Box, {face, 1.9f, 0}, {0.08f, 3.8f, 0.22f}, Colors::Iron));
+    }
+    leaves.push_back(P(Shape::Box, {0, 4.3f, 0}, {1, 0.6f, 4.6f}, CastleColors::DarkStone));
+    GameObject& gate = AddScenery(world, "CastleGate", kGatePosition, std::move(leaves));
     Look& gateLook = *gate.Get<Look>();
     gateLook.barHeight = 6.5f;
     gateLook.barWidth = 4;
@@ -305,8 +589,7 @@ void BuildWorld(Scene& scene, CastleParts& parts) {
         {&build.watchTower2_1, &build.watchTower2_2, &build.watchTower2_3, &build.watchTower2_4}};
     for (int t = 0; t < 2; ++t)
         for (int s = 0; s < 4; ++s) {
-            std::vector<LookPart> look =
-                s == 0 ? Foundation(3) : Tower(1.2f + 0.2f * s, 4.f + 2.f * s, CastleColors::Stone);
+            Parts look = s == 0 ? TowerFoundation(3) : Tower(1.2f + 0.2f * s, 4.f + 2.f * s, CastleColors::Stone);
             GameObject& stage = AddScenery(
                 world, "WatchTower" + std::to_string(t + 1) + "_" + std::to_string(s + 1), kTowers[t], look);
             *towers[t][s] = Ref<GameObject>(stage);
@@ -453,28 +736,25 @@ void BuildTown(Scene& scene, CastleParts& parts) {
         building.primaryCanvas = parts.primaryCanvas;
         Ref<Building> b(building);
         if (!headquarters) {
+            BuildingLook looks = CastleBuildingLook(name);
             GameObject& before = object.CreateChild("Stage1");
-            AddLook(before, Foundation(kBuildingSize));
+            AddLook(before, PlotParts(kBuildingSize, looks.sign));
             GameObject& after = object.CreateChild("Stage2");
-            AddLook(after, Hall(kBuildingSize, 3.5f, CastleColors::Plaster, CastleColors::Roof));
+            AddLook(after, std::move(looks.built));
             after.SetActive(false);
             building.stage1 = Ref<GameObject>(before);
             building.stage2 = Ref<GameObject>(after);
         } else {
-            std::vector<LookPart> keep = Hall(kBuildingSize + 2, 5, CastleColors::Stone, CastleColors::Flag);
-            keep.push_back(P(Shape::Cylinder, {-3.6f, 4, -2.6f}, {1.6f, 8, 1.6f}, CastleColors::DarkStone));
-            keep.push_back(P(Shape::Cylinder, {3.6f, 4, -2.6f}, {1.6f, 8, 1.6f}, CastleColors::DarkStone));
-            AddLook(object, keep);
+            AddLook(object, KeepParts());
+            object.Add<HeadquartersLevels>();
         }
 
         GameObject& panel = PurchasePanel(parts, name + "Panel", row.caption, "Building.ClosePurchasePanel",
                                           Call(b, &Building::ClosePurchasePanel));
         GameObject& sheet = SheetOf(panel);
         building.buyPanel = Ref<GameObject>(panel);
-        bool sold = name == "barracks" || name == "archery" || name == "stable";
-        if (sold) {
-            const char* kind = name == "barracks" ? "footmen" : name == "archery" ? "archers" : "cavalry";
-            InPortrait(AddText(sheet, "Offer", std::string("Trains ") + kind + " for the castle's battles.",
+        if (row.trains) {
+            InPortrait(AddText(sheet, "Offer", std::string("Trains ") + row.trains + " for the castle's battles.",
                                {{0.5f, 0.5f}, {0, 120}, {1200, 120}}, 44),
                        {{0.5f, 0.5f}, {0, 200}, {940, 260}});
             Button& buy = AddButton(sheet, "BuyButton", "Build", {{0.5f, 0}, {0, 80}, {520, kFingertip}},
@@ -483,30 +763,40 @@ void BuildTown(Scene& scene, CastleParts& parts) {
             building.buyButton = Ref<Button>(buy);
             building.buyButtonText = Ref<Text>(buy.gameObject().Get<Text>());
         } else if (headquarters) {
-            auto row2 = [&](const char* rowName, float y, Ref<Text>& figure, Ref<Text>& price,
-                            const char* label, void (Building::*op)(), Ref<Button>& control) {
-                GameObject& line = AddUi(sheet, rowName, {{0.5f, 0.5f}, {0, y}, {1300, 160}});
-                InPortrait(line, {{0.5f, 0.5f}, {0, y * 2}, {960, 300}});
-                figure = Ref<Text>(InPortrait(AddText(line, "Figure", "", {{0, 0.5f}, {40, 0}, {700, 80}}, 44,
-                                                      Palette::Ink, TextAlign::MiddleLeft),
-                                              {{0.5f, 1}, {0, -30}, {900, 70}}));
-                price = Ref<Text>(InPortrait(
+            // Its two upgrades, one line each: the figure, the price and the control.
+            struct Upgrade {
+                const char* name;
+                float y;
+                Ref<Text> Building::*figure;
+                Ref<Text> Building::*price;
+                const char* label;
+                void (Building::*operation)();
+                Ref<Button> Building::*control;
+            };
+            const Upgrade upgrades[] = {
+                {"StartingPoints", 120, &Building::startingCommandpointsText,
+                 &Building::upgradeCommandPointsTextCost, "Building.UpgradeStartingCommandPoints",
+                 &Building::UpgradeStartingCommandPoints, &Building::upgradeStartingCommandPointsButton},
+                {"Regeneration", -100, &Building::commandPointsRegeneration,
+                 &Building::upgradeCommandPointsRegenerationCost, "Building.UpgradeCommandPointsRegeneration",
+                 &Building::UpgradeCommandPointsRegeneration, &Building::upgradeCommandPointsRegenerationButton},
+            };
+            for (const Upgrade& u : upgrades) {
+                GameObject& line = AddUi(sheet, u.name, {{0.5f, 0.5f}, {0, u.y}, {1300, 160}});
+                InPortrait(line, {{0.5f, 0.5f}, {0, u.y * 2}, {960, 300}});
+                building.*u.figure = Ref<Text>(InPortrait(AddText(line, "Figure", "", {{0, 0.5f}, {40, 0}, {700, 80}},
+                                                                  44, Palette::Ink, TextAlign::MiddleLeft),
+                                                          {{0.5f, 1}, {0, -30}, {900, 70}}));
+                building.*u.price = Ref<Text>(InPortrait(
                     LeadWithIcon(
                         AddText(line, "Price", "", {{1, 0.5f}, {-380, 0}, {200, 80}}, 40, Palette::Wood),
                         Keys::Silver),
                     {{0.5f, 1}, {0, -100}, {900, 60}}));
                 Button& up = AddButton(line, "Upgrade", "Upgrade", {{1, 0.5f}, {-140, 0}, {260, kFingertip}},
-                                       label, Call(b, op));
+                                       u.label, Call(b, u.operation));
                 InPortrait(up.gameObject(), {{0.5f, 0}, {0, 10}, {720, kFingertip}});
-                control = Ref<Button>(up);
-            };
-            row2("StartingPoints", 120, building.startingCommandpointsText,
-                 building.upgradeCommandPointsTextCost, "Building.UpgradeStartingCommandPoints",
-                 &Building::UpgradeStartingCommandPoints, building.upgradeStartingCommandPointsButton);
-            row2("Regeneration", -100, building.commandPointsRegeneration,
-                 building.upgradeCommandPointsRegenerationCost, "Building.UpgradeCommandPointsRegeneration",
-                 &Building::UpgradeCommandPointsRegeneration,
-                 building.upgradeCommandPointsRegenerationButton);
+                building.*u.control = Ref<Button>(up);
+            }
         } else {
             InPortrait(AddText(sheet, "Note",
                                std::string(row.caption) +
@@ -529,11 +819,9 @@ void BuildTown(Scene& scene, CastleParts& parts) {
         house.primaryCanvas = parts.primaryCanvas;
         Ref<HouseScript> h(house);
         GameObject& before = object.CreateChild("Stage1");
-        AddLook(before, Foundation(kHouseSize));
+        AddLook(before, PlotParts(kHouseSize, CastleColors::Plaster));
         GameObject& after = object.CreateChild("Stage2");
-        AddLook(after,
-                {P(Shape::Box, {0, 1.2f, 0}, {kHouseSize, 2.4f, kHouseSize * 0.8f}, CastleColors::Plaster),
-                 P(Shape::Cone, {0, 3.1f, 0}, {kHouseSize * 1.1f, 1.4f, kHouseSize}, CastleColors::Roof)});
+        AddLook(after, CottageParts(kHouseSize, id));
         after.SetActive(false);
         house.stage1 = Ref<GameObject>(before);
         house.stage2 = Ref<GameObject>(after);
@@ -658,8 +946,8 @@ void BuildScreens(Scene& scene, CastleParts& parts) {
         AddButton(chestObject, "ChestButton", "Chest", {{0.5f, 1}, {0, 0}, {300, kFingertip}},
                   "Chest.ChestClick", Call(chestRef, &Chest::ChestClick));
     chest.chestButton = Ref<Button>(chestButton);
-    chest.chestTimer =
-        Ref<Text>(AddText(chestObject, "ChestTimer", "", {{0.5f, 0}, {0, 0}, {300, 56}}, 34, Palette::Light));
+    chest.chestTimer = Ref<Text>(LeadWithIcon(
+        AddText(chestObject, "ChestTimer", "", {{0.5f, 0}, {0, 0}, {300, 56}}, 34, Palette::Light), Keys::ChestCount));
 
     // The fight: the gate, the pool and the purchase bar.
     GameObject& fight = AddGroup(canvas, "FightingPanel");

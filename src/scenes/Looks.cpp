@@ -57,3 +57,9 @@ Parts GroundPatches(Color grass, Vec3 centre, Vec2 size, int count, int seed) {
     }
     return p;
 }
+
+Parts LayeredGroundPatches(Color grass, Vec3 centre, Vec2 size, int count, int seed) {
+    Parts p = GroundPatches(grass, centre, size, count, seed);
+    for (size_t i = 0; i < p.size(); ++i) p[i].offset.y += 0.002f * static_cast<float>(i);
+    return p;
+}

@@ -79,3 +79,6 @@ Parts PersonParts(Color tunic, Color hat, float s);
 // Patches of grass a shade lighter and darker scattered over `size` (x, z) about `centre`, so a wide
 // field is not one flat colour; the same `seed` gives the same patches.
 Parts GroundPatches(Color grass, Vec3 centre, Vec2 size, int count, int seed);
+// GroundPatches with each patch a hair above the one before, so where two overlap the later one is
+// drawn whole instead of the two flickering through each other.
+Parts LayeredGroundPatches(Color grass, Vec3 centre, Vec2 size, int count, int seed);

@@ -39,14 +39,67 @@ constexpr Vec3 kFriendlySpawns[3] = {{-2, 0, 2}, {0, 0, 2.5f}, {2, 0, 2}};
 constexpr Vec3 kRallyPoint{0, 0, 16};
 // The hero stands behind the middle squad, where the road comes out of the wood.
 constexpr Vec3 kHeroSpawn{0, 0, 0.5f};
-constexpr Vec3 kCameraLandscape{0, 30, -8};
-constexpr Vec3 kCameraPortrait{0, 50, -20};
-constexpr float kCameraPitch = 52;
+// Low and close over the clearing's middle, where the two sides meet, so a soldier there stands a
+// twentieth of the screen's shorter side tall or more: the squads walk in from the bottom edge, the
+// defenders gather before the village's fence near the top.
+constexpr CameraPlace kCameraLandscape{{0, 16, -4}, 44};
+constexpr CameraPlace kCameraPortrait{{0, 28, -10}, 52};
 
 namespace VillageColors {
 constexpr Color Field{0.42f, 0.55f, 0.28f, 1}, Wall{0.86f, 0.8f, 0.66f, 1}, Roof{0.62f, 0.3f, 0.2f, 1},
-    Fence{0.45f, 0.3f, 0.18f, 1};
+    Fence{0.45f, 0.3f, 0.18f, 1}, Thatch{0.78f, 0.66f, 0.36f, 1}, Timber{0.4f, 0.27f, 0.16f, 1},
+    Window{0.22f, 0.2f, 0.2f, 1}, Stone{0.55f, 0.53f, 0.5f, 1}, Path{0.55f, 0.47f, 0.35f, 1};
 }  // namespace VillageColors
+
+// The village behind its fence: cottages of different sizes and roofs along its lane, each with a door
+// and a window on the field's side.
+struct Cottage {
+    Vec3 at;
+    Vec2 size;  // x, z
+    float height;
+    Color roof;
+};
+constexpr Cottage kCottages[] = {
+    // Behind the fence, either side of the lane.
+    {{-12, 0, 46.5f}, {5, 4}, 2.6f, VillageColors::Roof},
+    {{-5.6f, 0, 46}, {4, 3.6f}, 2.2f, VillageColors::Thatch},
+    {{5.8f, 0, 46}, {4.4f, 3.8f}, 2.5f, VillageColors::Roof},
+    {{12.5f, 0, 47}, {4.6f, 3.6f}, 2.3f, VillageColors::Thatch},
+    // Along the clearing's sides, where the village's fields meet the wood.
+    {{-21, 0, 30}, {4.4f, 3.8f}, 2.4f, VillageColors::Thatch},
+    {{-22, 0, 38}, {5, 4}, 2.6f, VillageColors::Roof},
+    {{21, 0, 33}, {4.6f, 3.8f}, 2.5f, VillageColors::Roof},
+    {{22.5f, 0, 41}, {4.2f, 3.6f}, 2.3f, VillageColors::Thatch},
+};
+// The fence runs across the clearing's north end, open where the lane goes through.
+constexpr float kFenceZ = 42.5f, kFenceHalfLength = 17, kLaneHalfWidth = 2.5f;
+
+Parts VillageParts() {
+    using namespace VillageColors;
+    Parts p;
+    for (const Cottage& c : kCottages) {
+        const float w = c.size.x, d = c.size.y, h = c.height;
+        p.push_back(P(Shape::Box, {c.at.x, h / 2, c.at.z}, {w, h, d}, Wall));
+        p.push_back(P(Shape::Box, {c.at.x, h, c.at.z}, {w + 0.4f, d * 0.74f, d * 0.74f}, c.roof,
+                      Quat::Euler(45, 0, 0)));  // a gable roof, its ridge east to west
+        p.push_back(P(Shape::Box, {c.at.x - w * 0.2f, 0.8f, c.at.z - d / 2 - 0.03f}, {0.8f, 1.6f, 0.06f}, Timber));
+        p.push_back(P(Shape::Box, {c.at.x + w * 0.22f, h * 0.55f, c.at.z - d / 2 - 0.03f}, {0.6f, 0.55f, 0.06f},
+                      Window));
+        p.push_back(P(Shape::Box, {c.at.x + w * 0.3f, h + 1.1f, c.at.z + d * 0.15f}, {0.45f, 1.2f, 0.45f}, Stone));
+    }
+    // The lane from the fence's opening between the cottages.
+    p.push_back(P(Shape::Box, {0, 0.05f, 48}, {2 * kLaneHalfWidth, 0.02f, 11}, Path));
+    // The fence: posts every 1.4 m with two rails, the gap for the lane, a post either side of it.
+    for (float side : {-1.f, 1.f}) {
+        const float from = kLaneHalfWidth, to = kFenceHalfLength, mid = side * (from + to) / 2;
+        for (float x = from; x <= to + 0.01f; x += 1.4f)
+            p.push_back(P(Shape::Box, {side * x, 0.8f, kFenceZ}, {0.22f, 1.6f, 0.22f}, Fence));
+        for (float y : {0.55f, 1.2f})
+            p.push_back(P(Shape::Box, {mid, y, kFenceZ - 0.12f}, {to - from, 0.14f, 0.08f}, Fence));
+        p.push_back(P(Shape::Cylinder, {side * from, 1.1f, kFenceZ}, {0.4f, 2.2f, 0.4f}, Timber));
+    }
+    return p;
+}
 
 // The deploy controls by castle kind index, in the holders' order.
 struct DeployRow {
@@ -81,15 +134,14 @@ void Build(Scene& scene) {
     AddField(scene, kFieldCentre, kFieldSize, VillageColors::Field);
     GameObject& world = scene.Create("World");
     AddScenery(world, "Meadow", {0, -0.1f, 30}, {P(Shape::Box, {}, {200, 0.1f, 160}, VillageColors::Field)});
-    std::vector<LookPart> village;
-    for (float x : {-12.f, -4.f, 4.f, 12.f}) {
-        village.push_back(P(Shape::Box, {x, 1.2f, 46}, {5, 2.4f, 4}, VillageColors::Wall));
-        village.push_back(P(Shape::Cone, {x, 3.2f, 46}, {6, 1.8f, 5}, VillageColors::Roof));
+    AddScenery(world, "MeadowPatches", {}, LayeredGroundPatches(VillageColors::Field, {0, 0, 24}, {40, 50}, 18, 3));
+    AddScenery(world, "Village", {}, VillageParts());
+    for (int i = 0; i < 8; ++i) {  // the wood the road comes out of, and on either side of the clearing
+        const float side = i % 2 ? 1.f : -1.f;
+        AddScenery(world, "Tree" + std::to_string(i), {side * (21 + static_cast<float>(i % 3)), 0, 6.f + 6 * (i / 2)},
+                   TreeParts({0.42f, 0.28f, 0.16f, 1}, {0.2f, 0.42f, 0.2f, 1}));
     }
-    village.push_back(P(Shape::Box, {-10, 0.6f, 42}, {14, 1.2f, 0.3f}, VillageColors::Fence));
-    village.push_back(P(Shape::Box, {10, 0.6f, 42}, {14, 1.2f, 0.3f}, VillageColors::Fence));
-    AddScenery(world, "Village", {}, std::move(village));
-    AddCamera(scene, {kCameraLandscape, kCameraPitch}, {kCameraPortrait, kCameraPitch});
+    AddCamera(scene, kCameraLandscape, kCameraPortrait);
     AddMarchDust(scene);  // dust at the marching soldiers' feet
 
     GameObject& rally = scene.Create("RallyPoint");
@@ -100,13 +152,12 @@ void Build(Scene& scene) {
     managerObject.Add<AudioSource>();
     DungeonInvazion& raid = managerObject.Add<DungeonInvazion>();
     std::vector<Template> roster = CastleRoster();
-    raid.peasant = roster[0];
-    raid.footman = roster[1];
-    raid.archer = roster[2];
-    raid.spearman = roster[3];
-    raid.halebardier = roster[4];
-    raid.cavalery = roster[5];
-    raid.twohandedSwordsman = roster[7];
+    // The kinds that join a raid, by their castle kind index.
+    const std::pair<Template DungeonInvazion::*, size_t> kinds[] = {
+        {&DungeonInvazion::peasant, 0},  {&DungeonInvazion::footman, 1},     {&DungeonInvazion::archer, 2},
+        {&DungeonInvazion::spearman, 3}, {&DungeonInvazion::halebardier, 4}, {&DungeonInvazion::cavalery, 5},
+        {&DungeonInvazion::twohandedSwordsman, 7}};
+    for (const auto& [holder, kind] : kinds) raid.*holder = roster[kind];
     // The eight defender kinds, weakest first: spearmen, infantry, cavalry, their veterans, and at the
     // top of the hardest draws the veterans again.
     for (int i : {0, 1, 2, 3, 4, 5, 4, 5})
@@ -154,6 +205,7 @@ void Build(Scene& scene) {
         b.gameObject().Get<Text>()->fontSize = 32;
         AddText(b.gameObject(), "Price", std::to_string(DungeonInvazion::kCost[k]),
                 {{0.5f, 0}, {0, 14}, {200, 60}}, 44, Palette::Gold);
+        AddIcon(b.gameObject(), "Figure", UnitKinds::CastleRoster[k], {{0.5f, 0}, {0, 74}, {52, 52}});
         b.interactable = false;
         raid.*row.button = Ref<Button>(b);
         raid.purchaseButtons.push_back(Ref<GameObject>(b.gameObject()));

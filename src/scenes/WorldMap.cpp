@@ -2,7 +2,9 @@
 // further from the castle (south) they lie, and the dungeon's mouth in the northern hills.
 #include "campaign/WorldMap.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "campaign/CampaignCamera.h"
 #include "campaign/DungeonScript.h"
@@ -11,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Physics.h"
+#include "platform/Time.h"
 #include "scenes/AllScenes.h"
 #include "scenes/BattleScreens.h"
 #include "scenes/Common.h"
@@ -49,8 +52,58 @@ constexpr float kCameraPitch = 62;
 namespace MapColors {
 constexpr Color Plain{0.45f, 0.58f, 0.3f, 1}, Roof{0.62f, 0.3f, 0.2f, 1}, Wall{0.86f, 0.8f, 0.66f, 1},
     Rock{0.34f, 0.32f, 0.3f, 1}, Mouth{0.08f, 0.07f, 0.07f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
-    Blue{0.2f, 0.45f, 0.95f, 1}, Red{0.85f, 0.2f, 0.15f, 1};
+    Blue{0.2f, 0.45f, 0.95f, 1}, Red{0.85f, 0.2f, 0.15f, 1}, Timber{0.42f, 0.28f, 0.16f, 1},
+    Earth{0.5f, 0.42f, 0.3f, 1}, Gold{0.98f, 0.8f, 0.25f, 1}, Glow{1.0f, 0.85f, 0.3f, 0.35f},
+    Thatch{0.78f, 0.66f, 0.36f, 1}, Leaf{0.24f, 0.44f, 0.22f, 1};
 }  // namespace MapColors
+
+// An open village: its cottages behind a ring of stakes, the enemy's red banner over them and a thin red
+// ring round its ground. A taken one: the stakes gone, a blue ring and the castle's blue banner.
+Parts OpenVillageParts() {
+    using namespace MapColors;
+    Parts p{P(Shape::Cylinder, {0, 0.04f, 0}, {6.4f, 0.08f, 6.4f}, Red),
+            P(Shape::Cylinder, {0, 0.06f, 0}, {5.6f, 0.08f, 5.6f}, Earth)};
+    for (int i = 0; i < 14; ++i) {
+        const float a = static_cast<float>(i) * 0.4488f;
+        p.push_back(P(Shape::Cone, {std::cos(a) * 2.9f, 0.5f, std::sin(a) * 2.9f}, {0.3f, 1, 0.3f}, Timber));
+    }
+    p.push_back(P(Shape::Cylinder, {0.2f, 2.2f, 1.6f}, {0.12f, 4.4f, 0.12f}, Timber));
+    p.push_back(P(Shape::Box, {0.95f, 3.9f, 1.6f}, {1.5f, 1, 0.06f}, Red));
+    return p;
+}
+Parts TakenVillageParts() {
+    using namespace MapColors;
+    return {P(Shape::Cylinder, {0, 0.04f, 0}, {6.4f, 0.08f, 6.4f}, Blue),
+            P(Shape::Cylinder, {0, 0.06f, 0}, {5.6f, 0.08f, 5.6f}, Plain),
+            P(Shape::Cylinder, {0.2f, 2.2f, 1.6f}, {0.12f, 4.4f, 0.12f}, Timber),
+            P(Shape::Box, {0.95f, 3.9f, 1.6f}, {1.5f, 1, 0.06f}, Blue)};
+}
+
+// Marks the next village to raid, the first open one in the order of their difficulty: a golden band
+// round its red ring and a golden glow round that which swells and fades. Hidden once all are taken.
+class NextRaid : public Component {
+public:
+    std::vector<Ref<VillageScript>> villages;
+    Ref<GameObject> ring, band;
+    void LateUpdate() override {
+        VillageScript* next = nullptr;
+        for (const Ref<VillageScript>& v : villages)
+            if (VillageScript* village = v.get(); village && !village->conquered) {
+                next = village;
+                break;
+            }
+        for (Ref<GameObject>* part : {&ring, &band})
+            if (GameObject* o = part->get()) o->SetActive(next != nullptr);
+        if (!next) return;
+        gameObject().localPosition = next->gameObject().position();
+        const float beat = static_cast<float>(std::fmod(Time::unscaledTime(), 1.6) / 1.6);
+        if (GameObject* o = ring.get()) {
+            o->localScale = Vec3{1, 1, 1} * (0.85f + 0.3f * beat);
+            if (Look* look = o->Get<Look>(); look && !look->parts.empty())
+                look->parts[0].color.a = MapColors::Glow.a * (1.3f - beat);
+        }
+    }
+};
 
 // A finger dragged across the plain pulls it along (the campaign map's drag), up to 12 m either side and
 // from 6 m south to 12 m north of the camera's place: the outer villages (x -22, 20) and the dungeon's
@@ -128,10 +181,24 @@ void Build(Scene& scene) {
 
     GameObject& world = scene.Create("World");
     AddScenery(world, "Plain", {0, -0.05f, 18}, {P(Shape::Box, {}, {220, 0.1f, 160}, MapColors::Plain)});
+    AddScenery(world, "PlainPatches", {}, LayeredGroundPatches(MapColors::Plain, {0, 0, 20}, {80, 70}, 30, 13));
     AddScenery(world, "Castle", kCastlePosition,
-               {P(Shape::Box, {0, 2, 0}, {12, 4, 6}, MapColors::Stone),
-                P(Shape::Cylinder, {-6, 3, 0}, {2.4f, 6, 2.4f}, MapColors::Stone),
-                P(Shape::Cylinder, {6, 3, 0}, {2.4f, 6, 2.4f}, MapColors::Stone)});
+               [] {
+                   // The castle: its curtain wall with battlements, a tower at each end under a blue roof,
+                   // the keep rising behind the gate and the castle's banner on it.
+                   Parts p{P(Shape::Box, {0, 2, 0}, {12, 4, 6}, MapColors::Stone),
+                           P(Shape::Box, {0, 1.3f, 3.05f}, {2, 2.6f, 0.2f}, MapColors::Timber),
+                           P(Shape::Box, {0, 4.5f, -0.5f}, {5, 5, 4}, MapColors::Stone),
+                           P(Shape::Cylinder, {0, 8, -0.5f}, {0.15f, 2.4f, 0.15f}, MapColors::Timber),
+                           P(Shape::Box, {0.7f, 8.7f, -0.5f}, {1.3f, 0.8f, 0.06f}, MapColors::Blue)};
+                   for (float x : {-6.f, 6.f}) {
+                       p.push_back(P(Shape::Cylinder, {x, 3, 0}, {2.4f, 6, 2.4f}, MapColors::Stone));
+                       p.push_back(P(Shape::Cone, {x, 7, 0}, {2.8f, 2, 2.8f}, MapColors::Blue));
+                   }
+                   for (float x = -4.5f; x <= 4.6f; x += 1.5f)
+                       p.push_back(P(Shape::Box, {x, 4.3f, 2.7f}, {0.7f, 0.6f, 0.5f}, MapColors::Stone));
+                   return p;
+               }());
 
     GameObject& managerObject = scene.Create("WorldMap");
     managerObject.Add<AudioSource>();
@@ -155,19 +222,26 @@ void Build(Scene& scene) {
                {{0.5f, 0}, {-170, 200}, {700, 110}});
     GameObject& panels = AddCanvas(scene, "WorldMapPanels", 10);
 
+    GameObject& nextObject = scene.Create("NextRaid");
+    NextRaid& next = nextObject.Add<NextRaid>();
+    next.ring = Ref<GameObject>(AddScenery(
+        nextObject, "Ring", {}, {P(Shape::Cylinder, {0, 0.11f, 0}, {9, 0.04f, 9}, MapColors::Glow)}));
+    next.band = Ref<GameObject>(AddScenery(
+        nextObject, "Band", {}, {P(Shape::Cylinder, {0, 0.03f, 0}, {7.4f, 0.06f, 7.4f}, MapColors::Gold)}));
+
     for (const VillageRow& row : kVillages) {
         std::string name = "Village" + std::to_string(row.villageId);
         GameObject& marker = Marker(scene, name, row.position, 6);
+        const Color roof = row.villageId % 2 ? MapColors::Roof : MapColors::Thatch;
         AddScenery(marker, "Houses", {},
-                   {P(Shape::Box, {-1.2f, 0.8f, 0}, {1.8f, 1.6f, 1.8f}, MapColors::Wall),
-                    P(Shape::Cone, {-1.2f, 2.1f, 0}, {2.2f, 1.2f, 2.2f}, MapColors::Roof),
-                    P(Shape::Box, {1.4f, 0.7f, 0.8f}, {1.6f, 1.4f, 1.6f}, MapColors::Wall),
-                    P(Shape::Cone, {1.4f, 1.8f, 0.8f}, {2, 1, 2}, MapColors::Roof)});
-        GameObject& blue =
-            AddScenery(marker, "BlueBorder", {},
-                       {P(Shape::Cylinder, {0, 0.05f, 0}, {6.4f, 0.1f, 6.4f}, MapColors::Blue)});
-        GameObject& red = AddScenery(marker, "RedBorder", {},
-                                     {P(Shape::Cylinder, {0, 0.05f, 0}, {6.4f, 0.1f, 6.4f}, MapColors::Red)});
+                   {P(Shape::Box, {-1.1f, 0.8f, -0.3f}, {1.8f, 1.6f, 1.8f}, MapColors::Wall),
+                    P(Shape::Cone, {-1.1f, 2.1f, -0.3f}, {2.2f, 1.2f, 2.2f}, roof),
+                    P(Shape::Box, {1.2f, 0.7f, -0.6f}, {1.6f, 1.4f, 1.6f}, MapColors::Wall),
+                    P(Shape::Cone, {1.2f, 1.8f, -0.6f}, {2, 1, 2}, roof),
+                    P(Shape::Box, {-0.9f, 0.6f, 1.5f}, {1.4f, 1.2f, 1.2f}, MapColors::Wall),
+                    P(Shape::Cone, {-0.9f, 1.6f, 1.5f}, {1.7f, 0.9f, 1.6f}, roof)});
+        GameObject& blue = AddScenery(marker, "BlueBorder", {}, TakenVillageParts());
+        GameObject& red = AddScenery(marker, "RedBorder", {}, OpenVillageParts());
         auto& village = marker.Add<VillageScript>();
         village.villageId = row.villageId;
         village.invasionDifficulty = row.invasionDifficulty;
@@ -177,6 +251,7 @@ void Build(Scene& scene) {
         village.Canvas = Ref<GameObject>(overlay);
         village.worldMapScript = m;
         Ref<VillageScript> v(village);
+        next.villages.push_back(v);
 
         Text& label = AddText(labels, "NameOf" + name, std::to_string(row.villageId),
                               {{0, 0}, {0, 0}, {90, 56}}, 44, Palette::Light);

@@ -18,7 +18,7 @@ const PannedScene kPanned[] = {
     {Scenes::DungeonScene, -5, 5, true, nullptr},
     {Scenes::MonsterHuntScene, -8, 8, true, "MonsterHuntManager.StartMonsterHunt"},
     {Scenes::InvasionScene, -14, 14, false, "InvasionManager.StartInvasion"},
-    {Scenes::CastleScene, -5, 9, true, nullptr, {4, 5}},
+    {Scenes::CastleScene, -8, 14, true, nullptr, {4, -3}},
 };
 
 class BattleCamerasTest : public CityFixture, public ::testing::WithParamInterface<bool> {

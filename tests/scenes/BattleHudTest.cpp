@@ -11,11 +11,11 @@
 
 namespace {
 
-struct Shape {
+struct ScreenShape {
     const char* name;
     int width, height;
 };
-void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.name; }
 
 struct Battle {
     const char* scene;
@@ -27,7 +27,7 @@ const Battle kBattles[] = {
     {Scenes::InvasionScene, "InvasionManager.StartInvasion", true},
 };
 
-class BattleHudTest : public CityFixture, public ::testing::WithParamInterface<Shape> {
+class BattleHudTest : public CityFixture, public ::testing::WithParamInterface<ScreenShape> {
 protected:
     // The screen rectangle of a world box seen by the main camera, clipped to the screen; empty when
     // it lies off the screen or behind the camera.
@@ -153,8 +153,8 @@ TEST_P(BattleHudTest, TheAdvisorSpeaksFromBesideTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BattleHudTest,
-                         ::testing::Values(Shape{"Landscape", 1920, 1080}, Shape{"LandscapeWide", 2340, 1080},
-                                           Shape{"Portrait", 1080, 1920}, Shape{"PortraitTall", 1080, 2340}),
+                         ::testing::Values(ScreenShape{"Landscape", 1920, 1080}, ScreenShape{"LandscapeWide", 2340, 1080},
+                                           ScreenShape{"Portrait", 1080, 1920}, ScreenShape{"PortraitTall", 1080, 2340}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
