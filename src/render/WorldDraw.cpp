@@ -276,24 +276,41 @@ size_t CullOutsideView(WorldFrame& frame, const Mat4& m) {
     return dropped;
 }
 
-size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels) {
+size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels,
+                         float midPixels) {
     size_t moved = 0;
-    const std::pair<MeshKind, MeshKind> pairs[] = {{MeshKind::Cylinder, MeshKind::CoarseCylinder},
-                                                   {MeshKind::Cone, MeshKind::CoarseCone},
-                                                   {MeshKind::Sphere, MeshKind::CoarseSphere}};
+    struct Move {
+        MeshKind fine, coarse, mid;
+    };
+    const Move moves[] = {{MeshKind::Cylinder, MeshKind::CoarseCylinder, MeshKind::MidCylinder},
+                          {MeshKind::Cone, MeshKind::CoarseCone, MeshKind::MidCone},
+                          {MeshKind::Sphere, MeshKind::CoarseSphere, MeshKind::MidSphere},
+                          {MeshKind::Plane, MeshKind::CoarsePlane, MeshKind::CoarsePlane}};
+    auto column = [](const float* r, int c) {
+        return std::sqrt(r[c] * r[c] + r[4 + c] * r[4 + c] + r[8 + c] * r[8 + c]);
+    };
     for (auto* lists : {&frame.opaque, &frame.transparent})
-        for (auto [fine, coarse] : pairs) {
+        for (auto [fine, coarse, mid] : moves) {
             auto& from = (*lists)[static_cast<int>(fine)];
-            auto& to = (*lists)[static_cast<int>(coarse)];
+            auto& toCoarse = (*lists)[static_cast<int>(coarse)];
+            auto& toMid = (*lists)[static_cast<int>(mid)];
             std::erase_if(from, [&](const Instance& inst) {
                 const float* r = inst.row;
-                float depth = Vec3::Dot(Vec3{r[3], r[7], r[11]} - eye, forward);
-                if (depth <= 0.1f) return false;
-                float radius =
-                    0.5f * std::sqrt(r[0] * r[0] + r[4] * r[4] + r[8] * r[8] + r[1] * r[1] + r[5] * r[5] +
-                                     r[9] * r[9] + r[2] * r[2] + r[6] * r[6] + r[10] * r[10]);
-                if (2 * radius * pixelsPerMetre / depth >= pixels) return false;
-                to.push_back(inst);
+                // The placement's columns are the unit mesh's axes in the world: their lengths are the
+                // part's extents.
+                const float across = std::max(column(r, 0), column(r, 2));
+                std::vector<Instance>* to = &toCoarse;
+                if (fine == MeshKind::Plane) {
+                    if (across > kFinePlaneMetres) return false;
+                } else {
+                    const float depth = Vec3::Dot(Vec3{r[3], r[7], r[11]} - eye, forward);
+                    if (depth <= 0.1f) return false;
+                    const float round = fine == MeshKind::Sphere ? std::max(across, column(r, 1)) : across;
+                    const float onScreen = round * pixelsPerMetre / depth;
+                    if (onScreen >= std::max(pixels, midPixels)) return false;
+                    if (onScreen >= pixels) to = &toMid;
+                }
+                to->push_back(inst);
                 ++moved;
                 return true;
             });
@@ -307,7 +324,7 @@ bool FitSunView(const WorldFrame& frame, Vec3 toSun, Vec3 eye, Vec3 forward, flo
     const Mat4 view = Mat4::View({}, Quat::LookRotation(toSun * -1.f));
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (int k = 0; k < kMeshKinds; ++k) {
-        if (k == static_cast<int>(MeshKind::Plane)) continue;
+        if (IsFlat(static_cast<MeshKind>(k))) continue;
         for (const Instance& inst : frame.opaque[k]) {
             const float* r = inst.row;
             Vec3 centre{r[3], r[7], r[11]};
@@ -354,8 +371,11 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
         Tint tint;
         const PoseMemory::State* posed = nullptr;
         float phase = 0;
-        if (animator) {
-            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        const bool sized = frame.detailView &&
+                           std::any_of(look->parts.begin(), look->parts.end(),
+                                       [](const LookPart& p) { return p.detail != Detail::Always; });
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        if (animator || sized) {
             for (const LookPart& p : look->parts) {
                 Vec3 half = p.size * 0.5f;
                 lo = {std::min(lo.x, p.offset.x - half.x), std::min(lo.y, p.offset.y - half.y),
@@ -364,6 +384,15 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
                       std::max(hi.z, p.offset.z + half.z)};
             }
             if (look->parts.empty()) lo = hi = {};
+        }
+        bool far = false;
+        if (sized) {
+            const auto& v = *frame.detailView;
+            const float tall = (hi.y - lo.y) * o.lossyScale().y * v.pixelsPerMetre;
+            const float depth = v.orthographic ? 1.f : Vec3::Dot(o.position() - v.eye, v.forward);
+            far = depth > 0.1f && tall < v.farBelowPixels * depth;
+        }
+        if (animator) {
             if (frame.unitShadowsTowardSun && look->pose == Pose::Unit && !look->parts.empty())
                 AddUnitShadow(frame, o, lo, hi, *frame.unitShadowsTowardSun);
             const auto& state = memory.Observe(o, animator, now, look->flashWhenHurt ? look->barFill : -1.f);
@@ -375,6 +404,7 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
                 if (SwingAmount(state, now, look->pose, phase, s.motion) != 0) swinging = true;
         }
         auto add = [&](const Mat4& at, const LookPart& part) {
+            if (part.detail == (far ? Detail::Near : Detail::Far)) return;
             if (tint.flash <= 0 && tint.alpha >= 1) return AddPart(frame, at, part);
             LookPart lit = part;
             lit.color.r += (1 - lit.color.r) * tint.flash;
