@@ -175,8 +175,8 @@ struct Renderer::Gpu {
     GLint uViewProjection = -1, uToLight = -1, uSunColor = -1, uSkyAmbient = -1, uGroundAmbient = -1,
           uEye = -1, uFogColor = -1, uFogRange = -1;
     GLint uShadowMatrix = -1, uShadowOffset = -1, uShadowMap = -1, uShadowTexel = -1;
-    GLuint uiText = 0;
-    GLint uScreen = -1, uTextScreen = -1, uAtlas = -1;
+    GLuint uiText = 0, uiLayered = 0;
+    GLint uScreen = -1, uTextScreen = -1, uAtlas = -1, uLayeredScreen = -1;
     GLuint uiVao = 0, uiBuffer = 0, atlas = 0;
 
     // The sun's depth map.
@@ -281,6 +281,7 @@ struct Renderer::Gpu {
         gl::DeleteProgram(world);
         gl::DeleteProgram(ui);
         gl::DeleteProgram(uiText);
+        gl::DeleteProgram(uiLayered);
     }
 };
 
@@ -339,6 +340,8 @@ bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string&
     if (!gpu->ui) return false;
     gpu->uiText = Link(backend, kUiVertexShader, kUiFragmentShader, error, "#define UI_TEXT 1\n");
     if (!gpu->uiText) return false;
+    gpu->uiLayered = Link(backend, kUiVertexShader, kUiFragmentShader, error, "#define UI_LAYERED 1\n");
+    if (!gpu->uiLayered) return false;
     gpu->shadow = Link(backend, kShadowVertexShader, kShadowFragmentShader, error, kCastsMacro);
     if (!gpu->shadow) return false;
     gpu->groundShadow =
@@ -352,6 +355,7 @@ bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string&
     auto where = [](GLuint p, const char* name) { return gl::GetUniformLocation(p, name); };
     gpu->uScreen = where(gpu->ui, "uScreen");
     gpu->uTextScreen = where(gpu->uiText, "uScreen");
+    gpu->uLayeredScreen = where(gpu->uiLayered, "uScreen");
     gpu->uAtlas = where(gpu->uiText, "uAtlas");
     gpu->uLightViewProjection = where(gpu->shadow, "uLightViewProjection");
     gpu->uGroundViewProjection = where(gpu->groundShadow, "uViewProjection");
@@ -673,6 +677,7 @@ bool Renderer::Prepare(const Runtime& runtime, int width, int height, double now
                     Mat4::Translate({eye.x, env.groundHeight, eye.z}) *
                         Mat4::Scale({env.groundSize, 1, env.groundSize}),
                     env.ground);
+        HideCoveredLayers(world_, kLiesFlatBelow);
         if (!camera->orthographic) CoarsenSmallParts(world_, eye, forward, pixelsPerMetre, kCoarseBelowPixels, kMidBelowPixels);
         stats_.instances = world_.InstanceCount();
         for (int k = 0; k < kMeshKinds; ++k) {
@@ -854,6 +859,8 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
     gl::UseProgram(gpu_->uiText);
     gl::Uniform2f(gpu_->uTextScreen, float(width), float(height));
     gl::Uniform1i(gpu_->uAtlas, 0);
+    gl::UseProgram(gpu_->uiLayered);
+    gl::Uniform2f(gpu_->uLayeredScreen, float(width), float(height));
     gl::UseProgram(gpu_->ui);
     gl::Uniform2f(gpu_->uScreen, float(width), float(height));
     gl::ActiveTexture(GL_TEXTURE0);
@@ -862,7 +869,10 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
     gl::BindBuffer(GL_ARRAY_BUFFER, gpu_->uiBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr((verts.size() - first) * sizeof(UiVertex)),
                    verts.data() + first, GL_STREAM_DRAW);
-    bool text = false;
+    // The program a triangle takes by its mode: shapes, text, layered rectangles.
+    const GLuint programs[3] = {gpu_->ui, gpu_->uiText, gpu_->uiLayered};
+    auto programOf = [](const UiVertex& v) { return v.style[3] < 0.5f ? 0 : v.style[3] < 1.5f ? 1 : 2; };
+    int program = 0;
     size_t runStart = first;
     auto flush = [&](size_t end) {
         if (end > runStart)
@@ -872,11 +882,11 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
     };
     // Triangles never mix modes (a quad or a sweep is one or the other), so runs split on whole ones.
     for (size_t i = first; i < verts.size(); i += 3) {
-        const bool isText = verts[i].style[3] > 0.5f;
-        if (isText == text) continue;
+        const int p = programOf(verts[i]);
+        if (p == program) continue;
         flush(i);
-        text = isText;
-        gl::UseProgram(text ? gpu_->uiText : gpu_->ui);
+        program = p;
+        gl::UseProgram(programs[p]);
     }
     flush(verts.size());
 }

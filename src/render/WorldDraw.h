@@ -160,6 +160,14 @@ inline constexpr float kFinePlaneMetres = 40;
 size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels,
                          float midPixels = 0);
 
+// Cuts away what lies hidden under the layers on the ground, as a software renderer would otherwise
+// test a screen of pixels for each layer (the ground under the courtyard under the sand under a plot).
+// A layer is an opaque box or plane whose top is below `flatBelow`, square to the world's axes; from
+// each, the parts under a higher one are dropped and the rest drawn as a few rectangles of it, which
+// reach a little under what covers them (and over one another) so no seam opens between them.
+// Returns how many layers were cut.
+size_t HideCoveredLayers(WorldFrame& frame, float flatBelow);
+
 // Appends the instances of one Look part placed by `placement` (capsules become a cylinder and two
 // spheres). Zero-sized parts add nothing.
 void AddPart(WorldFrame& frame, const Mat4& placement, const LookPart& part);

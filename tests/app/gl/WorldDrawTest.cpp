@@ -507,3 +507,53 @@ TEST_F(WorldDrawTest, AFigureFewPixelsTallShowsItsFarPartsInsteadOfItsNearOnes) 
     EXPECT_EQ(boxesAt(f, 200), 3u);
 }
 }  // namespace
+
+namespace {
+
+// How many of a layer's pieces (a mesh's instances centred at height y) cover the point (x, z).
+int PiecesOver(const render::WorldFrame& f, MeshKind kind, float y, float x, float z) {
+    int n = 0;
+    for (const Instance& i : f.opaque[int(kind)]) {
+        const float* r = i.row;
+        if (std::abs(r[7] - y) > 1e-3f) continue;
+        n += std::abs(x - r[3]) <= 0.5f * std::abs(r[0]) && std::abs(z - r[11]) <= 0.5f * std::abs(r[10]) ? 1 : 0;
+    }
+    return n;
+}
+
+// Under a higher layer nothing of a lower one is drawn, but for a hem that tucks under its edge; all
+// the rest of the lower layer still is, with no gap; tilted and turned layers, and what stands, stay whole.
+TEST(HideCoveredLayers, DropsWhatLiesUnderAHigherLayerAndLeavesNoGap) {
+    render::WorldFrame f;
+    render::AddInstance(f, MeshKind::Plane, Mat4::TRS({0, -0.02f, 0}, {}, {1000, 1, 1000}), {});  // the ground
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({0, -0.05f, 0}, {}, {100, 0.1f, 60}), {});      // the field
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({10, 0.03f, 5}, {}, {8, 0.06f, 8}), {});       // a plot on it
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({-20, 0.03f, 0}, Quat::AngleAxis(90, {0, 1, 0}),
+                                                    {8, 0.06f, 4}), {});  // a plot turned square
+    render::AddInstance(f, MeshKind::CoarsePlane, Mat4::TRS({30, 0.01f, 0}, Quat::AngleAxis(30, {0, 1, 0}),
+                                                            {5, 1, 5}), {});  // a patch askew
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({0, 3, 0}, {}, {2, 6, 2}), {});  // a tower: stands
+    EXPECT_EQ(render::HideCoveredLayers(f, 0.3f), 2u) << "the ground and the field are cut";
+    // The ground: gone under the field, whole around it.
+    EXPECT_EQ(PiecesOver(f, MeshKind::Plane, -0.02f, 0, 0), 0);
+    EXPECT_GE(PiecesOver(f, MeshKind::Plane, -0.02f, 0, 200), 1);
+    EXPECT_GE(PiecesOver(f, MeshKind::Plane, -0.02f, 300, 0), 1);
+    EXPECT_GE(PiecesOver(f, MeshKind::Plane, -0.02f, 49.99f, 0), 1) << "tucked under the field's edge";
+    // No seam between the pieces: every point just around the field is covered.
+    for (float x = -60; x <= 60; x += 0.5f)
+        for (float z : {-30.02f, 30.02f}) EXPECT_GE(PiecesOver(f, MeshKind::Plane, -0.02f, x, z), 1) << x << " " << z;
+    // The field: gone under the plots (the turned one too), kept around them and under the askew patch.
+    EXPECT_EQ(PiecesOver(f, MeshKind::Box, -0.05f, 10, 5), 0);
+    EXPECT_EQ(PiecesOver(f, MeshKind::Box, -0.05f, -20, 3.5f), 0) << "under the turned plot: 4 wide along x";
+    EXPECT_GE(PiecesOver(f, MeshKind::Box, -0.05f, 30, 0), 1);
+    EXPECT_GE(PiecesOver(f, MeshKind::Box, -0.05f, 14.02f, 5), 1);
+    EXPECT_GE(PiecesOver(f, MeshKind::Box, -0.05f, 0, 3), 1) << "the tower stands: the field runs on under it";
+    EXPECT_EQ(f.opaque[int(MeshKind::CoarsePlane)].size(), 1u);
+    // Nothing higher: nothing cut.
+    render::WorldFrame plain;
+    render::AddInstance(plain, MeshKind::Plane, Mat4::TRS({0, -0.02f, 0}, {}, {1000, 1, 1000}), {});
+    EXPECT_EQ(render::HideCoveredLayers(plain, 0.3f), 0u);
+    EXPECT_EQ(plain.opaque[int(MeshKind::Plane)].size(), 1u);
+}
+
+}  // namespace
