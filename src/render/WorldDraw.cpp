@@ -291,10 +291,11 @@ size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixels
         return std::sqrt(r[c] * r[c] + r[4 + c] * r[4 + c] + r[8 + c] * r[8 + c]);
     };
     for (auto* lists : {&frame.opaque, &frame.transparent})
-        for (auto [fine, coarse, mid] : moves) {
+        for (const Move& move : moves) {
+            const MeshKind fine = move.fine;
             auto& from = (*lists)[static_cast<int>(fine)];
-            auto& toCoarse = (*lists)[static_cast<int>(coarse)];
-            auto& toMid = (*lists)[static_cast<int>(mid)];
+            auto& toCoarse = (*lists)[static_cast<int>(move.coarse)];
+            auto& toMid = (*lists)[static_cast<int>(move.mid)];
             std::erase_if(from, [&](const Instance& inst) {
                 const float* r = inst.row;
                 // The placement's columns are the unit mesh's axes in the world: their lengths are the
