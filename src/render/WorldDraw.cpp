@@ -353,6 +353,9 @@ size_t HideCoveredLayers(WorldFrame& frame, float flatBelow) {
             layers.push_back({kind, n, top, {r[3] - hx, r[3] + hx, r[11] - hz, r[11] + hz}});
         }
     }
+    // Every layer is tried against every other: a floor of hundreds of tiles is left as it is.
+    constexpr size_t kMostLayers = 256;
+    if (layers.size() > kMostLayers) return 0;
     auto overlaps = [](const Rect& a, const Rect& b) {
         return a.x0 < b.x1 && b.x0 < a.x1 && a.z0 < b.z1 && b.z0 < a.z1;
     };
