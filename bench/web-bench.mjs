@@ -1,11 +1,12 @@
 // The browser build's figures for bench/README.md: its download (merlon.wasm + merlon.js + merlon.data,
 // as the build compressed them for a server to send: brotli, and gzip for browsers without it) and the time from navigation to the first frame of the city
 // that takes touches, in headless Chromium (software WebGL2) on an upright phone page, median of 5
-// fresh loads (no cache, no service worker). Run after a web build: node bench/web-bench.mjs
+// fresh loads (no cache, no service worker); then the running frame of the city and of a gate defence.
+// Run after a web build: node bench/web-bench.mjs
 import { statSync } from 'node:fs';
 import path from 'node:path';
 
-import { builtName, launch, phone, serve, site, waitForAsync, waitForScene } from '../tests/web/harness.mjs';
+import { builtName, centre, launch, phone, probe, serve, site, waitForAsync, waitForScene } from '../tests/web/harness.mjs';
 
 const files = ['merlon.wasm', 'merlon.js', 'merlon.data'];
 let br = 0, gz = 0;
@@ -62,5 +63,54 @@ for (let i = 0; i < 5; i++) {
 }
 times.sort((a, b) => a - b);
 console.log(`navigation to the first interactive city frame: median ${times[2].toFixed(0)} ms (of ${times.map((t) => t.toFixed(0)).join(', ')})`);
+
+// The running frame: the time between the page's frames (requestAnimationFrame, which the game draws in)
+// over 300 frames of the city as it stands with its townsfolk walking, and of the gate defence's field
+// once its fight runs, after a second to settle. The page frames at most 60 times a second, so 16.7 ms
+// is the floor: more is the game's frame.
+const frameTimes = (page) => page.evaluate(() => new Promise((done) => {
+  const gaps = [];
+  let last = -1;
+  const tick = (now) => {
+    if (last >= 0) gaps.push(now - last);
+    last = now;
+    if (gaps.length < 300) requestAnimationFrame(tick);
+    else done(gaps);
+  };
+  requestAnimationFrame(tick);
+}));
+const figures = (gaps) => {
+  gaps.sort((a, b) => a - b);
+  const at = (q) => gaps[Math.min(gaps.length - 1, Math.round(q * (gaps.length - 1)))];
+  return `median ${at(0.5).toFixed(1)} ms, p99 ${at(0.99).toFixed(1)} ms`;
+};
+{
+  const context = await browser.newContext({...phone, serviceWorkers: 'block'});
+  const page = await context.newPage();
+  await page.goto(server.url + 'sw.js');
+  await page.evaluate(() => localStorage.setItem('merlon', JSON.stringify(
+                          {app: 'merlon', layout: 1, entries: {tutorialProgress: ['int', 20], Level: ['int', 12], wallLevel: ['int', 8],
+                                                               archerLevel: ['int', 8], towerLevel: ['int', 1], AdsConsent: ['string', 'Personalized'],
+                                                               AdsStatusIsSet: ['string', 'Yes'], AdsEnabled: ['string', 'Yes']}})));
+  await page.goto(server.url);
+  await waitForScene(page, 'City', 60000);
+  await page.waitForFunction(() => window.merlonCityAt !== undefined, null, {timeout: 60000});
+  await page.waitForTimeout(1000);
+  console.log(`running frame, the city: ${figures(await frameTimes(page))}`);
+  // Into the gate defence, as the player goes: Defend, then the fight's start.
+  const press = async (label) => {
+    await page.waitForFunction(
+        (l) => JSON.parse(UTF8ToString(Module._merlon_probe(0))).buttons.some((b) => b.label === l && b.responsive),
+        label, {timeout: 30000});
+    const button = (await probe(page)).buttons.find((b) => b.label === label && b.responsive);
+    await page.touchscreen.tap(...centre(button.rect));
+  };
+  await press('CityBuilder.ToFightScene');
+  await waitForScene(page, 'FightScene', 60000);
+  await press('FightManager.StartFight');
+  await page.waitForTimeout(6000);  // the first wave on the field
+  console.log(`running frame, the gate defence (wave 12, as its fight runs): ${figures(await frameTimes(page))}`);
+  await context.close();
+}
 await browser.close();
 await server.stop();

@@ -25,12 +25,19 @@ enum class Pose {
     Still,  // never moves (an animator only makes it rise into place when switched on)
 };
 
+// At what size on screen a part is drawn. A figure a few pixels tall (a soldier far down the field)
+// reads by its outline and colours alone: it goes without its `Near` parts (arms, a shield, a helm's
+// trim) and shows its `Far` ones instead (one block for both legs where near it has two that stride).
+// What counts as a few pixels is the renderer's to say.
+enum class Detail { Always, Near, Far };
+
 struct LookPart {
     Shape shape = Shape::Box;
     Vec3 offset;         // centre of the shape, in the object's local space
     Vec3 size{1, 1, 1};  // full extents along local x, y, z
     Color color;
     Quat rotation;
+    Detail detail = Detail::Always;
 };
 
 // When a unit's swinging part moves: a weapon arm with each strike, a leg or arm with each step (the

@@ -12,23 +12,22 @@ void Quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<uint16_t>(base + i));
 }
 
-// A flat disc at height y facing up (+1) or down (-1).
+// A flat disc at height y facing up (+1) or down (-1): a fan from its first rim corner, two triangles
+// fewer than one from its centre (the colour is worked out at the corners and is the same all over).
 void Disc(MeshData& m, float y, float facing, int segments) {
-    auto centre = static_cast<uint16_t>(m.vertices.size());
-    m.vertices.push_back({0, y, 0, 0, facing, 0});
+    auto first = static_cast<uint16_t>(m.vertices.size());
     for (int i = 0; i < segments; ++i) {
         float a = 2 * kPi * i / segments;
         m.vertices.push_back({0.5f * std::cos(a), y, 0.5f * std::sin(a), 0, facing, 0});
     }
-    for (int i = 0; i < segments; ++i) {
-        auto p = static_cast<uint16_t>(centre + 1 + i);
-        auto q = static_cast<uint16_t>(centre + 1 + (i + 1) % segments);
+    for (int i = 1; i + 1 < segments; ++i) {
+        auto p = static_cast<uint16_t>(first + i), q = static_cast<uint16_t>(first + i + 1);
         // Angles grow from +X toward +Z; seen from above (looking down -Y) that turns clockwise in a
         // right-handed frame, so the up-facing disc takes the other winding.
         if (facing > 0) {
-            m.indices.insert(m.indices.end(), {centre, q, p});
+            m.indices.insert(m.indices.end(), {first, q, p});
         } else {
-            m.indices.insert(m.indices.end(), {centre, p, q});
+            m.indices.insert(m.indices.end(), {first, p, q});
         }
     }
 }

@@ -80,14 +80,18 @@ bool CastsOnTheGround(const Instance& i) {
 // plane mesh, which has no height of its own, its two flat sides'.
 float TopOf(const Instance& i, MeshKind kind) {
     const float* r = i.row;
-    return kind == MeshKind::Plane ? r[7] + 0.5f * (std::abs(r[4]) + std::abs(r[6]))
+    return IsFlat(kind) ? r[7] + 0.5f * (std::abs(r[4]) + std::abs(r[6]))
                                    : r[7] + 0.5f * (std::abs(r[4]) + std::abs(r[5]) + std::abs(r[6]));
 }
 // Shapes whose top stays below this lie on the ground: plots, paving, a courtyard's sand, the ground.
 constexpr float kLiesFlatBelow = 0.3f;
 
-// Round shapes whose parts cover fewer pixels than this across take the coarse meshes.
-constexpr float kCoarseBelowPixels = 14;
+// Round shapes whose parts cover fewer pixels than this across take the coarse meshes (six sides),
+// fewer than the second the middle ones (eight sides): the fine ones' twelve show only on big parts.
+constexpr float kCoarseBelowPixels = 14, kMidBelowPixels = 48;
+// A figure shorter than this on screen is drawn far (Detail): a soldier 18 pixels tall shows arms a
+// pixel or two wide, and a shield the size of its head.
+constexpr float kFarBelowPixels = 18;
 
 MeshData BuildMeshOf(MeshKind kind) {
     switch (kind) {
@@ -107,6 +111,14 @@ MeshData BuildMeshOf(MeshKind kind) {
             return BuildCone(6);
         case MeshKind::CoarseSphere:
             return BuildSphere(4, 6);
+        case MeshKind::CoarsePlane:
+            return BuildPlane(1);
+        case MeshKind::MidCylinder:
+            return BuildCylinder(8);
+        case MeshKind::MidCone:
+            return BuildCone(8);
+        case MeshKind::MidSphere:
+            return BuildSphere(5, 8);
     }
     return BuildBox();
 }
@@ -163,8 +175,8 @@ struct Renderer::Gpu {
     GLint uViewProjection = -1, uToLight = -1, uSunColor = -1, uSkyAmbient = -1, uGroundAmbient = -1,
           uEye = -1, uFogColor = -1, uFogRange = -1;
     GLint uShadowMatrix = -1, uShadowOffset = -1, uShadowMap = -1, uShadowTexel = -1;
-    GLuint uiText = 0;
-    GLint uScreen = -1, uTextScreen = -1, uAtlas = -1;
+    GLuint uiText = 0, uiLayered = 0;
+    GLint uScreen = -1, uTextScreen = -1, uAtlas = -1, uLayeredScreen = -1;
     GLuint uiVao = 0, uiBuffer = 0, atlas = 0;
 
     // The sun's depth map.
@@ -269,6 +281,7 @@ struct Renderer::Gpu {
         gl::DeleteProgram(world);
         gl::DeleteProgram(ui);
         gl::DeleteProgram(uiText);
+        gl::DeleteProgram(uiLayered);
     }
 };
 
@@ -327,6 +340,8 @@ bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string&
     if (!gpu->ui) return false;
     gpu->uiText = Link(backend, kUiVertexShader, kUiFragmentShader, error, "#define UI_TEXT 1\n");
     if (!gpu->uiText) return false;
+    gpu->uiLayered = Link(backend, kUiVertexShader, kUiFragmentShader, error, "#define UI_LAYERED 1\n");
+    if (!gpu->uiLayered) return false;
     gpu->shadow = Link(backend, kShadowVertexShader, kShadowFragmentShader, error, kCastsMacro);
     if (!gpu->shadow) return false;
     gpu->groundShadow =
@@ -340,6 +355,7 @@ bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string&
     auto where = [](GLuint p, const char* name) { return gl::GetUniformLocation(p, name); };
     gpu->uScreen = where(gpu->ui, "uScreen");
     gpu->uTextScreen = where(gpu->uiText, "uScreen");
+    gpu->uLayeredScreen = where(gpu->uiLayered, "uScreen");
     gpu->uAtlas = where(gpu->uiText, "uAtlas");
     gpu->uLightViewProjection = where(gpu->shadow, "uLightViewProjection");
     gpu->uGroundViewProjection = where(gpu->groundShadow, "uViewProjection");
@@ -561,7 +577,7 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
         for (int k = 0; k < kMeshKinds; ++k) {
             auto& casters = groundCasters_[k];
             casters.clear();
-            if (k == static_cast<int>(MeshKind::Plane)) continue;
+            if (IsFlat(static_cast<MeshKind>(k))) continue;
             for (const Instance& i : world_.opaque[k])
                 if (CastsOnTheGround(i)) casters.push_back(i);
             if (casters.empty()) continue;
@@ -620,8 +636,15 @@ size_t OrderOpaque(std::vector<Instance>& list, MeshKind kind, Vec3 eye, Vec3 fo
 }
 
 bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, bool onlyIfChanged) {
+    if (!Prepare(runtime, width, height, now, onlyIfChanged)) return false;
+    Submit();
+    return true;
+}
+
+bool Renderer::Prepare(const Runtime& runtime, int width, int height, double now, bool onlyIfChanged) {
     const Environment& env = environment;
     stats_ = {};
+    prepared_.ready = false;
 
     // First what the frame shows, worked out on the CPU; then, when it differs from the last frame
     // drawn (or always, unless asked otherwise), the GL work.
@@ -635,11 +658,17 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
         world_.unitShadowsTowardSun.reset();
         if (quality_.shadows == Quality::Shadows::Ground && groundShadowsOn_)
             world_.unitShadowsTowardSun = env.toSun;
+        eye = camera->gameObject().position();
+        const Vec3 forward = camera->gameObject().forward();
+        const float pixelsPerMetre =
+            camera->orthographic
+                ? float(height) / (2 * std::max(camera->orthographicSize, 1e-3f))
+                : float(height) / (2 * std::tan(camera->fieldOfView * Mathf::Deg2Rad * 0.5f));
+        world_.detailView = WorldFrame::DetailView{eye, forward, pixelsPerMetre, kFarBelowPixels,
+                                                   camera->orthographic};
         CollectWorld(runtime, now, poses_, world_);
         vp = camera->ViewProjectionMatrix();
         CullOutsideView(world_, vp);
-        eye = camera->gameObject().position();
-        const Vec3 forward = camera->gameObject().forward();
         // The sun's box is fitted before the ground joins: the ground receives shadows, it casts none.
         shadowed = quality_.shadows == Quality::Shadows::Map && quality_.shadowMapSize > 0 &&
                    FitSunView(world_, env.toSun, eye, forward, kShadowReach, quality_.shadowMapSize, sun_);
@@ -648,11 +677,13 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
                     Mat4::Translate({eye.x, env.groundHeight, eye.z}) *
                         Mat4::Scale({env.groundSize, 1, env.groundSize}),
                     env.ground);
-        if (!camera->orthographic)
-            CoarsenSmallParts(world_, eye, forward,
-                              float(height) / (2 * std::tan(camera->fieldOfView * Mathf::Deg2Rad * 0.5f)),
-                              kCoarseBelowPixels);
+        HideCoveredLayers(world_, kLiesFlatBelow);
+        if (!camera->orthographic) CoarsenSmallParts(world_, eye, forward, pixelsPerMetre, kCoarseBelowPixels, kMidBelowPixels);
         stats_.instances = world_.InstanceCount();
+        for (int k = 0; k < kMeshKinds; ++k) {
+            stats_.byMesh[k] = world_.opaque[k].size() + world_.transparent[k].size();
+            stats_.triangles += stats_.byMesh[k] * size_t(gpu_->meshes[k].indexCount / 3);
+        }
         // Ground shadows cost a software renderer about as much again as the shapes that cast them: a
         // crowded field (hundreds of soldiers) goes without them, with a margin either way so they do
         // not flicker on and off as a fight swells and thins.
@@ -728,6 +759,21 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
     } else {
         lastFrame_.clear();
     }
+    Prepared& f = prepared_;
+    f = {true, width, height, camera != nullptr, vp, eye, {fog[0], fog[1]}, shadowed, backdrop, takeSnapshot,
+         worldShown};
+    return true;
+}
+
+void Renderer::Submit() {
+    if (!prepared_.ready) return;
+    prepared_.ready = false;
+    const Environment& env = environment;
+    const auto& [ready, width, height, camera, vp, eye, fog, shadowedAsked, backdrop, takeSnapshot, worldShown] =
+        prepared_;
+    (void)ready;
+    bool shadowed = shadowedAsked;
+    const auto& verts = ui_->vertices();
 
     GLint out = 0;
     gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
@@ -764,7 +810,7 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
             gl::UseProgram(gpu_->shadow);
             gl::UniformMatrix4fv(gpu_->uLightViewProjection, 1, GL_FALSE, sun_.viewProjection.data());
             for (int k = 0; k < kMeshKinds; ++k) {
-                if (k == static_cast<int>(MeshKind::Plane) || world_.opaque[k].empty()) continue;
+                if (IsFlat(static_cast<MeshKind>(k)) || world_.opaque[k].empty()) continue;
                 auto& m = gpu_->meshes[k];
                 gl::BindVertexArray(m.vao);
                 gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
@@ -774,12 +820,12 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
         }
     }
 
-    if (takeSnapshot) TakeSnapshot(runtime, width, height, vp, eye, fog, shadowed);
+    if (takeSnapshot) TakeSnapshot(width, height, vp, eye, fog.data(), shadowed);
     bindOut();
     gl::Viewport(0, 0, width, height);
 
     if (worldShown) {
-        DrawWorld(vp, eye, fog, shadowed);
+        DrawWorld(vp, eye, fog.data(), shadowed);
     } else {
         const Color clear = backdrop ? kOverlayFill : env.sky;
         gl::ClearColor(clear.r, clear.g, clear.b, 1);
@@ -802,7 +848,6 @@ bool Renderer::Draw(const Runtime& runtime, int width, int height, double now, b
     const size_t firstVertex = ui_->coverFrom().value_or(0);
     DrawUi(verts, firstVertex, width, height);
     gl::BindVertexArray(0);
-    return true;
 }
 
 // UI triangles from `first` on, blended over what is there: runs of shapes and runs of text, each by its
@@ -814,6 +859,8 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
     gl::UseProgram(gpu_->uiText);
     gl::Uniform2f(gpu_->uTextScreen, float(width), float(height));
     gl::Uniform1i(gpu_->uAtlas, 0);
+    gl::UseProgram(gpu_->uiLayered);
+    gl::Uniform2f(gpu_->uLayeredScreen, float(width), float(height));
     gl::UseProgram(gpu_->ui);
     gl::Uniform2f(gpu_->uScreen, float(width), float(height));
     gl::ActiveTexture(GL_TEXTURE0);
@@ -822,7 +869,10 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
     gl::BindBuffer(GL_ARRAY_BUFFER, gpu_->uiBuffer);
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr((verts.size() - first) * sizeof(UiVertex)),
                    verts.data() + first, GL_STREAM_DRAW);
-    bool text = false;
+    // The program a triangle takes by its mode: shapes, text, layered rectangles.
+    const GLuint programs[3] = {gpu_->ui, gpu_->uiText, gpu_->uiLayered};
+    auto programOf = [](const UiVertex& v) { return v.style[3] < 0.5f ? 0 : v.style[3] < 1.5f ? 1 : 2; };
+    int program = 0;
     size_t runStart = first;
     auto flush = [&](size_t end) {
         if (end > runStart)
@@ -832,11 +882,11 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
     };
     // Triangles never mix modes (a quad or a sweep is one or the other), so runs split on whole ones.
     for (size_t i = first; i < verts.size(); i += 3) {
-        const bool isText = verts[i].style[3] > 0.5f;
-        if (isText == text) continue;
+        const int p = programOf(verts[i]);
+        if (p == program) continue;
         flush(i);
-        text = isText;
-        gl::UseProgram(text ? gpu_->uiText : gpu_->ui);
+        program = p;
+        gl::UseProgram(programs[p]);
     }
     flush(verts.size());
 }
@@ -844,7 +894,7 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
 // The scene as it stands, world and interface below the top panel, drawn small, averaged down to a
 // grid of colours and kept as the backdrop's mesh. Runs on the frame a panel opens (and when the screen's
 // size changes under it), never on the frames after.
-void Renderer::TakeSnapshot(const Runtime&, int width, int height, const Mat4& vp, Vec3 eye,
+void Renderer::TakeSnapshot(int width, int height, const Mat4& vp, Vec3 eye,
                             const float fog[2], bool shadowed) {
     const int sw = std::max(1, int(width * kSnapshotScale)), sh = std::max(1, int(height * kSnapshotScale));
     const float longer = float(std::max(width, height));

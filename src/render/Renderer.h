@@ -49,6 +49,8 @@ struct Quality {
 
 struct FrameStats {
     size_t instances = 0;
+    size_t triangles = 0;  // of the world's shapes, after culling and levels of detail
+    std::array<size_t, kMeshKinds> byMesh{};  // instances of each mesh
     size_t uiVertices = 0;
     size_t texts = 0;
 };
@@ -78,6 +80,12 @@ public:
     // last one drew (a title, a panel nobody touches) issues no GL work at all and returns false: a
     // browser then keeps showing the last picture and its GPU does nothing that frame.
     bool Draw(const Runtime& runtime, int width, int height, double now, bool onlyIfChanged = false);
+    // Draw in two halves, for a loop that overlaps them with other work: Prepare works the frame out
+    // on the CPU (the world's collection, the UI's layout; no GL) and returns what Draw would, and
+    // Submit issues its GL work into the bound framebuffer. A software renderer fills the pixels of
+    // one frame on its own thread while the game's thread steps and prepares the next.
+    bool Prepare(const Runtime& runtime, int width, int height, double now, bool onlyIfChanged = false);
+    void Submit();  // the last prepared frame's GL work; nothing when none is waiting
 
     Environment environment;
     const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
@@ -90,8 +98,19 @@ private:
     struct Gpu;
     void DrawUi(const std::vector<UiVertex>& vertices, size_t first, int width, int height);
     void DrawWorld(const Mat4& viewProjection, Vec3 eye, const float fog[2], bool shadowed);
-    void TakeSnapshot(const Runtime& runtime, int width, int height, const Mat4& viewProjection, Vec3 eye,
-                      const float fog[2], bool shadowed);
+    void TakeSnapshot(int width, int height, const Mat4& viewProjection, Vec3 eye, const float fog[2],
+                      bool shadowed);
+    // What Prepare worked out for Submit.
+    struct Prepared {
+        bool ready = false;
+        int width = 0, height = 0;
+        bool camera = false;
+        Mat4 vp;
+        Vec3 eye;
+        std::array<float, 2> fog{};
+        bool shadowed = false, backdrop = false, takeSnapshot = false, worldShown = false;
+    };
+    Prepared prepared_;
     std::unique_ptr<Gpu> gpu_;
     GlBackend backend_ = GlBackend::Desktop33;
     Quality quality_;

@@ -223,7 +223,8 @@ void main() {
 // the quad's own coordinates, text by the distance field in the font atlas; both antialias over about
 // one pixel, so panels stay crisp at any size. The two are separate programs (UI_TEXT put in front for
 // text): a software renderer runs both sides of a branch for every pixel, and a panel's big shapes
-// would pay for a texture lookup they never use.
+// would pay for a texture lookup they never use. Panels and raised buttons have a third (UI_LAYERED), which
+// works out their shadow, rim and face in one pass.
 const char* const kUiVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aTexCoord;
@@ -257,8 +258,37 @@ uniform sampler2D uAtlas;
 
 out vec4 fragColor;
 
+// Signed distance in pixels to a rectangle of half size `size` with corners rounded by `r`, negative inside.
+float RoundBox(vec2 p, vec2 size, float r) {
+    vec2 q = abs(p) - (size - vec2(r));
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+// How much of the pixel a rectangle covers: a pixel's width of softening inside its edge.
+float Cover(vec2 p, vec2 size, float r) {
+    r = clamp(r, 0.0, max(min(size.x, size.y), 0.0));
+    return (size.x > 0.0 && size.y > 0.0) ? clamp(0.5 - RoundBox(p, size, r), 0.0, 1.0) : 0.0;
+}
+
 void main() {
-#ifdef UI_TEXT
+#ifdef UI_LAYERED
+    // A panel (mode 2): a shadow (black, 0.28 of the colour's alpha) grown 2 px and moved 6 px down, the
+    // rim (the colour at 0.72), the face inset 3 px. A button (mode 3): its underside (the colour at 0.62)
+    // 4 px down, the face. Pixels are at the interface's scale s. The layers blended over one another,
+    // worked out here so the pixel is blended once.
+    vec2 p = vShape.xy, size = vShape.zw;
+    float r = vStyle.x, s = vStyle.y;
+    bool panel = vStyle.w < 2.5;
+    float a = vColor.a;
+    float a0 = panel ? 0.28 * a * Cover(p - vec2(0.0, -6.0 * s), size + vec2(2.0 * s), r + 2.0 * s)
+                     : a * Cover(p - vec2(0.0, -4.0 * s), size, r);
+    vec3 c0 = panel ? vec3(0.0) : vColor.rgb * 0.62;
+    float a1 = a * Cover(p, size, r);
+    vec3 c1 = panel ? vColor.rgb * 0.72 : vColor.rgb;
+    float a2 = panel ? a * Cover(p, size - vec2(3.0 * s), r - 3.0 * s) : 0.0;
+    vec3 lit = vColor.rgb * a2 + (1.0 - a2) * (c1 * a1 + (1.0 - a1) * c0 * a0);
+    float alpha = 1.0 - (1.0 - a0) * (1.0 - a1) * (1.0 - a2);
+    fragColor = vec4(lit / max(alpha, 1e-4), alpha);
+#elif defined(UI_TEXT)
     float field = texture(uAtlas, vTexCoord).r;
     float w = max(fwidth(field) * 0.75, vStyle.z);
     float alpha = smoothstep(vStyle.y - w, vStyle.y + w, field);
@@ -268,7 +298,9 @@ void main() {
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vStyle.x;
     float alpha = clamp(0.5 - d, 0.0, 1.0);
 #endif
+#ifndef UI_LAYERED
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
+#endif
 }
 )";
 

@@ -130,6 +130,20 @@ void UiBatch::RectPart(const ScreenRect& shape, const ScreenRect& part, Color c,
     Quad(part.xMin, part.yMin, part.xMax, part.yMax, u, v, u, v, c, style, shape.center(), half);
 }
 
+void UiBatch::Layered(Layers kind, const ScreenRect& face, Color c, float radius, float scale) {
+    if (c.a <= 0 || face.width() <= 0 || face.height() <= 0) return;
+    const Vec2 half{face.width() * 0.5f, face.height() * 0.5f};
+    const float style[4] = {std::clamp(radius, 0.f, std::min(half.x, half.y)), scale, 0,
+                            static_cast<float>(kind)};
+    // The quad spans what any layer covers: a panel's shadow reaches 2 px (at scale 1) to each side and
+    // 8 below, a button's underside 4 below.
+    const bool panel = kind == Layers::Panel;
+    const float side = panel ? 2 * scale : 0, below = (panel ? 8 : 4) * scale;
+    const float u = font_.solidU(), v = font_.solidV();
+    Quad(face.xMin - side, face.yMin - below, face.xMax + side, face.yMax, u, v, u, v, c, style, face.center(),
+         half);
+}
+
 float UiBatch::MeasureWidth(std::string_view text, float lineHeight) const {
     if (text.empty() || lineHeight <= 0) return 0;
     float widest = 0;
@@ -347,6 +361,10 @@ void BuildUi(UiBatch& batch, const std::vector<UiNode>& nodes, std::vector<Drawn
             } else if (style == SpriteStyle::Glyph) {
                 auto cps = DecodeUtf8(std::string_view(img.sprite).substr(6));
                 if (!cps.empty()) batch.Glyph(cps[0], r, c);
+            } else if (img.fillMethod == FillMethod::None &&
+                       (style == SpriteStyle::Panel || (style == SpriteStyle::Button && !held))) {
+                batch.Layered(style == SpriteStyle::Panel ? UiBatch::Layers::Panel : UiBatch::Layers::Button, r,
+                              c, radius, s);
             } else {
                 if (style == SpriteStyle::Panel) {
                     batch.Rect(Moved(Inset(r, -2 * s), 0, -6 * s), Color{0, 0, 0, 0.28f * c.a},

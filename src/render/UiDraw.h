@@ -21,7 +21,9 @@ struct UiVertex {
     float u, v;  // font atlas
     uint8_t rgba[4];
     float shape[4];  // local position from the shape's centre, half size
-    float style[4];  // corner radius, text threshold, text softness, mode (0 shape, 1 text)
+    // corner radius, text threshold (a layered rectangle's scale), text softness, mode (0 shape, 1 text,
+    // 2 a panel, 3 a button: see UiBatch::Layered)
+    float style[4];
 };
 
 // A text as it was drawn: what the player reads and where its ink is. Tests check screenshots with it.
@@ -66,6 +68,11 @@ public:
 
     // A rectangle with rounded corners (radius in pixels, clamped to half the shorter side).
     void Rect(const ScreenRect& r, Color c, float radius = 0);
+    // A panel (a dark shadow below and to the sides, a rim a shade darker, the face) or a raised button
+    // (a darker underside below the face), rounded by `radius`, at the interface's scale `scale`: one
+    // quad whose pixels work out all the layers at once rather than one blended quad a layer.
+    enum class Layers { Panel = 2, Button = 3 };
+    void Layered(Layers kind, const ScreenRect& face, Color c, float radius, float scale);
     // The part `part` of the rounded rectangle `shape` (straight fills keep the shape's corners).
     void RectPart(const ScreenRect& shape, const ScreenRect& part, Color c, float radius);
     // The share `amount` of the rounded rectangle swept around its centre from `origin` (0 bottom,

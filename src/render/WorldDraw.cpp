@@ -1,5 +1,6 @@
 #include "render/WorldDraw.h"
 
+#include <array>
 #include <algorithm>
 #include <cmath>
 
@@ -276,29 +277,151 @@ size_t CullOutsideView(WorldFrame& frame, const Mat4& m) {
     return dropped;
 }
 
-size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels) {
+size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels,
+                         float midPixels) {
     size_t moved = 0;
-    const std::pair<MeshKind, MeshKind> pairs[] = {{MeshKind::Cylinder, MeshKind::CoarseCylinder},
-                                                   {MeshKind::Cone, MeshKind::CoarseCone},
-                                                   {MeshKind::Sphere, MeshKind::CoarseSphere}};
+    struct Move {
+        MeshKind fine, coarse, mid;
+    };
+    const Move moves[] = {{MeshKind::Cylinder, MeshKind::CoarseCylinder, MeshKind::MidCylinder},
+                          {MeshKind::Cone, MeshKind::CoarseCone, MeshKind::MidCone},
+                          {MeshKind::Sphere, MeshKind::CoarseSphere, MeshKind::MidSphere},
+                          {MeshKind::Plane, MeshKind::CoarsePlane, MeshKind::CoarsePlane}};
+    auto column = [](const float* r, int c) {
+        return std::sqrt(r[c] * r[c] + r[4 + c] * r[4 + c] + r[8 + c] * r[8 + c]);
+    };
     for (auto* lists : {&frame.opaque, &frame.transparent})
-        for (auto [fine, coarse] : pairs) {
+        for (const Move& move : moves) {
+            const MeshKind fine = move.fine;
             auto& from = (*lists)[static_cast<int>(fine)];
-            auto& to = (*lists)[static_cast<int>(coarse)];
+            auto& toCoarse = (*lists)[static_cast<int>(move.coarse)];
+            auto& toMid = (*lists)[static_cast<int>(move.mid)];
             std::erase_if(from, [&](const Instance& inst) {
                 const float* r = inst.row;
-                float depth = Vec3::Dot(Vec3{r[3], r[7], r[11]} - eye, forward);
-                if (depth <= 0.1f) return false;
-                float radius =
-                    0.5f * std::sqrt(r[0] * r[0] + r[4] * r[4] + r[8] * r[8] + r[1] * r[1] + r[5] * r[5] +
-                                     r[9] * r[9] + r[2] * r[2] + r[6] * r[6] + r[10] * r[10]);
-                if (2 * radius * pixelsPerMetre / depth >= pixels) return false;
-                to.push_back(inst);
+                // The placement's columns are the unit mesh's axes in the world: their lengths are the
+                // part's extents.
+                const float across = std::max(column(r, 0), column(r, 2));
+                std::vector<Instance>* to = &toCoarse;
+                if (fine == MeshKind::Plane) {
+                    if (across > kFinePlaneMetres) return false;
+                } else {
+                    const float depth = Vec3::Dot(Vec3{r[3], r[7], r[11]} - eye, forward);
+                    if (depth <= 0.1f) return false;
+                    const float round = fine == MeshKind::Sphere ? std::max(across, column(r, 1)) : across;
+                    const float onScreen = round * pixelsPerMetre / depth;
+                    if (onScreen >= std::max(pixels, midPixels)) return false;
+                    if (onScreen >= pixels) to = &toMid;
+                }
+                to->push_back(inst);
                 ++moved;
                 return true;
             });
         }
     return moved;
+}
+
+size_t HideCoveredLayers(WorldFrame& frame, float flatBelow) {
+    // How far a cut stays inside what covers it, and how far the rectangles left overlap: less than a
+    // pixel at the distances a layer is seen from.
+    constexpr float kTuck = 0.05f;
+    constexpr size_t kMostPieces = 160;  // a layer cut finer than this is drawn whole
+    struct Rect {
+        float x0, x1, z0, z1;
+    };
+    struct Layer {
+        MeshKind kind;
+        size_t index;
+        float top;
+        Rect r;
+    };
+    std::vector<Layer> layers;
+    for (MeshKind kind : {MeshKind::Box, MeshKind::Plane, MeshKind::CoarsePlane}) {
+        const auto& list = frame.opaque[static_cast<int>(kind)];
+        for (size_t n = 0; n < list.size(); ++n) {
+            const float* r = list[n].row;
+            // Square to the axes: no tilt, and x and z along the world's (either way round).
+            const float eps = 1e-4f;
+            if (std::abs(r[1]) > eps || std::abs(r[4]) > eps || std::abs(r[6]) > eps || std::abs(r[9]) > eps)
+                continue;
+            const bool straight = std::abs(r[2]) <= eps && std::abs(r[8]) <= eps;
+            const bool turned = std::abs(r[0]) <= eps && std::abs(r[10]) <= eps;
+            if (!straight && !turned) continue;
+            const float top = r[7] + (kind == MeshKind::Box ? 0.5f * std::abs(r[5]) : 0.f);
+            if (top >= flatBelow) continue;
+            const float hx = 0.5f * (straight ? std::abs(r[0]) : std::abs(r[2]));
+            const float hz = 0.5f * (straight ? std::abs(r[10]) : std::abs(r[8]));
+            layers.push_back({kind, n, top, {r[3] - hx, r[3] + hx, r[11] - hz, r[11] + hz}});
+        }
+    }
+    // Every layer is tried against every other: a floor of hundreds of tiles is left as it is.
+    constexpr size_t kMostLayers = 256;
+    if (layers.size() > kMostLayers) return 0;
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.z0 < b.z1 && b.z0 < a.z1;
+    };
+    // `p` less `b`: what is left of it beside b (left and right whole, front and back between), each
+    // piece overlapping its neighbours by kTuck.
+    auto subtract = [&](const Rect& p, const Rect& b, std::vector<Rect>& out) {
+        if (!overlaps(p, b)) return out.push_back(p);
+        const bool left = b.x0 > p.x0, right = b.x1 < p.x1;
+        if (left) out.push_back({p.x0, b.x0, p.z0, p.z1});
+        if (right) out.push_back({b.x1, p.x1, p.z0, p.z1});
+        const float mx0 = left ? std::max(p.x0, b.x0 - kTuck) : p.x0;
+        const float mx1 = right ? std::min(p.x1, b.x1 + kTuck) : p.x1;
+        if (b.z0 > p.z0) out.push_back({mx0, mx1, p.z0, b.z0});
+        if (b.z1 < p.z1) out.push_back({mx0, mx1, b.z1, p.z1});
+    };
+    struct Cut {
+        MeshKind kind;
+        size_t index;
+        std::vector<Rect> pieces;
+    };
+    std::vector<Cut> cuts;
+    std::vector<Rect> pieces, next;
+    for (const Layer& a : layers) {
+        pieces.assign(1, a.r);
+        bool cut = false;
+        for (const Layer& b : layers) {
+            if (!(b.top > a.top + 1e-4f) || !overlaps(a.r, b.r)) continue;
+            const Rect hidden{b.r.x0 + kTuck, b.r.x1 - kTuck, b.r.z0 + kTuck, b.r.z1 - kTuck};
+            if (!(hidden.x0 < hidden.x1 && hidden.z0 < hidden.z1)) continue;
+            next.clear();
+            for (const Rect& p : pieces) subtract(p, hidden, next);
+            pieces.swap(next);
+            cut = true;
+            if (pieces.size() > kMostPieces) break;
+        }
+        if (cut && pieces.size() <= kMostPieces) cuts.push_back({a.kind, a.index, pieces});
+    }
+    // Replace each cut layer by its pieces: the same placement but for its centre and its sides.
+    std::array<std::vector<bool>, kMeshKinds> drop;
+    for (const Cut& c : cuts) {
+        auto& list = frame.opaque[static_cast<int>(c.kind)];
+        if (drop[static_cast<int>(c.kind)].empty()) drop[static_cast<int>(c.kind)].assign(list.size(), false);
+        drop[static_cast<int>(c.kind)][c.index] = true;
+        const Instance whole = list[c.index];
+        const float* r = whole.row;
+        const float height = c.kind == MeshKind::Box ? std::abs(r[5]) : 1.f;
+        const Color color{whole.color[0], whole.color[1], whole.color[2], whole.color[3]};
+        for (const Rect& p : c.pieces) {
+            if (!(p.x1 > p.x0 && p.z1 > p.z0)) continue;
+            WorldFrame one;
+            AddInstance(one, c.kind,
+                        Mat4::Translate({(p.x0 + p.x1) * 0.5f, r[7], (p.z0 + p.z1) * 0.5f}) *
+                            Mat4::Scale({p.x1 - p.x0, height, p.z1 - p.z0}),
+                        color);
+            for (const Instance& i : one.opaque[static_cast<int>(c.kind)]) list.push_back(i);
+        }
+    }
+    for (int k = 0; k < kMeshKinds; ++k) {
+        if (drop[k].empty()) continue;
+        auto& list = frame.opaque[k];
+        size_t at = 0;
+        for (size_t n = 0; n < list.size(); ++n)
+            if (n >= drop[k].size() || !drop[k][n]) list[at++] = list[n];
+        list.resize(at);
+    }
+    return cuts.size();
 }
 
 bool FitSunView(const WorldFrame& frame, Vec3 toSun, Vec3 eye, Vec3 forward, float reach, int mapSize,
@@ -307,7 +430,7 @@ bool FitSunView(const WorldFrame& frame, Vec3 toSun, Vec3 eye, Vec3 forward, flo
     const Mat4 view = Mat4::View({}, Quat::LookRotation(toSun * -1.f));
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (int k = 0; k < kMeshKinds; ++k) {
-        if (k == static_cast<int>(MeshKind::Plane)) continue;
+        if (IsFlat(static_cast<MeshKind>(k))) continue;
         for (const Instance& inst : frame.opaque[k]) {
             const float* r = inst.row;
             Vec3 centre{r[3], r[7], r[11]};
@@ -354,8 +477,11 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
         Tint tint;
         const PoseMemory::State* posed = nullptr;
         float phase = 0;
-        if (animator) {
-            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        const bool sized = frame.detailView &&
+                           std::any_of(look->parts.begin(), look->parts.end(),
+                                       [](const LookPart& p) { return p.detail != Detail::Always; });
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        if (animator || sized) {
             for (const LookPart& p : look->parts) {
                 Vec3 half = p.size * 0.5f;
                 lo = {std::min(lo.x, p.offset.x - half.x), std::min(lo.y, p.offset.y - half.y),
@@ -364,6 +490,15 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
                       std::max(hi.z, p.offset.z + half.z)};
             }
             if (look->parts.empty()) lo = hi = {};
+        }
+        bool far = false;
+        if (sized) {
+            const auto& v = *frame.detailView;
+            const float tall = (hi.y - lo.y) * o.lossyScale().y * v.pixelsPerMetre;
+            const float depth = v.orthographic ? 1.f : Vec3::Dot(o.position() - v.eye, v.forward);
+            far = depth > 0.1f && tall < v.farBelowPixels * depth;
+        }
+        if (animator) {
             if (frame.unitShadowsTowardSun && look->pose == Pose::Unit && !look->parts.empty())
                 AddUnitShadow(frame, o, lo, hi, *frame.unitShadowsTowardSun);
             const auto& state = memory.Observe(o, animator, now, look->flashWhenHurt ? look->barFill : -1.f);
@@ -375,6 +510,7 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
                 if (SwingAmount(state, now, look->pose, phase, s.motion) != 0) swinging = true;
         }
         auto add = [&](const Mat4& at, const LookPart& part) {
+            if (part.detail == (far ? Detail::Near : Detail::Far)) return;
             if (tint.flash <= 0 && tint.alpha >= 1) return AddPart(frame, at, part);
             LookPart lit = part;
             lit.color.r += (1 - lit.color.r) * tint.flash;

@@ -19,9 +19,17 @@ namespace render {
 
 // Round shapes come in two levels of detail: the coarse ones for parts a few pixels across on screen
 // (a soldier's head far down the field), where a software renderer's time goes on setting up
-// triangles no one can tell apart.
-enum class MeshKind : int { Box, Cylinder, Cone, Sphere, Plane, CoarseCylinder, CoarseCone, CoarseSphere };
-inline constexpr int kMeshKinds = 8;
+// triangles no one can tell apart. Planes too: only a wide one (the ground, a long road) needs the
+// grid that lets the fog follow the distance across it; a plot or a paving stone is one quad.
+// Between the two, a middle level for parts a few tens of pixels across (a soldier's head and shield
+// near the gate).
+enum class MeshKind : int {
+    Box, Cylinder, Cone, Sphere, Plane, CoarseCylinder, CoarseCone, CoarseSphere, CoarsePlane,
+    MidCylinder, MidCone, MidSphere
+};
+inline constexpr int kMeshKinds = 12;
+// The flat meshes: they lie on the ground and cast no shadow.
+inline constexpr bool IsFlat(MeshKind k) { return k == MeshKind::Plane || k == MeshKind::CoarsePlane; }
 
 // Laid out as the instance buffer: three rows of the placement, three rows of the normal matrix, colour.
 struct Instance {
@@ -55,6 +63,16 @@ struct WorldFrame {
     // unit then gets one soft dark blob on the ground, a little away from the sun, instead of each of
     // its small parts casting a shadow of its own. Kept by Clear.
     std::optional<Vec3> unitShadowsTowardSun;
+    // Set by whoever collects from a camera: a Look whose parts say at what size they show
+    // (Detail::Near, Detail::Far) is drawn far when it stands fewer than `farBelowPixels` pixels tall
+    // on screen. Unset, everything is drawn near. Kept by Clear.
+    struct DetailView {
+        Vec3 eye, forward;
+        float pixelsPerMetre = 0;  // on screen, at one metre ahead of the eye (see CoarsenSmallParts)
+        float farBelowPixels = 0;
+        bool orthographic = false;  // then every depth counts as one metre
+    };
+    std::optional<DetailView> detailView;
     void Clear();
     size_t InstanceCount() const;
 };
@@ -133,10 +151,22 @@ struct SunView {
 bool FitSunView(const WorldFrame& frame, Vec3 toSun, Vec3 eye, Vec3 forward, float reach, int mapSize,
                 SunView& out);
 
-// Moves the round instances whose bounding sphere spans fewer than `pixels` pixels across on screen
-// to their coarse meshes. `pixelsPerMetre` is the screen's pixels per metre at one metre ahead of the
-// eye (height / (2 tan(fov / 2)) for a perspective view). Returns how many moved.
-size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels);
+// Moves the round instances that span fewer than `pixels` pixels across their round side on screen
+// (a sphere's widest axis, a cylinder's or a cone's width, not its length: a spear's shaft is thin
+// however long) to their coarse meshes, those under `midPixels` (when more) to the middle ones, and planes no longer than kFinePlaneMetres on either side to
+// the single quad. `pixelsPerMetre` is the screen's pixels per metre at one metre ahead of the eye
+// (height / (2 tan(fov / 2)) for a perspective view). Returns how many moved.
+inline constexpr float kFinePlaneMetres = 40;
+size_t CoarsenSmallParts(WorldFrame& frame, Vec3 eye, Vec3 forward, float pixelsPerMetre, float pixels,
+                         float midPixels = 0);
+
+// Cuts away what lies hidden under the layers on the ground, as a software renderer would otherwise
+// test a screen of pixels for each layer (the ground under the courtyard under the sand under a plot).
+// A layer is an opaque box or plane whose top is below `flatBelow`, square to the world's axes; from
+// each, the parts under a higher one are dropped and the rest drawn as a few rectangles of it, which
+// reach a little under what covers them (and over one another) so no seam opens between them.
+// Returns how many layers were cut.
+size_t HideCoveredLayers(WorldFrame& frame, float flatBelow);
 
 // Appends the instances of one Look part placed by `placement` (capsules become a cylinder and two
 // spheres). Zero-sized parts add nothing.

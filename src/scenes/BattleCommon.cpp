@@ -157,7 +157,8 @@ constexpr float kTierScale[3] = {1.0f, 1.08f, 1.16f};
 // the weapon and the shield of its kind. The legs and the free arm swing with each step, the weapon arm
 // comes down with each strike. Cavalry rides a horse whose legs stride in diagonal pairs, the hero wears
 // a crown and a cape; the tier shows in the trim and the height. Every part is a box, a cylinder, a
-// cone or a sphere of the shared meshes, ten to fifteen a soldier.
+// cone or a sphere of the shared meshes, ten to fifteen a soldier. Far down the field (a few pixels tall)
+// a soldier is four to seven: its arms, shield, trim and gear dropped and its legs one block.
 Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
     using namespace UnitColors;
     Parts p;
@@ -169,21 +170,24 @@ Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
         p.push_back(P(Shape::Box, at(0, 1.15f, 0), at(0.9f, 0.8f, 2.0f), Horse));
         p.push_back(P(Shape::Box, at(0, 1.75f, 0.95f), at(0.42f, 0.9f, 0.5f), Horse, Quat::Euler(25, 0, 0)));
         p.push_back(P(Shape::Box, at(0, 2.1f, 1.35f), at(0.38f, 0.38f, 0.8f), Horse));
-        p.push_back(P(Shape::Box, at(0, 2.0f, 0.8f), at(0.1f, 0.5f, 0.5f), Tail, Quat::Euler(25, 0, 0)));
-        p.push_back(P(Shape::Box, at(0, 1.2f, -1.1f), at(0.14f, 0.7f, 0.16f), Tail, Quat::Euler(-25, 0, 0)));
+        p.push_back(Near(P(Shape::Box, at(0, 2.0f, 0.8f), at(0.1f, 0.5f, 0.5f), Tail, Quat::Euler(25, 0, 0))));
+        p.push_back(Near(P(Shape::Box, at(0, 1.2f, -1.1f), at(0.14f, 0.7f, 0.16f), Tail, Quat::Euler(-25, 0, 0))));
         p.push_back(P(Shape::Box, at(0, 1.2f, 0), at(0.96f, 0.5f, 1.0f), side));  // caparison
         // Front-left with back-right, front-right with back-left.
         for (float x : {-0.3f, 0.3f})
             for (float z : {-0.75f, 0.75f})
-                p.push_back(Limb(P(Shape::Box, at(x, 0.4f, z), at(0.2f, 0.8f, 0.22f), Hoof), at(x, 0.8f, z),
+                p.push_back(Limb(Near(P(Shape::Box, at(x, 0.4f, z), at(0.2f, 0.8f, 0.22f), Hoof)), at(x, 0.8f, z),
                                  (x < 0) == (z > 0) ? Motion::Stride : Motion::CounterStride, 28));
+        for (float z : {-0.75f, 0.75f})  // far off, a pair of legs is one block
+            p.push_back(Far(P(Shape::Box, at(0, 0.4f, z), at(0.8f, 0.8f, 0.22f), Hoof)));
         for (float x : {-0.52f, 0.52f})  // the rider's legs down the horse's flanks
-            p.push_back(P(Shape::Box, at(x, 1.3f, 0.1f), at(0.2f, 0.7f, 0.28f), Legs));
+            p.push_back(Near(P(Shape::Box, at(x, 1.3f, 0.1f), at(0.2f, 0.7f, 0.28f), Legs)));
     } else {
-        p.push_back(Limb(P(Shape::Box, at(-0.17f, 0.4f, 0), at(0.26f, 0.8f, 0.3f), Legs), at(-0.17f, 0.8f, 0),
+        p.push_back(Limb(Near(P(Shape::Box, at(-0.17f, 0.4f, 0), at(0.26f, 0.8f, 0.3f), Legs)), at(-0.17f, 0.8f, 0),
                          Motion::Stride));
-        p.push_back(Limb(P(Shape::Box, at(0.17f, 0.4f, 0), at(0.26f, 0.8f, 0.3f), Legs), at(0.17f, 0.8f, 0),
+        p.push_back(Limb(Near(P(Shape::Box, at(0.17f, 0.4f, 0), at(0.26f, 0.8f, 0.3f), Legs)), at(0.17f, 0.8f, 0),
                          Motion::CounterStride));
+        p.push_back(Far(P(Shape::Box, at(0, 0.4f, 0), at(0.6f, 0.8f, 0.3f), Legs)));  // both, far off
     }
     // Tunic (a mage's robe reaches the knees) and head.
     if (kind == Kind::Mage)
@@ -193,7 +197,7 @@ Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
     p.push_back(P(Shape::Sphere, at(0, 1.86f + up, 0), at(0.52f, 0.54f, 0.52f), Colors::Skin));
     // The free (left) arm swings against the left leg; the weapon (right) arm is held forward.
     const Vec3 leftShoulder = at(-0.47f, 1.52f + up, 0), rightShoulder = at(0.47f, 1.52f + up, 0);
-    const LookPart leftArm = P(Shape::Box, at(-0.47f, 1.2f + up, 0), at(0.2f, 0.66f, 0.24f), side);
+    const LookPart leftArm = Near(P(Shape::Box, at(-0.47f, 1.2f + up, 0), at(0.2f, 0.66f, 0.24f), side));
     if (mounted)
         p.push_back(leftArm);
     else
@@ -203,18 +207,18 @@ Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
     auto strike = [&](LookPart part, float degrees = 70) {
         p.push_back(Swung{part, degrees, rightShoulder});
     };
-    strike(P(Shape::Box, at(0.47f, 1.345f + up, 0.3f), at(0.2f, 0.66f, 0.24f), side, raised));
+    strike(Near(P(Shape::Box, at(0.47f, 1.345f + up, 0.3f), at(0.2f, 0.66f, 0.24f), side, raised)));
     // A shield on the left forearm, its face to the front: a rim in the tier's trim round the side's
     // colour, so the enemy's shields show their colour and the player's, seen from behind, the trim.
     auto shield = [&](float width) {
-        p.push_back(P(Shape::Cylinder, at(-0.5f, 1.15f + up, 0.3f), at(width, 0.1f, width), trim,
-                      Quat::Euler(90, 0, 0)));
-        p.push_back(P(Shape::Cylinder, at(-0.5f, 1.15f + up, 0.34f), at(width * 0.72f, 0.1f, width * 0.72f),
-                      side, Quat::Euler(90, 0, 0)));
+        p.push_back(Near(P(Shape::Cylinder, at(-0.5f, 1.15f + up, 0.3f), at(width, 0.1f, width), trim,
+                           Quat::Euler(90, 0, 0))));
+        p.push_back(Near(P(Shape::Cylinder, at(-0.5f, 1.15f + up, 0.34f), at(width * 0.72f, 0.1f, width * 0.72f),
+                           side, Quat::Euler(90, 0, 0))));
     };
     switch (kind) {
         case Kind::Infantry:
-            p.push_back(P(Shape::Cylinder, at(0, 2.0f, 0), at(0.7f, 0.2f, 0.7f), trim));  // kettle helm
+            p.push_back(Near(P(Shape::Cylinder, at(0, 2.0f, 0), at(0.7f, 0.2f, 0.7f), trim)));  // kettle helm
             strike(P(Shape::Box, hand + at(0, 0.43f, 0.25f), at(0.1f, 1.0f, 0.1f), Steel, Quat::Euler(30, 0, 0)));
             shield(0.8f);
             break;
@@ -230,19 +234,19 @@ Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
         case Kind::Archer:
             p.push_back(P(Shape::Cone, at(0, 2.15f, 0), at(0.66f, 0.55f, 0.66f), trim));  // hood
             // The bow in the left hand, the quiver on the back; the right arm draws with each shot.
-            p.push_back(P(Shape::Box, at(-0.5f, 1.25f, 0.3f), at(0.07f, 1.5f, 0.12f), Colors::Timber));
-            p.push_back(P(Shape::Cylinder, at(0.15f, 1.35f, -0.34f), at(0.26f, 0.8f, 0.26f), Colors::Plank,
-                          Quat::Euler(-15, 0, 0)));
+            p.push_back(Near(P(Shape::Box, at(-0.5f, 1.25f, 0.3f), at(0.07f, 1.5f, 0.12f), Colors::Timber)));
+            p.push_back(Near(P(Shape::Cylinder, at(0.15f, 1.35f, -0.34f), at(0.26f, 0.8f, 0.26f), Colors::Plank,
+                               Quat::Euler(-15, 0, 0))));
             break;
         case Kind::Mage:
-            p.push_back(P(Shape::Cylinder, at(0, 2.05f, 0), at(0.84f, 0.06f, 0.84f), trim));  // brim
+            p.push_back(Near(P(Shape::Cylinder, at(0, 2.05f, 0), at(0.84f, 0.06f, 0.84f), trim)));  // brim
             p.push_back(P(Shape::Cone, at(0, 2.5f, 0), at(0.6f, 0.9f, 0.6f), trim));          // hat
             strike(P(Shape::Cylinder, hand + at(0, 0.3f, 0), at(0.09f, 2.2f, 0.09f), Colors::Timber), 45);
             strike(P(Shape::Sphere, hand + at(0, 1.45f, 0), at(0.34f, 0.34f, 0.34f), Bolt), 45);
             break;
         case Kind::Cavalry:
             p.push_back(P(Shape::Sphere, at(0, 2.77f, 0), at(0.58f, 0.42f, 0.58f), trim));
-            p.push_back(P(Shape::Box, at(0, 2.98f, -0.05f), at(0.08f, 0.22f, 0.42f), trim));  // crest
+            p.push_back(Near(P(Shape::Box, at(0, 2.98f, -0.05f), at(0.08f, 0.22f, 0.42f), trim)));  // crest
             strike(P(Shape::Cylinder, hand + at(0, 0.3f, 0.9f), at(0.08f, 3.0f, 0.08f), Steel, Quat::Euler(70, 0, 0)),
                    35);
             shield(0.7f);
@@ -250,7 +254,7 @@ Parts SoldierParts(Kind kind, Color side, Color trim, float s) {
         case Kind::King:
             p.push_back(P(Shape::Cylinder, at(0, 2.14f, 0), at(0.56f, 0.22f, 0.56f), Colors::Gold));  // crown
             for (float x : {-0.2f, 0.2f})
-                p.push_back(P(Shape::Cone, at(x, 2.32f, 0), at(0.12f, 0.18f, 0.12f), Colors::Gold));
+                p.push_back(Near(P(Shape::Cone, at(x, 2.32f, 0), at(0.12f, 0.18f, 0.12f), Colors::Gold)));
             p.push_back(P(Shape::Box, at(0, 1.1f, -0.3f), at(0.8f, 1.4f, 0.08f), Cape, Quat::Euler(-8, 0, 0)));
             strike(P(Shape::Box, hand + at(0, 0.5f, 0.29f), at(0.12f, 1.15f, 0.12f), Colors::Gold,
                      Quat::Euler(30, 0, 0)));

@@ -34,6 +34,16 @@ inline LookPart P(Shape shape, Vec3 offset, Vec3 size, Color color, Quat rotatio
     return {shape, offset, size, color, rotation};
 }
 
+// A part only a figure drawn near shows, and one only a figure drawn far shows (Detail).
+inline LookPart Near(LookPart part) {
+    part.detail = Detail::Near;
+    return part;
+}
+inline LookPart Far(LookPart part) {
+    part.detail = Detail::Far;
+    return part;
+}
+
 // A part that turns about `hinge` by `degrees` when it moves on its own: a weapon when its bearer
 // strikes, a gate leaf when the gate opens.
 struct Swung {

@@ -247,6 +247,11 @@ int RunPlay(const DesktopOptions& o) {
                 const char* driver = SDL_GetCurrentVideoDriver();
                 const bool offscreen = driver && std::string(driver) == "offscreen";
                 bool visible = true;
+                // On a software renderer the frames overlap (see below): one frame more between a touch
+                // and the picture that answers it, for a frame that costs the longer of the game's and
+                // the raster thread's work rather than both.
+                const bool overlap = p.window.software();
+                bool inFlight = false;  // a frame handed to the driver and not yet shown
                 while (!runtime.quitRequested()) {
                     SDL_Event e;
                     while (SDL_PollEvent(&e)) {
@@ -288,12 +293,26 @@ int RunPlay(const DesktopOptions& o) {
                         continue;
                     }
                     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-                    p.renderer.Draw(runtime, pw, ph, Time::time());
-                    p.window.Swap();
                     // An off-screen window's swap shows nothing and waits for nothing, and its driver
-                    // queues every frame's work until something waits for it: without this wait, memory
-                    // grows by megabytes a frame.
-                    if (offscreen) gl::Finish();
+                    // queues every frame's work until something waits for it: without the wait after it,
+                    // memory grows by megabytes a frame.
+                    if (overlap) {
+                        // Drawn one frame behind: this frame is stepped and worked out while the raster
+                        // thread still fills the last one, which is shown only now; then this one's GL
+                        // work is handed over to fill while the next is stepped.
+                        p.renderer.Prepare(runtime, pw, ph, Time::time());
+                        if (inFlight) {
+                            p.window.Swap();
+                            if (offscreen) gl::Finish();
+                        }
+                        p.renderer.Submit();
+                        gl::Flush();
+                        inFlight = true;
+                    } else {
+                        p.renderer.Draw(runtime, pw, ph, Time::time());
+                        p.window.Swap();
+                        if (offscreen) gl::Finish();
+                    }
                     // With vsync the swap has already waited for the display and this waits no more.
                     next = std::max(next + frame, std::chrono::steady_clock::now() - frame);
                     std::this_thread::sleep_until(next);
@@ -600,22 +619,71 @@ int RunBench(const DesktopOptions& o) {
         Screen::SetSize(pw, ph);
     }
     using clock = std::chrono::steady_clock;
-    std::vector<double> total, render;
-    for (int i = 0; i < o.frames; ++i) {
-        if (crowd) crowd->Keep(runtime);  // untimed, as in the battle bench
-        auto t0 = clock::now();
-        driver.RunLine("step 0.0166667");  // one frame of game
-        auto t1 = clock::now();
+    std::vector<double> total, render, submit, step, prepare, wait;
+    auto ms = [](clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    auto bind = [&] {
+        if (onScreen)
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        else
+            p.target.Bind();
+    };
+    auto show = [&] {
+        if (onScreen) p.window.Swap();
+        gl::Finish();
+    };
+    if (o.serial) {
+        // Each frame whole before the next: the game's step, the draw, the swap, the wait.
+        for (int i = 0; i < o.frames; ++i) {
+            if (crowd) crowd->Keep(runtime);  // untimed, as in the battle bench
+            auto t0 = clock::now();
+            driver.RunLine("step 0.0166667");  // one frame of game
+            auto t1 = clock::now();
+            bind();
+            p.renderer.Draw(runtime, pw, ph, Time::time());
+            show();
+            auto t2 = clock::now();
+            total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+            render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+    } else {
+        // As the game plays on a software renderer: one frame behind. A timed frame hands the last
+        // prepared frame's GL work over, steps and prepares the next while the raster thread fills it,
+        // and waits for it: the time between two pictures. The crowd is kept while nothing is in flight.
+        driver.RunLine("step 0.0166667");
+        p.renderer.Prepare(runtime, pw, ph, Time::time());
+        for (int i = 0; i < o.frames; ++i) {
+            auto t0 = clock::now();
+            bind();
+            p.renderer.Submit();
+            gl::Flush();
+            auto t1 = clock::now();
+            driver.RunLine("step 0.0166667");
+            auto t2 = clock::now();
+            p.renderer.Prepare(runtime, pw, ph, Time::time());
+            auto t3a = clock::now();
+            show();
+            auto t3 = clock::now();
+            submit.push_back(ms(t1 - t0));
+            step.push_back(ms(t2 - t1));
+            prepare.push_back(ms(t3a - t2));
+            wait.push_back(ms(t3 - t3a));
+            total.push_back(std::chrono::duration<double, std::milli>(t3 - t0).count());
+            render.push_back(std::chrono::duration<double, std::milli>((t3 - t2) + (t1 - t0)).count());
+            if (crowd) crowd->Keep(runtime);  // untimed, as in the battle bench
+        }
+    }
+    if (!o.lastFrame.empty()) {
+        // The state of the last timed frame drawn once more, untimed, and read before any swap.
         if (onScreen)
             gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         else
             p.target.Bind();
         p.renderer.Draw(runtime, pw, ph, Time::time());
-        if (onScreen) p.window.Swap();
-        gl::Finish();
-        auto t2 = clock::now();
-        total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
-        render.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        render::Picture picture = onScreen ? render::ReadFramebuffer(pw, ph) : p.target.Read();
+        if (!render::WritePng(o.lastFrame, picture, &error)) {
+            std::cerr << "merlon: " << error << "\n";
+            return 1;
+        }
     }
     auto stat = [](std::vector<double> v, double q) {
         std::sort(v.begin(), v.end());
@@ -627,16 +695,27 @@ int RunBench(const DesktopOptions& o) {
     std::printf("scene %s, %dx%d, %d frames, %zu instances, %zu UI vertices, %s\n",
                 runtime.activeSceneName().c_str(), pw, ph, o.frames, s.instances, s.uiVertices,
                 p.window.Describe().c_str());
+    static const char* const kMeshNames[render::kMeshKinds] = {
+        "box", "cylinder", "cone", "sphere", "plane", "coarse cylinder", "coarse cone", "coarse sphere",
+        "coarse plane", "mid cylinder", "mid cone", "mid sphere"};
+    std::printf("world: %zu triangles; instances:", s.triangles);
+    for (int k = 0; k < render::kMeshKinds; ++k) std::printf("%s %s %zu", k ? "," : "", kMeshNames[k], s.byMesh[k]);
+    std::printf("\n");
     std::printf("light: %s\n", q.shadows == render::Quality::Shadows::Map
                                    ? ("shadow map " + std::to_string(q.shadowMapSize) + ", " +
                                       std::to_string(q.shadowTaps) + " lookups a pixel")
                                          .c_str()
                                : q.shadows == render::Quality::Shadows::Ground ? "shadows on the ground"
                                                                                : "no shadows");
+    std::printf("frames: %s\n", o.serial ? "one after the other (--serial)" : "one behind, as in play");
     std::printf("frame (game + draw + finish): median %.2f ms, p99 %.2f ms\n", stat(total, 0.5),
                 stat(total, 0.99));
     std::printf("draw + finish only:           median %.2f ms, p99 %.2f ms\n", stat(render, 0.5),
                 stat(render, 0.99));
+    if (!o.serial)
+        std::printf("of a frame, medians: handing over %.2f ms, the game's step %.2f ms, preparing the next "
+                    "%.2f ms, waiting for the picture %.2f ms\n",
+                    stat(submit, 0.5), stat(step, 0.5), stat(prepare, 0.5), stat(wait, 0.5));
     return 0;
 }
 
@@ -651,7 +730,8 @@ std::string DesktopUsage() {
            "       merlon --screenshot FILE.png [--after SECONDS] [--script FILE] [--layout FILE.json] "
            "[--size WxH]\n"
            "       merlon --autoplay SCRIPT [--shots DIR] [--size WxH]\n"
-           "       merlon --bench FRAMES [--script FILE] [--size WxH] [--units N]\n"
+           "       merlon --bench FRAMES [--script FILE] [--size WxH] [--units N] [--serial]\n"
+           "              [--last-frame FILE.png]\n"
            "       merlon --record-input FILE [--store PATH] ...   (plays, and writes the recording at the "
            "end)\n"
            "       merlon --replay FILE   (plays a recording back in the window, on a fresh store)\n"
@@ -710,6 +790,11 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
                 message = "--bench needs 1 to 100000 frames";
                 return false;
             }
+        } else if (a == "--serial") {
+            o.serial = true;
+        } else if (a == "--last-frame") {
+            if (!need("a file")) return false;
+            o.lastFrame = v;
         } else if (a == "--units") {
             if (!need("a number of units")) return false;
             o.units = std::atoi(v);

@@ -23,6 +23,8 @@ struct DesktopOptions {
     std::string store;       // the save file; empty: the player's (play) or a fresh temporary one
     int frames = 600;        // bench
     int units = 0;           // bench: units kept on a gate defence's field (0: the fight as scripted)
+    std::string lastFrame;   // bench: the last timed frame written here as PNG (to see what was timed)
+    bool serial = false;     // bench: each frame drawn whole before the next is stepped (no overlap)
     // How much light the renderer works out: the lighter setting on a software renderer where the game
     // plays (the window and its benchmark), the full one for pictures and on a GPU.
     enum class Quality { Auto, Full, Light, Plain } quality = Quality::Auto;

@@ -8,6 +8,7 @@
 #include "platform/Look.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
+#include "render/Gl.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -197,6 +198,64 @@ TEST_P(RenderTest, WithoutACameraOnlyTheUiIsDrawn) {
     // An overlay hides everything below it, even where it draws nothing itself.
     EXPECT_FALSE(Near(p.At(kW / 2, kH / 2), renderer.environment.sky, 12));
     EXPECT_EQ(p.DistinctColours(0, 0, kW, kH), 1);
+}
+
+// A frame drawn in halves shows what it was when it was worked out, whatever happens before its GL work
+// is issued (the window steps the next frame in between); with nothing worked out, no GL work at all.
+TEST_P(RenderTest, AFrameDrawnInHalvesShowsTheSceneAsItWasPrepared) {
+    AddCamera({0, 1, -6});
+    auto& box = scene().Create("crate");
+    box.localPosition = {0, 1, 0};
+    box.Add<Look>().Part(Shape::Box, {}, {1.5f, 1.5f, 1.5f}, {0.9f, 0.1f, 0.1f, 1});
+    const render::Picture whole = Draw();
+    app.Frame();
+    target.Bind();
+    ASSERT_TRUE(renderer.Prepare(app.runtime(), kW, kH, 0));
+    box.localPosition = {40, 1, 0};  // out of sight before the GL work
+    renderer.Submit();
+    const render::Picture halves = target.Read();
+    EXPECT_EQ(halves.pixels, whole.pixels);
+    // Submitted once: a second Submit draws nothing over what another draw left.
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    renderer.Submit();
+    EXPECT_EQ(target.Read().DistinctColours(0, 0, kW, kH), 1);
+}
+
+// A panel is one quad whose pixels hold its three layers: the face in its colour, a rim a shade darker
+// inside its edge, a soft shadow below it darker than what is behind; a raised button's underside shows
+// below its face. Measured against the same colours the layers were drawn in one by one.
+TEST_P(RenderTest, APanelShowsItsFaceRimAndShadowAndAButtonItsUnderside) {
+    auto& canvas = scene().Create("Canvas");
+    canvas.Add<UiCanvas>().referenceResolution = {320, 180};
+    auto& back = canvas.CreateChild("Back");
+    back.Add<UiRect>().Stretch();
+    back.Add<Image>().color = {1, 1, 1, 1};  // white behind, so a shadow shows
+    const Color face{0.2f, 0.6f, 1.0f, 1};
+    auto& panel = canvas.CreateChild("Panel");
+    panel.Add<UiRect>().At({0, 0}, {40, 60}, {120, 80});
+    auto& image = panel.Add<Image>();
+    image.color = face;
+    image.sprite = "panel";
+    auto& button = canvas.CreateChild("Button");
+    button.Add<UiRect>().At({0, 0}, {200, 60}, {80, 60});
+    button.Add<Image>().color = face;
+    button.Get<Image>()->sprite = "button";
+    button.Add<Button>();
+    render::Picture p = Draw();
+    auto at = [&](int x, int y) { return p.At(x, kH - 1 - y); };  // y up, as the interface lays out
+    // The panel spans x 40..160, y 60..140 (one pixel a unit at this size).
+    EXPECT_TRUE(Near(at(100, 100), face, 4)) << "the face";
+    EXPECT_TRUE(Near(at(100, 61), {face.r * 0.72f, face.g * 0.72f, face.b * 0.72f, 1}, 6)) << "the rim";
+    const render::Rgba shadow = at(100, 56);
+    EXPECT_LT(shadow.r, 230);
+    EXPECT_GT(shadow.r, 150) << "a soft shadow, not black";
+    EXPECT_EQ(shadow.r, shadow.b) << "a grey shadow";
+    EXPECT_TRUE(Near(at(100, 30), {1, 1, 1, 1}, 2)) << "white well below";
+    // The button spans x 200..280, y 60..120: its face, and its underside just below it.
+    EXPECT_TRUE(Near(at(240, 90), face, 4));
+    EXPECT_TRUE(Near(at(240, 58), {face.r * 0.62f, face.g * 0.62f, face.b * 0.62f, 1}, 6)) << "the underside";
+    EXPECT_TRUE(Near(at(240, 50), {1, 1, 1, 1}, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderTest,

@@ -40,7 +40,7 @@ protected:
         float area = 0;
         const auto& v = batch.vertices();
         for (size_t i = 0; i + 2 < v.size(); i += 3) {
-            if (v[i].style[3] > 0.5f) continue;
+            if (v[i].style[3] > 0.5f && v[i].style[3] < 1.5f) continue;  // text
             area += std::abs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) -
                              (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) /
                     2;

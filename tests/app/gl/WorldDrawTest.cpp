@@ -408,4 +408,152 @@ TEST(CoarsenSmallParts, OnlyRoundPartsAFewPixelsAcrossTakeTheCoarseMeshes) {
     EXPECT_EQ(f.transparent[int(MeshKind::CoarseCone)].size(), 1u) << "see-through parts too";
     EXPECT_EQ(f.InstanceCount(), 5u);
 }
+
+// What decides is the width across the round side, whatever the part's length or turn; and a plane's
+// grid is for the fog over a wide one, whatever its distance.
+TEST(CoarsenSmallParts, RoundPartsAreMeasuredAcrossTheirRoundSideAndPlanesByTheirSize) {
+    const Vec3 eye{0, 0, 0}, forward{0, 0, 1};
+    const float pixelsPerMetre = 600;
+    struct Case {
+        const char* what;
+        MeshKind mesh;
+        Mat4 placement;
+        bool coarse;
+    };
+    const Quat lying = Quat::Euler(90, 0, 0);
+    const Case cases[] = {
+        {"a spear's shaft, long but thin", MeshKind::Cylinder, Mat4::TRS({0, 0, 10}, {}, {0.08f, 3, 0.08f}), true},
+        {"the shaft lying along the view", MeshKind::Cylinder, Mat4::TRS({0, 0, 10}, lying, {0.08f, 3, 0.08f}), true},
+        {"a shield, wide and flat", MeshKind::Cylinder, Mat4::TRS({0, 0, 10}, lying, {0.8f, 0.1f, 0.8f}), false},
+        {"a tall thin cone (a spire)", MeshKind::Cone, Mat4::TRS({0, 0, 10}, {}, {0.1f, 4, 0.1f}), true},
+        {"an egg wide one way only", MeshKind::Sphere, Mat4::TRS({0, 0, 10}, {}, {0.05f, 0.5f, 0.05f}), false},
+        {"a sphere just past the limit", MeshKind::Sphere, Mat4::TRS({0, 0, 10}, {}, {0.24f, 0.24f, 0.24f}), false},
+        {"a sphere just under it", MeshKind::Sphere, Mat4::TRS({0, 0, 10}, {}, {0.22f, 0.22f, 0.22f}), true},
+        {"behind the eye: left alone", MeshKind::Sphere, Mat4::TRS({0, 0, -10}, {}, {0.01f, 0.01f, 0.01f}), false},
+        {"a plot near by", MeshKind::Plane, Mat4::TRS({0, 0, 2}, {}, {8, 1, 12}), true},
+        {"a long road", MeshKind::Plane, Mat4::TRS({0, 0, 300}, {}, {8, 1, 400}), false},
+        {"the ground", MeshKind::Plane, Mat4::TRS({0, 0, 0}, {}, {1000, 1, 1000}), false},
+    };
+    const auto coarseOf = [](MeshKind k) {
+        switch (k) {
+            case MeshKind::Cylinder: return MeshKind::CoarseCylinder;
+            case MeshKind::Cone: return MeshKind::CoarseCone;
+            case MeshKind::Sphere: return MeshKind::CoarseSphere;
+            default: return MeshKind::CoarsePlane;
+        }
+    };
+    for (const Case& c : cases) {
+        render::WorldFrame f;
+        render::AddInstance(f, c.mesh, c.placement, {});
+        EXPECT_EQ(render::CoarsenSmallParts(f, eye, forward, pixelsPerMetre, 14), c.coarse ? 1u : 0u) << c.what;
+        EXPECT_EQ(f.opaque[int(c.coarse ? coarseOf(c.mesh) : c.mesh)].size(), 1u) << c.what;
+    }
+    // With a middle level, parts between the two limits take it; below the first, still the coarse.
+    const struct {
+        MeshKind mesh;
+        float across;  // metres, at 10 m: 60 px a metre
+        MeshKind expected;
+    } levels[] = {
+        {MeshKind::Sphere, 0.2f, MeshKind::CoarseSphere},   {MeshKind::Sphere, 0.5f, MeshKind::MidSphere},
+        {MeshKind::Sphere, 0.9f, MeshKind::Sphere},         {MeshKind::Cylinder, 0.5f, MeshKind::MidCylinder},
+        {MeshKind::Cone, 0.5f, MeshKind::MidCone},          {MeshKind::Plane, 8, MeshKind::CoarsePlane},
+    };
+    for (const auto& l : levels) {
+        render::WorldFrame f;
+        render::AddInstance(f, l.mesh, Mat4::TRS({0, 0, 10}, {}, {l.across, l.across, l.across}), {});
+        render::CoarsenSmallParts(f, eye, forward, pixelsPerMetre, 14, 48);
+        EXPECT_EQ(f.opaque[int(l.expected)].size(), 1u) << int(l.mesh) << " " << l.across;
+    }
+}
+
+// A figure says which of its parts show near and which far; how tall it stands on screen picks.
+TEST_F(WorldDrawTest, AFigureFewPixelsTallShowsItsFarPartsInsteadOfItsNearOnes) {
+    auto soldier = [&](const char* name, Vec3 at) -> GameObject& {
+        auto& o = scene().Create(name);
+        o.localPosition = at;
+        auto& look = o.Add<Look>();
+        look.Part(Shape::Box, {0, 1.2f, 0}, {0.7f, 0.8f, 0.5f}, {});  // tunic: always
+        look.parts.push_back({Shape::Box, {-0.2f, 0.4f, 0}, {0.25f, 0.8f, 0.3f}, {}, {}, Detail::Near});
+        look.parts.push_back({Shape::Box, {0.2f, 0.4f, 0}, {0.25f, 0.8f, 0.3f}, {}, {}, Detail::Near});
+        look.parts.push_back({Shape::Box, {0, 0.4f, 0}, {0.6f, 0.8f, 0.3f}, {}, {}, Detail::Far});
+        look.Part(Shape::Box, {0, 2.1f, 0}, {0.4f, 0.4f, 0.4f}, {});  // head: always, 2.3 m tall in all
+        return o;
+    };
+    soldier("near", {0, 0, 10});
+    soldier("far", {0, 0, 200});
+    soldier("behind", {0, 0, -50});
+    auto boxesAt = [](const render::WorldFrame& f, float z) {
+        size_t n = 0;
+        for (const Instance& i : f.opaque[int(MeshKind::Box)]) n += std::abs(i.row[11] - z) < 1 ? 1 : 0;
+        return n;
+    };
+    // Unset: everything near (pictures without a camera's say, and the old behaviour).
+    auto all = Collect();
+    EXPECT_EQ(boxesAt(all, 10), 4u);
+    EXPECT_EQ(boxesAt(all, 200), 4u);
+
+    render::WorldFrame f;
+    // 600 px a metre at one metre: 2.3 m stands 138 px tall at 10 m, 6.9 px at 200 m.
+    f.detailView = render::WorldFrame::DetailView{{0, 0, 0}, {0, 0, 1}, 600, 18};
+    render::CollectWorld(app.runtime(), 0, memory, f);
+    EXPECT_EQ(boxesAt(f, 10), 4u) << "near: tunic, two legs, head";
+    EXPECT_EQ(boxesAt(f, 200), 3u) << "far: tunic, one block of legs, head";
+    EXPECT_EQ(boxesAt(f, -50), 4u) << "behind the eye counts as near";
+    ASSERT_TRUE(f.detailView) << "kept for the next frame";
+    // An orthographic view goes by its scale alone.
+    f.detailView = render::WorldFrame::DetailView{{0, 0, 0}, {0, 0, 1}, 5, 18, true};
+    render::CollectWorld(app.runtime(), 0, memory, f);
+    EXPECT_EQ(boxesAt(f, 10), 3u);
+    EXPECT_EQ(boxesAt(f, 200), 3u);
+}
+}  // namespace
+
+namespace {
+
+// How many of a layer's pieces (a mesh's instances centred at height y) cover the point (x, z).
+int PiecesOver(const render::WorldFrame& f, MeshKind kind, float y, float x, float z) {
+    int n = 0;
+    for (const Instance& i : f.opaque[int(kind)]) {
+        const float* r = i.row;
+        if (std::abs(r[7] - y) > 1e-3f) continue;
+        n += std::abs(x - r[3]) <= 0.5f * std::abs(r[0]) && std::abs(z - r[11]) <= 0.5f * std::abs(r[10]) ? 1 : 0;
+    }
+    return n;
+}
+
+// Under a higher layer nothing of a lower one is drawn, but for a hem that tucks under its edge; all
+// the rest of the lower layer still is, with no gap; tilted and turned layers, and what stands, stay whole.
+TEST(HideCoveredLayers, DropsWhatLiesUnderAHigherLayerAndLeavesNoGap) {
+    render::WorldFrame f;
+    render::AddInstance(f, MeshKind::Plane, Mat4::TRS({0, -0.02f, 0}, {}, {1000, 1, 1000}), {});  // the ground
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({0, -0.05f, 0}, {}, {100, 0.1f, 60}), {});      // the field
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({10, 0.03f, 5}, {}, {8, 0.06f, 8}), {});       // a plot on it
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({-20, 0.03f, 0}, Quat::AngleAxis(90, {0, 1, 0}),
+                                                    {8, 0.06f, 4}), {});  // a plot turned square
+    render::AddInstance(f, MeshKind::CoarsePlane, Mat4::TRS({30, 0.01f, 0}, Quat::AngleAxis(30, {0, 1, 0}),
+                                                            {5, 1, 5}), {});  // a patch askew
+    render::AddInstance(f, MeshKind::Box, Mat4::TRS({0, 3, 0}, {}, {2, 6, 2}), {});  // a tower: stands
+    EXPECT_EQ(render::HideCoveredLayers(f, 0.3f), 2u) << "the ground and the field are cut";
+    // The ground: gone under the field, whole around it.
+    EXPECT_EQ(PiecesOver(f, MeshKind::Plane, -0.02f, 0, 0), 0);
+    EXPECT_GE(PiecesOver(f, MeshKind::Plane, -0.02f, 0, 200), 1);
+    EXPECT_GE(PiecesOver(f, MeshKind::Plane, -0.02f, 300, 0), 1);
+    EXPECT_GE(PiecesOver(f, MeshKind::Plane, -0.02f, 49.99f, 0), 1) << "tucked under the field's edge";
+    // No seam between the pieces: every point just around the field is covered.
+    for (float x = -60; x <= 60; x += 0.5f)
+        for (float z : {-30.02f, 30.02f}) EXPECT_GE(PiecesOver(f, MeshKind::Plane, -0.02f, x, z), 1) << x << " " << z;
+    // The field: gone under the plots (the turned one too), kept around them and under the askew patch.
+    EXPECT_EQ(PiecesOver(f, MeshKind::Box, -0.05f, 10, 5), 0);
+    EXPECT_EQ(PiecesOver(f, MeshKind::Box, -0.05f, -20, 3.5f), 0) << "under the turned plot: 4 wide along x";
+    EXPECT_GE(PiecesOver(f, MeshKind::Box, -0.05f, 30, 0), 1);
+    EXPECT_GE(PiecesOver(f, MeshKind::Box, -0.05f, 14.02f, 5), 1);
+    EXPECT_GE(PiecesOver(f, MeshKind::Box, -0.05f, 0, 3), 1) << "the tower stands: the field runs on under it";
+    EXPECT_EQ(f.opaque[int(MeshKind::CoarsePlane)].size(), 1u);
+    // Nothing higher: nothing cut.
+    render::WorldFrame plain;
+    render::AddInstance(plain, MeshKind::Plane, Mat4::TRS({0, -0.02f, 0}, {}, {1000, 1, 1000}), {});
+    EXPECT_EQ(render::HideCoveredLayers(plain, 0.3f), 0u);
+    EXPECT_EQ(plain.opaque[int(MeshKind::Plane)].size(), 1u);
+}
+
 }  // namespace
