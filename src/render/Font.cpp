@@ -79,12 +79,15 @@ FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
 
 namespace {
-// What the game's texts need beyond ASCII (they are English, and a player types nothing): Latin-1,
+// What the game's texts need beyond ASCII (they are English, and a player types nothing): Latin-1's
+// signs (not its accented letters: no text has one, and the first visit downloads every glyph),
 // typographic punctuation, arrows, and a few symbols used as icons on buttons.
 std::vector<char32_t> Repertoire() {
     std::vector<char32_t> cs;
     for (char32_t c = 0x20; c < 0x7F; ++c) cs.push_back(c);
-    for (char32_t c = 0xA0; c <= 0xFF; ++c) cs.push_back(c);
+    for (char32_t c = 0xA0; c <= 0xBF; ++c) cs.push_back(c);
+    cs.push_back(0xD7);  // ×
+    cs.push_back(0xF7);  // ÷
     for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x2190,
                        0x2191, 0x2192, 0x2193, 0x2212, 0x221E, 0x2605, 0x2606, 0x2665, 0x2694,
                        0x2699, 0x2713, 0x2715, 0x25B6, 0x25C0, 0x23F8, 0x2016, 0x266A, 0xFFFD})

@@ -144,7 +144,7 @@ constexpr float kFieldPanMinX = 66, kFieldPanMaxX = 115;
 namespace CastleColors {
 constexpr Color Grass{0.36f, 0.52f, 0.27f, 1}, Road{0.55f, 0.47f, 0.35f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
     DarkStone{0.42f, 0.4f, 0.38f, 1}, Roof{0.6f, 0.24f, 0.18f, 1}, Timber{0.45f, 0.3f, 0.18f, 1},
-    Plaster{0.86f, 0.8f, 0.66f, 1}, Plot{0.5f, 0.44f, 0.34f, 1}, Spike{0.72f, 0.72f, 0.75f, 1},
+    Plaster{0.86f, 0.8f, 0.66f, 1}, Spike{0.72f, 0.72f, 0.75f, 1},
     GoldTrim{0.95f, 0.78f, 0.25f, 1}, Flag{0.2f, 0.35f, 0.75f, 1}, Paving{0.62f, 0.56f, 0.46f, 1},
     Earth{0.42f, 0.33f, 0.22f, 1}, Cord{0.85f, 0.8f, 0.62f, 1}, White{0.92f, 0.9f, 0.85f, 1},
     Brick{0.62f, 0.36f, 0.26f, 1}, Thatch{0.78f, 0.66f, 0.36f, 1}, Purple{0.45f, 0.3f, 0.6f, 1},

@@ -54,7 +54,7 @@ constexpr Color Plain{0.45f, 0.58f, 0.3f, 1}, Roof{0.62f, 0.3f, 0.2f, 1}, Wall{0
     Rock{0.34f, 0.32f, 0.3f, 1}, Mouth{0.08f, 0.07f, 0.07f, 1}, Stone{0.6f, 0.58f, 0.55f, 1},
     Blue{0.2f, 0.45f, 0.95f, 1}, Red{0.85f, 0.2f, 0.15f, 1}, Timber{0.42f, 0.28f, 0.16f, 1},
     Earth{0.5f, 0.42f, 0.3f, 1}, Gold{0.98f, 0.8f, 0.25f, 1}, Glow{1.0f, 0.85f, 0.3f, 0.35f},
-    Thatch{0.78f, 0.66f, 0.36f, 1}, Leaf{0.24f, 0.44f, 0.22f, 1};
+    Thatch{0.78f, 0.66f, 0.36f, 1};
 }  // namespace MapColors
 
 // An open village: its cottages behind a ring of stakes, the enemy's red banner over them and a thin red

@@ -46,9 +46,10 @@ protected:
 render::FontAtlas* FontTest::font = nullptr;
 
 TEST_F(FontTest, BakesTheLettersTheGameWrites) {
-    for (char32_t c : std::u32string(U"AZaz09 .,:;!?/+-×…→★éß—–−"))
+    for (char32_t c : std::u32string(U"AZaz09 .,:;!?/+-×÷°·±²…→★—–−"))
         EXPECT_TRUE(font->Has(c)) << static_cast<uint32_t>(c);
     // Only what the game's English texts use is baked: the first visit downloads the atlas.
+    EXPECT_FALSE(font->Has(U'é'));
     EXPECT_FALSE(font->Has(U'Ł'));
     EXPECT_FALSE(font->Has(U'\U0001F3F0'));
     // An unknown letter draws as a question mark rather than nothing.
