@@ -8,6 +8,9 @@
 #include "platform/Camera.h"
 #include "scenes/CityFixture.h"
 #include "scenes/Common.h"
+#include "scenes/HudClear.h"
+
+using hud_clear::ExpectClear;
 
 namespace {
 
@@ -77,22 +80,6 @@ protected:
         if (!gate) return std::nullopt;
         Vec3 at = gate->position();
         return Seen(at + Vec3{-3, 0, -0.5f}, at + Vec3{3, 4.5f, 0.5f});
-    }
-    // Fails for each HUD element over `area`.
-    void ExpectClear(const ScreenRect& area, const std::string& what) {
-        for (const UiNode& n : Ui::DrawList()) {
-            if (n.covered || !Ui::IsVisible(*n.object)) continue;
-            const bool shows =
-                n.button || (n.text && !n.text->text.empty()) || (n.image && n.image->color.a > 0.05f);
-            if (!shows || n.object->Get<WorldAnchoredLabel>()) continue;
-            const ScreenRect& r = n.rect;
-            float across = std::min(r.xMax, area.xMax) - std::max(r.xMin, area.xMin);
-            float up = std::min(r.yMax, area.yMax) - std::max(r.yMin, area.yMin);
-            EXPECT_FALSE(across > 0.5f && up > 0.5f)
-                << n.object->name << " covers " << what << " (" << r.xMin << "," << r.yMin << "–" << r.xMax
-                << "," << r.yMax << " over " << area.xMin << "," << area.yMin << "–" << area.xMax << ","
-                << area.yMax << ")";
-        }
     }
 };
 

@@ -13,7 +13,10 @@
 #include "scenes/CastleRoster.h"
 #include "scenes/CityFixture.h"
 #include "scenes/Common.h"
+#include "scenes/HudClear.h"
 #include "scenes/Looks.h"
+
+using hud_clear::ExpectClear;
 
 namespace {
 
@@ -119,22 +122,6 @@ protected:
         r = {std::max(r.xMin, 0.f), std::max(r.yMin, 0.f), std::min(r.xMax, w), std::min(r.yMax, h)};
         if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
         return r;
-    }
-    // Fails for each shown HUD element over `area`.
-    void ExpectClear(const ScreenRect& area, const std::string& what) {
-        for (const UiNode& n : Ui::DrawList()) {
-            if (n.covered || !Ui::IsVisible(*n.object)) continue;
-            const bool shows =
-                n.button || (n.text && !n.text->text.empty()) || (n.image && n.image->color.a > 0.05f);
-            if (!shows || n.object->Get<WorldAnchoredLabel>()) continue;
-            const ScreenRect& r = n.rect;
-            const float across = std::min(r.xMax, area.xMax) - std::max(r.xMin, area.xMin);
-            const float up = std::min(r.yMax, area.yMax) - std::max(r.yMin, area.yMin);
-            EXPECT_FALSE(across > 0.5f && up > 0.5f)
-                << n.object->name << " covers " << what << " (" << r.xMin << "," << r.yMin << "–" << r.xMax << ","
-                << r.yMax << " over " << area.xMin << "," << area.yMin << "–" << area.xMax << "," << area.yMax
-                << ")";
-        }
     }
 };
 
