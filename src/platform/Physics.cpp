@@ -15,9 +15,12 @@ std::vector<Collider*>& Registry() {
     return colliders;
 }
 
-// An object's identity for the contact table: its slot and generation, which no later object repeats.
+// An object's identity for the contact table, and the order its contacts are told in: its order of
+// making, which no later object repeats. (Not its slot: slots are reused in whatever order objects were
+// freed, so a new effect somewhere would reorder every trigger after it, and the random draws those
+// triggers make.)
 using ObjectId = uint64_t;
-ObjectId IdOf(const GameObject& o) { return (static_cast<uint64_t>(o.slot()) << 32) | o.generation(); }
+ObjectId IdOf(const GameObject& o) { return o.serial(); }
 using PairKey = std::pair<ObjectId, ObjectId>;  // smaller id first
 
 struct Contact {

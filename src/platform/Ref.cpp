@@ -12,6 +12,7 @@ struct Table {
     std::vector<Slot> slots;
     std::vector<uint32_t> free;
     size_t live = 0;
+    uint64_t made = 0;  // objects made so far: the next one's serial
 };
 Table& table() {
     static Table t;
@@ -35,6 +36,7 @@ Object::Object() {
     s.object = this;
     s.destroyed = false;
     ++t.live;
+    serial_ = ++t.made;
 }
 
 Object::~Object() {

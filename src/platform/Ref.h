@@ -18,6 +18,9 @@ public:
 
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
+    // The order of making: each object's number is above every earlier object's and never repeats, so
+    // what is ordered by it (the physics' contacts) keeps its order whatever else is made or freed.
+    uint64_t serial() const { return serial_; }
     // True once the object has been marked for removal (it may still be in memory until the frame ends).
     // Kept in the object itself as well as in its slot: the runtime asks it of every component several
     // times a frame, and the object's own memory is already at hand.
@@ -31,6 +34,7 @@ protected:
 private:
     uint32_t slot_;
     uint32_t generation_;
+    uint64_t serial_;
     bool destroyed_ = false;
 };
 
