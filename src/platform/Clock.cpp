@@ -198,10 +198,14 @@ uint64_t DateTime::Ticks() const {
 
 namespace Clock {
 
-DateTime Now() {
-    if (gTest.on) return DateTime{FloorDiv(gTest.utcTicks, kTicksPerSecond), gTest.offset};
+DateTime SystemNow() {
     const auto utc = static_cast<int64_t>(std::time(nullptr));
     return DateTime{utc, SystemOffsetAt(utc)};
+}
+
+DateTime Now() {
+    if (gTest.on) return DateTime{FloorDiv(gTest.utcTicks, kTicksPerSecond), gTest.offset};
+    return SystemNow();
 }
 
 DateTime UtcNow() { return Now().ToUtc(); }

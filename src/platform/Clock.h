@@ -60,6 +60,9 @@ namespace Clock {
 
 DateTime Now();     // the local time, with the local zone's current offset
 DateTime UtcNow();  // the same instant with offset 0
+// The system's own local time, whichever clock the game runs on (a replay or a scripted run compares
+// its test clock with it).
+DateTime SystemNow();
 // Local ticks of now at the clock's full resolution (the test clock keeps fractions of a second).
 uint64_t NowTicks();
 

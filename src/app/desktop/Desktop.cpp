@@ -162,15 +162,6 @@ bool WriteShot(Presenter& p, const Runtime& runtime, const std::string& png, con
 
 // ---- play -------------------------------------------------------------------------------------------
 
-// The system's local time, whatever clock the game runs on.
-DateTime SystemNow() {
-    const auto utc = static_cast<int64_t>(std::time(nullptr));
-    std::tm tm{};
-    const std::time_t t = static_cast<std::time_t>(utc);
-    localtime_r(&t, &tm);
-    return DateTime{utc, static_cast<int32_t>(tm.tm_gmtoff)};
-}
-
 int RunPlay(const DesktopOptions& o) {
     // The save first: a game that cannot keep the player's progress says why and stops before it
     // opens a window, so no error path has to take a live renderer down.
@@ -279,7 +270,7 @@ int RunPlay(const DesktopOptions& o) {
                         // that passed, the frame at most its longest step.
                         dt = std::round(dt * 1e6) / 1e6;
                         Clock::Advance(dt);
-                        const DateTime real = SystemNow();
+                        const DateTime real = Clock::SystemNow();
                         if (std::abs(real - Clock::Now()) > 1) Clock::UseTestClock(real);
                     }
                     runtime.Frame(std::clamp(dt, 0.0, kMaxFrameSeconds));

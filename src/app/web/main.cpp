@@ -110,17 +110,8 @@ void RefreshSize() {
     Screen::SetSize(pw, ph);
 }
 
-// The system's local time, whatever clock the game runs on.
-DateTime SystemNow() {
-    const auto utc = static_cast<int64_t>(std::time(nullptr));
-    std::tm tm{};
-    const std::time_t t = static_cast<std::time_t>(utc);
-    localtime_r(&t, &tm);
-    return DateTime{utc, static_cast<int32_t>(tm.tm_gmtoff)};
-}
-
 void CatchUpClock() {
-    const DateTime real = SystemNow();
+    const DateTime real = Clock::SystemNow();
     if (std::abs(real - Clock::Now()) > kClockDrift) Clock::UseTestClock(real);
 }
 
@@ -527,7 +518,7 @@ bool Start() {
         // Recorded from here, as the desktop records every game: the seed, the clock, the screen and
         // the save as they are now, then every frame.
         a.ownClock = true;
-        Clock::UseTestClock(SystemNow());
+        Clock::UseTestClock(Clock::SystemNow());
         const uint64_t seed = Clock::NowTicks();
         Random::Seed(seed);
         InputRecord::Begin(seed, Ads::Simulator::fill());
