@@ -389,6 +389,20 @@ const std::map<std::string, std::function<void(Pen&, Color)>, std::less<>>& Tabl
                  p.Stroke({x, 0.66f}, {x + (x < 0.5f ? 0.08f : -0.08f), 0.52f}, 0.04f, kInk);
              p.Stroke({0.5f, 0.84f}, {0.5f, 0.7f}, 0.04f, kInk);
          }},
+        {"volley",
+         [](Pen& p, Color team) {
+             // Three arrows coming down together, fletched in the team's colour.
+             for (float s : {-0.26f, 0.f, 0.26f}) {
+                 const Vec2 tail{0.3f + s, 0.92f}, head{0.62f + s * 0.6f, 0.2f};
+                 p.Stroke(tail, head, 0.05f, kWoodLight);
+                 p.Poly({{head.x + 0.03f, head.y - 0.08f}, {head.x - 0.07f, head.y + 0.04f},
+                         {head.x + 0.07f, head.y + 0.08f}},
+                        kSteel);
+                 p.Poly({{tail.x, tail.y}, {tail.x - 0.07f, tail.y - 0.02f}, {tail.x - 0.02f, tail.y - 0.16f},
+                         {tail.x + 0.05f, tail.y - 0.12f}},
+                        team);
+             }
+         }},
     };
     return table;
 }

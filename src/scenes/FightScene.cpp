@@ -206,7 +206,9 @@ constexpr Place kPrepCity{{{0, 1}, {24, -24}, {300, kFingertip}},
 constexpr Place kPrepCampaign{{{0, 1}, {24, -188}, {300, kFingertip}},
                               {{1, 1}, {-24, -24}, {kPortraitWayOutWidth, kFingertip}}};
 constexpr Place kPrepStart{{{1, 1}, {-24, -24}, {380, 180}}, {{0.5f, 0}, {0, 760}, {640, 180}}};
-constexpr Place kComing{{{1, 1}, {-24, -230}, {760, 330}}, {{0.5f, 1}, {0, -270}, {1000, 360}}};
+// Upright it keeps to the left column the first defence's advisor panel takes, so the panel hides it
+// whole rather than leaving a strip of it showing beside.
+constexpr Place kComing{{{1, 1}, {-24, -230}, {760, 330}}, {{0, 1}, {24, -270}, {872, 360}}};
 constexpr Place kDeck{{{0.5f, 0}, {0, 24}, {1400, 250}}, {{0.5f, 0}, {0, 24}, {1040, 540}}};
 
 // The deck's five slots in a row (landscape) or three over two (upright); each menu's four choices in
@@ -764,6 +766,7 @@ void BuildFightPanel(GameObject& canvas, FightParts& parts) {
         PlacedButton(panel, "ArrowVolley", "Volley", kVolley, "ArrowBarrage.ShootArrowBarrage",
                      Call(volleyRef, &ArrowBarrage::ShootArrowBarrage));
     volleyButton.gameObject().Get<Text>()->alignment = TextAlign::LowerCenter;
+    AddIcon(volleyButton.gameObject(), "Icon", "volley", {{0.5f, 1}, {0, -18}, {130, 130}});
     Image& cooldown = AddImage(volleyButton.gameObject(), "Cooldown", {{0.5f, 0.5f}, {0, 0}, {220, 220}},
                                {0.05f, 0.04f, 0.03f, 0.6f}, "button");
     cooldown.fillMethod = FillMethod::Radial360;
