@@ -47,6 +47,7 @@ struct UnitCard {
     const char* about;
     Color color;
     int slot;
+    const char* icon;  // the kind's picture on its card
 };
 
 constexpr Color kFootColor{0.45f, 0.38f, 0.3f, 1};
@@ -55,7 +56,7 @@ constexpr Color kBowColor{0.3f, 0.42f, 0.3f, 1};
 constexpr Color kHorseColor{0.5f, 0.33f, 0.22f, 1};
 constexpr Color kMageColor{0.32f, 0.3f, 0.5f, 1};
 // The overlay of a unit not yet researched: dark, so the card below reads as out of reach.
-constexpr Color kOverlayColor{0.22f, 0.17f, 0.12f, 0.96f};
+constexpr Color kOverlayColor{0.22f, 0.17f, 0.12f, 1};
 
 constexpr const char* kInfantryAbout = "Sword and shield. Holds the line; riders hit it a quarter harder.";
 constexpr const char* kSpearmanAbout = "Stops riders: takes half their damage and deals them double.";
@@ -76,31 +77,31 @@ const MilitarySpec kBarracks{
     "BarracksResearch",
     "Barracks train infantry and spearmen for the army. Build one to send them into battle.",
     "Opens at barracks lv 2",
-    {{"Infantry", kInfantryAbout, kFootColor, -1},
-     {"Infantry II", kInfantryAbout, kFootColor, 0},
-     {"Spearman", kSpearmanAbout, kSpearColor, -1},
-     {"Spearman II", kSpearmanAbout, kSpearColor, 1}},
+    {{"Infantry", kInfantryAbout, kFootColor, -1, "infantry"},
+     {"Infantry II", kInfantryAbout, kFootColor, 0, "infantry"},
+     {"Spearman", kSpearmanAbout, kSpearColor, -1, "spearman"},
+     {"Spearman II", kSpearmanAbout, kSpearColor, 1, "spearman"}},
     kBarracksResearch};
 const MilitarySpec kArchery{"ArcheryResearch",
                             "An archery range trains archers, who shoot over the heads of your soldiers.",
                             "Opens at archery lv 2",
-                            {{"Archer", kArcherAbout, kBowColor, -1},
-                             {"Archer II", kArcherAbout, kBowColor, 0},
-                             {"Archer III", kArcherAbout, kBowColor, 1}},
+                            {{"Archer", kArcherAbout, kBowColor, -1, "archer"},
+                             {"Archer II", kArcherAbout, kBowColor, 0, "archer"},
+                             {"Archer III", kArcherAbout, kBowColor, 1, "archer"}},
                             kArcheryResearch};
 const MilitarySpec kStables{"StablesResearch",
                             "Stables raise cavalry: fast riders that break enemy lines.",
                             "Opens at stables lv 2",
-                            {{"Cavalry", kCavalryAbout, kHorseColor, -1},
-                             {"Cavalry II", kCavalryAbout, kHorseColor, 0},
-                             {"Cavalry III", kCavalryAbout, kHorseColor, 1}},
+                            {{"Cavalry", kCavalryAbout, kHorseColor, -1, "cavalry"},
+                             {"Cavalry II", kCavalryAbout, kHorseColor, 0, "cavalry"},
+                             {"Cavalry III", kCavalryAbout, kHorseColor, 1, "cavalry"}},
                             kStablesResearch};
 const MilitarySpec kMageTower{"MageTowerResearch",
                               "A mage tower teaches mages, whose spells strike from afar.",
                               "Opens at mage tower lv 2",
-                              {{"Mage", kMageAbout, kMageColor, -1},
-                               {"Mage II", kMageAbout, kMageColor, 0},
-                               {"Mage III", kMageAbout, kMageColor, 1}},
+                              {{"Mage", kMageAbout, kMageColor, -1, "mage"},
+                               {"Mage II", kMageAbout, kMageColor, 0, "mage"},
+                               {"Mage III", kMageAbout, kMageColor, 1, "mage"}},
                               kMageTowerResearch};
 
 // ---- layout -------------------------------------------------------------------------------------------
@@ -151,8 +152,9 @@ void BuildMilitaryPanel(GameObject& panel, CityContext& city, int plot, const Mi
         InPortrait(face, At(PortraitCardAt(i), kCardSize));
         face.gameObject().Get<Image>()->color = card.color;
         GameObject& icon = AddUi(face.gameObject(), "Icon", {});
-        AddText(icon, "Name", card.name, At({0, 60}, {280, 60}), 42, Palette::Light).bold = true;
-        AddText(icon, "Hint", "Tap for details", At({0, -60}, {280, 50}), 30, Palette::Light);
+        AddText(icon, "Name", card.name, At({0, 80}, {280, 60}), 42, Palette::Light).bold = true;
+        AddIcon(icon, "Figure", card.icon, At({0, -8}, {96, 96}));
+        AddText(icon, "Hint", "Tap for details", At({0, -86}, {280, 50}), 30, Palette::Light);
         GameObject& stats = AddUi(face.gameObject(), "Stats", {});
         AddText(stats, "About", card.about, At({0, 0}, {280, 240}), 30, Palette::Light);
         stats.SetActive(false);
