@@ -63,9 +63,14 @@ void AddKingPanel(CityContext& city) {
     hero.levelExpText = Ref<Text>(InPortrait(
         AddText(stats, "LevelExpText", "0 / 125", {{0.5f, 1}, {0, -210}, {800, 60}}, 40, Palette::Wood),
         {{0.5f, 1}, {0, -290}, {800, 60}}));
+    LeadWithIcon(*hero.levelExpText, "experience");
+    // The king's crown beside his level (upright, under his figures).
+    InPortrait(AddIcon(stats, "KingFigure", "king", {{0.5f, 1}, {-600, -110}, {170, 170}}),
+               {{0.5f, 1}, {0, -980}, {220, 220}});
     hero.kingHealth = Ref<Text>(AddFigure(stats, "KingHealth", "Health:", -300, -420));
     hero.kingAttack = Ref<Text>(AddFigure(stats, "KingAttack", "Attack:", -370, -510));
     hero.skillPointsText = Ref<Text>(AddFigure(stats, "SkillPoints", "Skill points:", -440, -600));
+    LeadWithIcon(*hero.skillPointsText, "SkillPoints");
     InPortrait(AddButton(stats, "SkillPointInfoButton", "About skill points",
                          {{0.5f, 0}, {0, 20}, {560, kFingertip}}, "HeroLevel.ShowSkillpointInfo",
                          Call(self, &HeroLevel::ShowSkillpointInfo)),
