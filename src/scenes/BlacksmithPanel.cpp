@@ -1,5 +1,6 @@
 // scenes/BlacksmithPanel.cpp — the blacksmith: five kinds' cards with their damage and health marks,
 // the upgrade of the selected kind, and the blacksmith's own upgrade once every kind fills its band.
+#include <cctype>
 #include <string>
 
 #include "city/CityBuilder.h"
@@ -142,7 +143,10 @@ void BuildBlacksmithPanel(GameObject& panel, CityContext& /*city*/) {
         // The lower part: the kind's picture until it is selected, then its upgrade or its maxed mark.
         Box lower = At({0, -150}, {250, 200});
         Image& picture = AddImage(card, "Picture", lower, look.color);
-        AddText(picture.gameObject(), "Hint", "Tap the name to upgrade", At({0, 0}, {230, 160}), 30,
+        std::string icon = look.name;
+        for (char& c : icon) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        AddIcon(picture.gameObject(), "Figure", icon, At({0, 42}, {96, 96}));
+        AddText(picture.gameObject(), "Hint", "Tap the name to upgrade", At({0, -50}, {230, 90}), 30,
                 Palette::Light);
         b.*kind.unitImage = Ref<GameObject>(picture.gameObject());
 
