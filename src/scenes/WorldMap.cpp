@@ -209,8 +209,9 @@ void Build(Scene& scene) {
     GameObject& canvas = AddCanvas(scene, "WorldMapCanvas");
     GameObject& labels = AddGroup(canvas, "Labels");
     GameObject& overlay = AddGroup(canvas, "Overlay");
-    map.silverText = Ref<Text>(AddCounter(overlay, "Silver", "Silver", {{0, 1}, {24, -24}, {300, 140}},
-                                          {{0, 1}, {24, -24}, {300, 140}}));
+    Text& silver = AddCounter(overlay, "Silver", "Silver", {{0, 1}, {24, -24}, {300, 140}},
+                              {{0, 1}, {24, -24}, {300, 140}});
+    map.silverText = Ref<Text>(LeadWithIcon(silver, Keys::Silver));
     InPortrait(AddButton(overlay, "ToCastle", "Castle", {{1, 0}, {-24, 24}, {300, kFingertip}},
                          "WorldMap.ToCastle", Call(m, &WorldMap::ToCastle)),
                {{1, 0}, {-24, 24}, {300, kFingertip}});
@@ -219,7 +220,7 @@ void Build(Scene& scene) {
                {{1, 1}, {-24, -24}, {320, kFingertip}});
     InPortrait(AddText(overlay, "Hint", "Tap a village to raid it with your hero",
                        {{0.5f, 0}, {0, 40}, {1000, 60}}, 40, Palette::Light),
-               {{0.5f, 0}, {-170, 200}, {700, 110}});
+               {{0.5f, 0}, {0, 200}, {1000, 110}});
     GameObject& panels = AddCanvas(scene, "WorldMapPanels", 10);
 
     GameObject& nextObject = scene.Create("NextRaid");
