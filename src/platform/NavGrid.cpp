@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <queue>
 #include <vector>
 
@@ -154,7 +155,10 @@ public:
             body_.resize(agents_.size());
             near_.resize(agents_.size());
             push_.resize(agents_.size());
+            alive_.resize(agents_.size());
+            share_.resize(agents_.size() * kMaxNeighbours);
         }
+        alive_[handle] = 1;
         body_[handle] = {at, params.radius};
         near_[handle].n = 0;
         live_.insert(std::lower_bound(live_.begin(), live_.end(), handle), handle);
@@ -164,6 +168,7 @@ public:
     void RemoveAgent(int handle) override {
         if (!Valid(handle)) return;
         agents_[handle].live = false;
+        alive_[handle] = 0;
         live_.erase(std::lower_bound(live_.begin(), live_.end(), handle));
         free_.push_back(handle);
     }
@@ -301,16 +306,31 @@ public:
             for (int i : live_) {
                 const Body& a = body_[i];
                 const Near& near = near_[i];
+                Share* mine = &share_[static_cast<size_t>(i) * kMaxNeighbours];
                 Vec3 push{};
                 float w = 0;
                 for (int n = 0; n < near.n; ++n) {
                     int j = near.idx[n];
+                    if (near.back[n] >= 0) {
+                        // The pair was measured from j's end this pass: the same push, turned round.
+                        const Share t = share_[static_cast<size_t>(j) * kMaxNeighbours + near.back[n]];
+                        if (t.x == kApart) continue;
+                        if (t.x == t.x) {
+                            push += Vec3{-t.x, 0, -t.z};
+                            w += 1;
+                            continue;
+                        }
+                    }
                     const Body& b = body_[j];
                     float reach = a.radius + b.radius;
                     float d2 = Flat2(a.pos, b.pos);
-                    if (d2 >= reach * reach) continue;
+                    if (d2 >= reach * reach) {
+                        mine[n].x = kApart;
+                        continue;
+                    }
                     float d = std::sqrt(d2);
                     Vec3 diff{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z};
+                    mine[n].x = kOnTop;
                     if (d < 1e-4f) {
                         // On top of each other: apart sideways, each its own way.
                         const Vec3 dvel = agents_[i].dvel;
@@ -318,7 +338,9 @@ public:
                         if (side.SqrLength() < 1e-8f) side = i < j ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
                         push += side * (0.01f / side.Length());
                     } else {
-                        push += diff * (0.5f * (reach - d) * kOverlapFactor / d);
+                        const Vec3 part = diff * (0.5f * (reach - d) * kOverlapFactor / d);
+                        mine[n] = {part.x, part.z};
+                        push += part;
                     }
                     w += 1;
                 }
@@ -370,9 +392,19 @@ private:
         float radius = 0;  // the agent's params.radius
     };
     struct alignas(32) Near {  // two to a cache line
-        int n = 0;
+        int8_t n = 0;
+        // Where this agent stands in the list of each neighbour the overlap passes reach first (a
+        // lower handle), or -1: that pair's push is measured once, from the neighbour's end.
+        int8_t back[kMaxNeighbours];
         int idx[kMaxNeighbours];  // the nearest neighbours this step, nearest first
     };
+    // A pair's overlap push on the agent whose list it is in, as an overlap pass measured it; kApart
+    // when they do not overlap, kOnTop (not a number) when it is not the other's turned round.
+    struct Share {
+        float x, z;
+    };
+    static constexpr float kApart = 1e30f;
+    static constexpr float kOnTop = std::numeric_limits<float>::quiet_NaN();
 
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * w_ + x; }
     int CellX(float x) const { return static_cast<int>(std::floor((x - ox_) / cs_)); }
@@ -393,6 +425,8 @@ private:
         body_.clear();
         near_.clear();
         push_.clear();
+        alive_.clear();
+        share_.clear();
         live_.clear();
         free_.clear();
         walk_.clear();
@@ -706,15 +740,37 @@ private:
     }
 
     // The agent's nearest neighbours within its range (kNeighbourRange radii), as Detour's crowd
-    // finds them: at most kMaxNeighbours, nearest first.
+    // finds them: at most kMaxNeighbours, nearest first. Last step's full list, where its agents stand
+    // now, bounds how far this step's farthest can be, and only the cells within that are measured (the
+    // same list: agents move a few centimetres a step).
     void FindNeighbours(int i) {
         const Body& a = body_[i];
         const float range = a.radius * kNeighbourRange;
         float d2s[kMaxNeighbours];
         Near& near = near_[i];
-        near.n = neighbours_.Nearest(
-            a.pos.x, a.pos.z, range, kMaxNeighbours, near.idx, d2s,
-            [&](const NavNeighbourGrid::Item& n, float d2) { return n.idx != i && d2 < range * range; });
+        auto accept = [&](const NavNeighbourGrid::Item& n, float d2) { return n.idx != i && d2 < range * range; };
+        bool held = near.n == kMaxNeighbours;
+        float bound = 0;
+        for (int k = 0; k < kMaxNeighbours && held; ++k) {
+            const int j = near.idx[k];
+            const float dx = a.pos.x - body_[j].pos.x, dz = a.pos.z - body_[j].pos.z;
+            const float d2 = dx * dx + dz * dz;
+            held = alive_[j] && j != i && d2 < range * range;
+            bound = std::max(bound, d2);
+        }
+        const int found =
+            held ? neighbours_.NearestWithin(a.pos.x, a.pos.z, range, bound, kMaxNeighbours, near.idx, d2s, accept)
+                 : neighbours_.Nearest(a.pos.x, a.pos.z, range, kMaxNeighbours, near.idx, d2s, accept);
+        near.n = static_cast<int8_t>(found);
+        // Lower handles found their neighbours already this step (live_ is in order).
+        for (int n = 0; n < near.n; ++n) {
+            const int j = near.idx[n];
+            near.back[n] = -1;
+            if (j > i) continue;
+            const Near& other = near_[j];
+            for (int m = 0; m < other.n; ++m)
+                if (other.idx[m] == i) near.back[n] = static_cast<int8_t>(m);
+        }
     }
 
     // Detour's separation: away from each neighbour, weighted by closeness, averaged; a result faster
@@ -829,6 +885,8 @@ private:
     std::vector<Body> body_;  // by handle
     std::vector<Near> near_;  // by handle
     std::vector<Vec3> push_;  // by handle: the overlap pass's push
+    std::vector<Share> share_;  // by handle, kMaxNeighbours each: the overlap pass's push from each neighbour
+    std::vector<uint8_t> alive_;  // by handle: live, packed for the neighbour search's check
     std::vector<int> live_;   // live handles, ascending
     std::vector<int> free_;
     int nw_ = 1, nh_ = 1;

@@ -11,6 +11,7 @@
 // would keep: nearest first, and of agents at exactly the same distance the one with the lower
 // `order` first (each engine gives the order its own walk visited them in).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,63 @@ public:
     int Nearest(float x, float z, float range, int maxOut, int* idx, const Item** kept, float* dist,
                 Accept&& accept) const {
         return Search<true>(x, z, range, maxOut, idx, kept, dist, accept);
+    }
+
+    // The same list as Nearest's, when the caller knows how far the farthest of the maxOut it will keep
+    // can be at most: boundSqr, a squared distance at or past that of maxOut items it would accept
+    // (say last step's neighbours where they stand now). Only the rows of cells, and the run of each
+    // row, that reach within that bound (and the range) are measured: a disc's worth of cells rather
+    // than the square of rings around it.
+    template <class Accept>
+    int NearestWithin(float x, float z, float range, float boundSqr, int maxOut, int* idx, float* dist,
+                      Accept&& accept) const {
+        maxOut = std::clamp(maxOut, 0, kMaxOut);
+        if (maxOut == 0 || items_.empty()) return 0;
+        // Nothing further than the bound can be kept: maxOut others lie within it. A hair of slack in
+        // case the caller measured its bound in other arithmetic.
+        const float limit = std::min(boundSqr * (1 + 1e-5f), range * range);
+        uint64_t order[kMaxOut];
+        int n = 0;
+        // The bound's distance, with a margin for the rounding of places into cells and of the root.
+        const float reach = std::sqrt(limit) * (1 + 1e-5f) + kMargin;
+        const int cx = std::clamp(static_cast<int>((x - minX_) / cell_), 0, w_ - 1);
+        const int cz = std::clamp(static_cast<int>((z - minZ_) / cell_), 0, h_ - 1);
+        const int z0 = std::clamp(static_cast<int>(std::floor((z - reach - minZ_) / cell_)), 0, cz);
+        const int z1 = std::clamp(static_cast<int>(std::floor((z + reach - minZ_) / cell_)), cz, h_ - 1);
+        // The point's own row first and then outward, so the nearest come in early and the list
+        // fills with them rather than being reshuffled by farther ones.
+        auto visit = [&](int row, float across) {
+            // How far along the row's strip to look, it lying `across` from the point.
+            across = std::max(across - kMargin, 0.0f);
+            const float along = std::sqrt(std::max(reach * reach - across * across, 0.0f)) + kMargin;
+            const int x0 = std::clamp(static_cast<int>(std::floor((x - along - minX_) / cell_)), 0, cx);
+            const int x1 = std::clamp(static_cast<int>(std::floor((x + along - minX_) / cell_)), cx, w_ - 1);
+            for (int k = start_[static_cast<size_t>(row * w_ + x0)],
+                     end = start_[static_cast<size_t>(row * w_ + x1 + 1)];
+                 k < end; ++k) {
+                const Item& it = sorted_[static_cast<size_t>(k)];
+                const float dx = x - it.x, dz = z - it.z;
+                const float d = dx * dx + dz * dz;
+                if (d > limit) continue;
+                if (n == maxOut && !Before(d, it.order, dist[n - 1], order[n - 1])) continue;
+                if (!accept(it, d)) continue;
+                int at = n < maxOut ? n++ : maxOut - 1;
+                for (; at > 0 && Before(d, it.order, dist[at - 1], order[at - 1]); --at) {
+                    idx[at] = idx[at - 1];
+                    dist[at] = dist[at - 1];
+                    order[at] = order[at - 1];
+                }
+                idx[at] = it.idx;
+                dist[at] = d;
+                order[at] = it.order;
+            }
+        };
+        visit(cz, 0);
+        for (int k = 1; cz - k >= z0 || cz + k <= z1; ++k) {
+            if (cz - k >= z0) visit(cz - k, z - (minZ_ + static_cast<float>(cz - k + 1) * cell_));
+            if (cz + k <= z1) visit(cz + k, minZ_ + static_cast<float>(cz + k) * cell_ - z);
+        }
+        return n;
     }
 
     static constexpr int kMaxOut = 16;
