@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <queue>
 #include <vector>
 
@@ -156,7 +155,6 @@ public:
             near_.resize(agents_.size());
             push_.resize(agents_.size());
             alive_.resize(agents_.size());
-            share_.resize(agents_.size() * kMaxNeighbours);
         }
         alive_[handle] = 1;
         body_[handle] = {at, params.radius};
@@ -306,31 +304,16 @@ public:
             for (int i : live_) {
                 const Body& a = body_[i];
                 const Near& near = near_[i];
-                Share* mine = &share_[static_cast<size_t>(i) * kMaxNeighbours];
                 Vec3 push{};
                 float w = 0;
                 for (int n = 0; n < near.n; ++n) {
                     int j = near.idx[n];
-                    if (near.back[n] >= 0) {
-                        // The pair was measured from j's end this pass: the same push, turned round.
-                        const Share t = share_[static_cast<size_t>(j) * kMaxNeighbours + near.back[n]];
-                        if (t.x == kApart) continue;
-                        if (t.x == t.x) {
-                            push += Vec3{-t.x, 0, -t.z};
-                            w += 1;
-                            continue;
-                        }
-                    }
                     const Body& b = body_[j];
                     float reach = a.radius + b.radius;
                     float d2 = Flat2(a.pos, b.pos);
-                    if (d2 >= reach * reach) {
-                        mine[n].x = kApart;
-                        continue;
-                    }
+                    if (d2 >= reach * reach) continue;
                     float d = std::sqrt(d2);
                     Vec3 diff{a.pos.x - b.pos.x, 0, a.pos.z - b.pos.z};
-                    mine[n].x = kOnTop;
                     if (d < 1e-4f) {
                         // On top of each other: apart sideways, each its own way.
                         const Vec3 dvel = agents_[i].dvel;
@@ -338,9 +321,7 @@ public:
                         if (side.SqrLength() < 1e-8f) side = i < j ? Vec3{1, 0, 0} : Vec3{-1, 0, 0};
                         push += side * (0.01f / side.Length());
                     } else {
-                        const Vec3 part = diff * (0.5f * (reach - d) * kOverlapFactor / d);
-                        mine[n] = {part.x, part.z};
-                        push += part;
+                        push += diff * (0.5f * (reach - d) * kOverlapFactor / d);
                     }
                     w += 1;
                 }
@@ -392,19 +373,9 @@ private:
         float radius = 0;  // the agent's params.radius
     };
     struct alignas(32) Near {  // two to a cache line
-        int8_t n = 0;
-        // Where this agent stands in the list of each neighbour the overlap passes reach first (a
-        // lower handle), or -1: that pair's push is measured once, from the neighbour's end.
-        int8_t back[kMaxNeighbours];
+        int n = 0;
         int idx[kMaxNeighbours];  // the nearest neighbours this step, nearest first
     };
-    // A pair's overlap push on the agent whose list it is in, as an overlap pass measured it; kApart
-    // when they do not overlap, kOnTop (not a number) when it is not the other's turned round.
-    struct Share {
-        float x, z;
-    };
-    static constexpr float kApart = 1e30f;
-    static constexpr float kOnTop = std::numeric_limits<float>::quiet_NaN();
 
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * w_ + x; }
     int CellX(float x) const { return static_cast<int>(std::floor((x - ox_) / cs_)); }
@@ -426,7 +397,6 @@ private:
         near_.clear();
         push_.clear();
         alive_.clear();
-        share_.clear();
         live_.clear();
         free_.clear();
         walk_.clear();
@@ -761,16 +731,7 @@ private:
         const int found =
             held ? neighbours_.NearestWithin(a.pos.x, a.pos.z, range, bound, kMaxNeighbours, near.idx, d2s, accept)
                  : neighbours_.Nearest(a.pos.x, a.pos.z, range, kMaxNeighbours, near.idx, d2s, accept);
-        near.n = static_cast<int8_t>(found);
-        // Lower handles found their neighbours already this step (live_ is in order).
-        for (int n = 0; n < near.n; ++n) {
-            const int j = near.idx[n];
-            near.back[n] = -1;
-            if (j > i) continue;
-            const Near& other = near_[j];
-            for (int m = 0; m < other.n; ++m)
-                if (other.idx[m] == i) near.back[n] = static_cast<int8_t>(m);
-        }
+        near.n = found;
     }
 
     // Detour's separation: away from each neighbour, weighted by closeness, averaged; a result faster
@@ -885,7 +846,6 @@ private:
     std::vector<Body> body_;  // by handle
     std::vector<Near> near_;  // by handle
     std::vector<Vec3> push_;  // by handle: the overlap pass's push
-    std::vector<Share> share_;  // by handle, kMaxNeighbours each: the overlap pass's push from each neighbour
     std::vector<uint8_t> alive_;  // by handle: live, packed for the neighbour search's check
     std::vector<int> live_;   // live handles, ascending
     std::vector<int> free_;

@@ -29,6 +29,7 @@ public:
         const float span = std::max(maxX - minX, maxZ - minZ);
         if (span / cell >= static_cast<float>(maxSide)) cell = span / static_cast<float>(maxSide - 1);
         cell_ = cell;
+        perCell_ = 1 / cell;
         minX_ = minX;
         minZ_ = minZ;
         w_ = static_cast<int>((maxX - minX) / cell) + 1;
@@ -84,18 +85,22 @@ public:
         int n = 0;
         // The bound's distance, with a margin for the rounding of places into cells and of the root.
         const float reach = std::sqrt(limit) * (1 + 1e-5f) + kMargin;
-        const int cx = std::clamp(static_cast<int>((x - minX_) / cell_), 0, w_ - 1);
-        const int cz = std::clamp(static_cast<int>((z - minZ_) / cell_), 0, h_ - 1);
-        const int z0 = std::clamp(static_cast<int>(std::floor((z - reach - minZ_) / cell_)), 0, cz);
-        const int z1 = std::clamp(static_cast<int>(std::floor((z + reach - minZ_) / cell_)), cz, h_ - 1);
+        // Cells are found multiplying rather than dividing by the cell's size: the spans reach a margin
+        // past the bound, far more than that rounding, and a row or column found one off for the point
+        // itself only measures a strip more. (Truncation is the floor here: whatever lies below the
+        // first cell is clamped to it.)
+        const int cx = std::clamp(static_cast<int>((x - minX_) * perCell_), 0, w_ - 1);
+        const int cz = std::clamp(static_cast<int>((z - minZ_) * perCell_), 0, h_ - 1);
+        const int z0 = std::clamp(static_cast<int>((z - reach - minZ_) * perCell_), 0, cz);
+        const int z1 = std::clamp(static_cast<int>((z + reach - minZ_) * perCell_), cz, h_ - 1);
         // The point's own row first and then outward, so the nearest come in early and the list
         // fills with them rather than being reshuffled by farther ones.
         auto visit = [&](int row, float across) {
             // How far along the row's strip to look, it lying `across` from the point.
             across = std::max(across - kMargin, 0.0f);
             const float along = std::sqrt(std::max(reach * reach - across * across, 0.0f)) + kMargin;
-            const int x0 = std::clamp(static_cast<int>(std::floor((x - along - minX_) / cell_)), 0, cx);
-            const int x1 = std::clamp(static_cast<int>(std::floor((x + along - minX_) / cell_)), cx, w_ - 1);
+            const int x0 = std::clamp(static_cast<int>((x - along - minX_) * perCell_), 0, cx);
+            const int x1 = std::clamp(static_cast<int>((x + along - minX_) * perCell_), cx, w_ - 1);
             for (int k = start_[static_cast<size_t>(row * w_ + x0)],
                      end = start_[static_cast<size_t>(row * w_ + x1 + 1)];
                  k < end; ++k) {
@@ -200,7 +205,7 @@ private:
         return cz * w_ + cx;
     }
 
-    float minX_ = 0, minZ_ = 0, cell_ = 1;
+    float minX_ = 0, minZ_ = 0, cell_ = 1, perCell_ = 1;
     int w_ = 1, h_ = 1;
     std::vector<int> start_;
     std::vector<Item> items_, sorted_;
