@@ -718,7 +718,9 @@ private:
         const float range = a.radius * kNeighbourRange;
         float d2s[kMaxNeighbours];
         Near& near = near_[i];
-        auto accept = [&](const NavNeighbourGrid::Item& n, float d2) { return n.idx != i && d2 < range * range; };
+        auto accept = [&](const NavNeighbourGrid::Item& n, float d2) {
+            return n.idx != i && d2 < range * range;
+        };
         bool held = near.n == kMaxNeighbours;
         float bound = 0;
         for (int k = 0; k < kMaxNeighbours && held; ++k) {
@@ -729,7 +731,8 @@ private:
             bound = std::max(bound, d2);
         }
         const int found =
-            held ? neighbours_.NearestWithin(a.pos.x, a.pos.z, range, bound, kMaxNeighbours, near.idx, d2s, accept)
+            held ? neighbours_.NearestWithin(a.pos.x, a.pos.z, range, bound, kMaxNeighbours, near.idx, d2s,
+                                             accept)
                  : neighbours_.Nearest(a.pos.x, a.pos.z, range, kMaxNeighbours, near.idx, d2s, accept);
         near.n = found;
     }
@@ -843,11 +846,11 @@ private:
     uint32_t search_ = 0;
     std::vector<int> cells_;
     std::vector<Agent> agents_;
-    std::vector<Body> body_;  // by handle
-    std::vector<Near> near_;  // by handle
-    std::vector<Vec3> push_;  // by handle: the overlap pass's push
+    std::vector<Body> body_;      // by handle
+    std::vector<Near> near_;      // by handle
+    std::vector<Vec3> push_;      // by handle: the overlap pass's push
     std::vector<uint8_t> alive_;  // by handle: live, packed for the neighbour search's check
-    std::vector<int> live_;   // live handles, ascending
+    std::vector<int> live_;       // live handles, ascending
     std::vector<int> free_;
     int nw_ = 1, nh_ = 1;
     NavNeighbourGrid neighbours_;

@@ -42,7 +42,9 @@ std::vector<NeighbourPlace> MeleePlaces(int kind, std::mt19937& rng) {
 struct Accept {
     int self;
     float range;
-    bool operator()(const NavNeighbourGrid::Item& it, float d) const { return it.idx != self && d < range * range; }
+    bool operator()(const NavNeighbourGrid::Item& it, float d) const {
+        return it.idx != self && d < range * range;
+    }
 };
 
 class NeighbourSearchFixture {
@@ -78,7 +80,8 @@ public:
     }
     NeighbourList Nearest(int self, float range, int maxOut) const {
         return Keep(maxOut, [&](int* idx, float* dist) {
-            return grid_.Nearest(places_[self].x, places_[self].z, range, maxOut, idx, dist, Accept{self, range});
+            return grid_.Nearest(places_[self].x, places_[self].z, range, maxOut, idx, dist,
+                                 Accept{self, range});
         });
     }
     NeighbourList Within(int self, float range, float bound, int maxOut) const {
@@ -111,8 +114,9 @@ TEST(NavNeighboursTest, BothSearchesKeepWhatAPlainWalkWouldInItsOrder) {
         float cell, range;
         int maxOut;
     };
-    const Case cases[] = {{0, 0.75f, 2.5f, 6}, {0, 0.5f, 1.0f, 6}, {0, 1.25f, 4.0f, 16}, {1, 0.75f, 2.5f, 6},
-                          {1, 0.75f, 12.0f, 3}, {2, 0.75f, 2.5f, 6}, {2, 0.75f, 1.6f, 6}, {2, 1.0f, 2.5f, 1}};
+    const Case cases[] = {{0, 0.75f, 2.5f, 6}, {0, 0.5f, 1.0f, 6},   {0, 1.25f, 4.0f, 16},
+                          {1, 0.75f, 2.5f, 6}, {1, 0.75f, 12.0f, 3}, {2, 0.75f, 2.5f, 6},
+                          {2, 0.75f, 1.6f, 6}, {2, 1.0f, 2.5f, 1}};
     std::mt19937 rng(7);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scene " << c.scene << " cell " << c.cell << " range " << c.range);
@@ -125,9 +129,11 @@ TEST(NavNeighboursTest, BothSearchesKeepWhatAPlainWalkWouldInItsOrder) {
             // Bounds the bounded search may be given: the farthest kept itself (with its ties, and
             // others just as far, right at the bound), a looser bound from other accepted places, and
             // one past the range.
-            std::vector<float> bounds = {walk.dist.back(), walk.dist.back() * 1.5f + 0.1f, c.range * c.range * 4};
+            std::vector<float> bounds = {walk.dist.back(), walk.dist.back() * 1.5f + 0.1f,
+                                         c.range * c.range * 4};
             for (float bound : bounds)
-                ASSERT_EQ(search.Within(self, c.range, bound, c.maxOut), walk) << "place " << self << " bound " << bound;
+                ASSERT_EQ(search.Within(self, c.range, bound, c.maxOut), walk)
+                    << "place " << self << " bound " << bound;
         }
     }
 }
