@@ -154,7 +154,9 @@ public:
             body_.resize(agents_.size());
             near_.resize(agents_.size());
             push_.resize(agents_.size());
+            alive_.resize(agents_.size());
         }
+        alive_[handle] = 1;
         body_[handle] = {at, params.radius};
         near_[handle].n = 0;
         live_.insert(std::lower_bound(live_.begin(), live_.end(), handle), handle);
@@ -164,6 +166,7 @@ public:
     void RemoveAgent(int handle) override {
         if (!Valid(handle)) return;
         agents_[handle].live = false;
+        alive_[handle] = 0;
         live_.erase(std::lower_bound(live_.begin(), live_.end(), handle));
         free_.push_back(handle);
     }
@@ -393,6 +396,7 @@ private:
         body_.clear();
         near_.clear();
         push_.clear();
+        alive_.clear();
         live_.clear();
         free_.clear();
         walk_.clear();
@@ -706,15 +710,31 @@ private:
     }
 
     // The agent's nearest neighbours within its range (kNeighbourRange radii), as Detour's crowd
-    // finds them: at most kMaxNeighbours, nearest first.
+    // finds them: at most kMaxNeighbours, nearest first. Last step's full list, where its agents stand
+    // now, bounds how far this step's farthest can be, and only the cells within that are measured (the
+    // same list: agents move a few centimetres a step).
     void FindNeighbours(int i) {
         const Body& a = body_[i];
         const float range = a.radius * kNeighbourRange;
         float d2s[kMaxNeighbours];
         Near& near = near_[i];
-        near.n = neighbours_.Nearest(
-            a.pos.x, a.pos.z, range, kMaxNeighbours, near.idx, d2s,
-            [&](const NavNeighbourGrid::Item& n, float d2) { return n.idx != i && d2 < range * range; });
+        auto accept = [&](const NavNeighbourGrid::Item& n, float d2) {
+            return n.idx != i && d2 < range * range;
+        };
+        bool held = near.n == kMaxNeighbours;
+        float bound = 0;
+        for (int k = 0; k < kMaxNeighbours && held; ++k) {
+            const int j = near.idx[k];
+            const float dx = a.pos.x - body_[j].pos.x, dz = a.pos.z - body_[j].pos.z;
+            const float d2 = dx * dx + dz * dz;
+            held = alive_[j] && j != i && d2 < range * range;
+            bound = std::max(bound, d2);
+        }
+        const int found =
+            held ? neighbours_.NearestWithin(a.pos.x, a.pos.z, range, bound, kMaxNeighbours, near.idx, d2s,
+                                             accept)
+                 : neighbours_.Nearest(a.pos.x, a.pos.z, range, kMaxNeighbours, near.idx, d2s, accept);
+        near.n = found;
     }
 
     // Detour's separation: away from each neighbour, weighted by closeness, averaged; a result faster
@@ -826,10 +846,11 @@ private:
     uint32_t search_ = 0;
     std::vector<int> cells_;
     std::vector<Agent> agents_;
-    std::vector<Body> body_;  // by handle
-    std::vector<Near> near_;  // by handle
-    std::vector<Vec3> push_;  // by handle: the overlap pass's push
-    std::vector<int> live_;   // live handles, ascending
+    std::vector<Body> body_;      // by handle
+    std::vector<Near> near_;      // by handle
+    std::vector<Vec3> push_;      // by handle: the overlap pass's push
+    std::vector<uint8_t> alive_;  // by handle: live, packed for the neighbour search's check
+    std::vector<int> live_;       // live handles, ascending
     std::vector<int> free_;
     int nw_ = 1, nh_ = 1;
     NavNeighbourGrid neighbours_;

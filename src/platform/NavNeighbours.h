@@ -11,6 +11,7 @@
 // would keep: nearest first, and of agents at exactly the same distance the one with the lower
 // `order` first (each engine gives the order its own walk visited them in).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
         const float span = std::max(maxX - minX, maxZ - minZ);
         if (span / cell >= static_cast<float>(maxSide)) cell = span / static_cast<float>(maxSide - 1);
         cell_ = cell;
+        perCell_ = 1 / cell;
         minX_ = minX;
         minZ_ = minZ;
         w_ = static_cast<int>((maxX - minX) / cell) + 1;
@@ -64,6 +66,67 @@ public:
     int Nearest(float x, float z, float range, int maxOut, int* idx, const Item** kept, float* dist,
                 Accept&& accept) const {
         return Search<true>(x, z, range, maxOut, idx, kept, dist, accept);
+    }
+
+    // The same list as Nearest's, when the caller knows how far the farthest of the maxOut it will keep
+    // can be at most: boundSqr, a squared distance at or past that of maxOut items it would accept
+    // (say last step's neighbours where they stand now). Only the rows of cells, and the run of each
+    // row, that reach within that bound (and the range) are measured: a disc's worth of cells rather
+    // than the square of rings around it.
+    template <class Accept>
+    int NearestWithin(float x, float z, float range, float boundSqr, int maxOut, int* idx, float* dist,
+                      Accept&& accept) const {
+        maxOut = std::clamp(maxOut, 0, kMaxOut);
+        if (maxOut == 0 || items_.empty()) return 0;
+        // Nothing further than the bound can be kept: maxOut others lie within it. A hair of slack in
+        // case the caller measured its bound in other arithmetic.
+        const float limit = std::min(boundSqr * (1 + 1e-5f), range * range);
+        uint64_t order[kMaxOut];
+        int n = 0;
+        // The bound's distance, with a margin for the rounding of places into cells and of the root.
+        const float reach = std::sqrt(limit) * (1 + 1e-5f) + kMargin;
+        // Cells are found multiplying rather than dividing by the cell's size: the spans reach a margin
+        // past the bound, far more than that rounding, and a row or column found one off for the point
+        // itself only measures a strip more. (Truncation is the floor here: whatever lies below the
+        // first cell is clamped to it.)
+        const int cx = std::clamp(static_cast<int>((x - minX_) * perCell_), 0, w_ - 1);
+        const int cz = std::clamp(static_cast<int>((z - minZ_) * perCell_), 0, h_ - 1);
+        const int z0 = std::clamp(static_cast<int>((z - reach - minZ_) * perCell_), 0, cz);
+        const int z1 = std::clamp(static_cast<int>((z + reach - minZ_) * perCell_), cz, h_ - 1);
+        // The point's own row first and then outward, so the nearest come in early and the list
+        // fills with them rather than being reshuffled by farther ones.
+        auto visit = [&](int row, float across) {
+            // How far along the row's strip to look, it lying `across` from the point.
+            across = std::max(across - kMargin, 0.0f);
+            const float along = std::sqrt(std::max(reach * reach - across * across, 0.0f)) + kMargin;
+            const int x0 = std::clamp(static_cast<int>((x - along - minX_) * perCell_), 0, cx);
+            const int x1 = std::clamp(static_cast<int>((x + along - minX_) * perCell_), cx, w_ - 1);
+            for (int k = start_[static_cast<size_t>(row * w_ + x0)],
+                     end = start_[static_cast<size_t>(row * w_ + x1 + 1)];
+                 k < end; ++k) {
+                const Item& it = sorted_[static_cast<size_t>(k)];
+                const float dx = x - it.x, dz = z - it.z;
+                const float d = dx * dx + dz * dz;
+                if (d > limit) continue;
+                if (n == maxOut && !Before(d, it.order, dist[n - 1], order[n - 1])) continue;
+                if (!accept(it, d)) continue;
+                int at = n < maxOut ? n++ : maxOut - 1;
+                for (; at > 0 && Before(d, it.order, dist[at - 1], order[at - 1]); --at) {
+                    idx[at] = idx[at - 1];
+                    dist[at] = dist[at - 1];
+                    order[at] = order[at - 1];
+                }
+                idx[at] = it.idx;
+                dist[at] = d;
+                order[at] = it.order;
+            }
+        };
+        visit(cz, 0);
+        for (int k = 1; cz - k >= z0 || cz + k <= z1; ++k) {
+            if (cz - k >= z0) visit(cz - k, z - (minZ_ + static_cast<float>(cz - k + 1) * cell_));
+            if (cz + k <= z1) visit(cz + k, minZ_ + static_cast<float>(cz + k) * cell_ - z);
+        }
+        return n;
     }
 
     static constexpr int kMaxOut = 16;
@@ -142,7 +205,7 @@ private:
         return cz * w_ + cx;
     }
 
-    float minX_ = 0, minZ_ = 0, cell_ = 1;
+    float minX_ = 0, minZ_ = 0, cell_ = 1, perCell_ = 1;
     int w_ = 1, h_ = 1;
     std::vector<int> start_;
     std::vector<Item> items_, sorted_;
