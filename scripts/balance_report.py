@@ -310,8 +310,11 @@ def plots(all_ev, out):
     for ax, n in zip(axes, names):
         ev = all_ev[n]
         x = days_axis(ev)
-        for k in BUILDINGS:
-            ax.step(x, [s.get(k, 0) for s in ev["snapshot"]], where="post", label=k.replace("Level", ""))
+        # Fourteen buildings: the default cycle of ten colours gave two pairs the same line.
+        palette = plt.get_cmap("tab20").colors
+        for i, k in enumerate(BUILDINGS):
+            ax.step(x, [s.get(k, 0) for s in ev["snapshot"]], where="post", label=k.replace("Level", ""),
+                    color=palette[i % len(palette)])
         ax.set_title(f"{n}: building levels")
         ax.set_ylabel("level")
         ax.grid(alpha=0.3)
