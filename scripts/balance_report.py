@@ -310,8 +310,11 @@ def plots(all_ev, out):
     for ax, n in zip(axes, names):
         ev = all_ev[n]
         x = days_axis(ev)
-        for k in BUILDINGS:
-            ax.step(x, [s.get(k, 0) for s in ev["snapshot"]], where="post", label=k.replace("Level", ""))
+        # Fourteen buildings: the default cycle of ten colours gave two pairs the same line.
+        palette = plt.get_cmap("tab20").colors
+        for i, k in enumerate(BUILDINGS):
+            ax.step(x, [s.get(k, 0) for s in ev["snapshot"]], where="post", label=k.replace("Level", ""),
+                    color=palette[i % len(palette)])
         ax.set_title(f"{n}: building levels")
         ax.set_ylabel("level")
         ax.grid(alpha=0.3)
@@ -413,9 +416,10 @@ def main():
           "wall time, the policies in parallel). The player bot (`merlon-drive --bot POLICY --days N --seed S`, "
           "src/app/headless/Bot.cpp) plays a new save through the scenes as a player does: the tutorial, the "
           "buildings in a fixed order (lumber mill, farm, houses, barracks, market, keep, archery range, "
-          "blacksmith, granary, stables, workshop, library, temple, mage tower) buying every control of a "
+          "workshop, blacksmith, granary, stables, library, temple, mage tower) buying every control of a "
           "building's panel that responds (levels, research, the keep's wall, archers and towers, the "
-          "blacksmith's levels), the best tier of each kind in the deck, up to three waves a visit to the "
+          "blacksmith's levels), opening its chests in the workshop (and buying one there when short of "
+          "metal for the blacksmith's next level), the best tier of each kind in the deck, up to three waves a visit to the "
           "gate (home after a loss), and from wave 10 every third outing one of four in turn: on the campaign "
           "map a hunt of the last monster opened, the dungeon, the next settlement; or the castle mode (by the "
           "title's Castle control): the chest, the buildings, research, houses, the headquarters and the "

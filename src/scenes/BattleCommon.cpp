@@ -91,17 +91,19 @@ constexpr UnitStats kEnemy[8] = {
     // at 520 (veterans 700) a wave of cavalry alone was lost nine times in ten by any player, however
     // far the city had grown, so the cavalry waves alone decided how far a player got.
     {.maxHealth = 440, .damage = 9, .rate = 0.8f, .reach = 2.2f, .speed = 5.2f, .exp = 8},
-    // Veterans (from the 50th level): tougher than their kinds, with blows barely heavier, since the
-    // 50th wave brings them in a crowd with the ram and the warlord; heavier blows broke the gate in 13 s.
-    {.maxHealth = 400, .damage = 8.5f, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
-    {.maxHealth = 340, .damage = 7.5f, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
-    {.maxHealth = 600, .damage = 8, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
+    // Veterans (from the 50th level): tougher than their kinds, with blows no heavier, since the 50th
+    // wave brings them in a crowd with the ram and the warlord. A point heavier (8.5 / 7.5 / 8) they broke
+    // the gate in 14 s once the blacksmith's levels brought a player there on the second day; at 400 /
+    // 340 / 600 health the 50th wave held a careful player for a whole day (one fight in 22 won).
+    {.maxHealth = 340, .damage = 7.5f, .rate = 0.9f, .reach = 2.4f, .speed = 3.1f, .exp = 8},
+    {.maxHealth = 290, .damage = 6.5f, .rate = 1.0f, .reach = 1.8f, .speed = 3.1f, .exp = 10},
+    {.maxHealth = 520, .damage = 7, .rate = 0.9f, .reach = 2.2f, .speed = 5.4f, .exp = 14},
     // The ram (see kRam): its numbers live there.
     {.maxHealth = 0, .damage = 0, .rate = 0, .reach = 0, .speed = 0, .exp = 0},
     // Warlord: a slow champion closing every tenth wave; worth a few squads' attention on its own. A
-    // blow of 8.5: at 11, with the tenth wave's infantry, it broke a wooden gate in 14.5 s. 1000 health:
-    // at 1250, with the spearmen's lighter blow, the 20th wave held the first day's army for five fights.
-    {.maxHealth = 1000, .damage = 8.5f, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
+    // blow of 8.5: at 11, with the tenth wave's infantry, it broke a wooden gate in 14.5 s. 800 health:
+    // at 1000 the 10th and 20th waves each held the first day's army for a fight or three.
+    {.maxHealth = 800, .damage = 8.5f, .rate = 0.8f, .reach = 2.4f, .speed = 2.8f, .exp = 30},
 };
 
 // The ram: the one attacker that makes for the gate whatever stands in the field, so it is what batters

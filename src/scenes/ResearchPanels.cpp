@@ -22,17 +22,18 @@ namespace {
 // ---- tables -------------------------------------------------------------------------------------------
 
 // Research prices in coins, [0] the first slot (tier 2) and [1] the second (tier 3; the barracks: the
-// spearman's tier 2). A tier-2 research costs about what the building's first upgrade asks of coins less
-// its wood, so it is a choice against the upgrade; tier 3 opens only from building level 2 and costs
-// about two and a half times tier 2. Riders and mages, the stronger kinds, cost more than foot soldiers.
+// spearman's tier 2). Tier 2 costs about a third of the keep's next level, so the first day's army gets
+// its second tier before the 20th wave and there is something to buy between two keep levels; tier 3
+// opens only from building level 2 and costs about twice tier 2. Riders and mages, the stronger kinds,
+// cost more than foot soldiers. (At 1000 / 1200 / 1500 / 1800 for tier 2 a careful player waited over
+// ten minutes for its next purchase on the second day, and lost one fight in five of waves 6 to 20.)
 struct ResearchPrices {
     int slot2, slot21;
 };
-constexpr ResearchPrices kBarracksResearch{1000,
-                                           1200};  // the spearman's tier 2 a little dearer: it stops riders
-constexpr ResearchPrices kArcheryResearch{1200, 3000};
-constexpr ResearchPrices kStablesResearch{1500, 3600};
-constexpr ResearchPrices kMageTowerResearch{1800, 4200};
+constexpr ResearchPrices kBarracksResearch{500, 900};  // the spearman's tier 2 dearer: it stops riders
+constexpr ResearchPrices kArcheryResearch{900, 1800};
+constexpr ResearchPrices kStablesResearch{1000, 2000};
+constexpr ResearchPrices kMageTowerResearch{1200, 2400};
 
 // The temple's build control asks exactly what building it charges (100 coins, 100 wood), so a lit
 // control is always affordable and the price shown is the price paid.

@@ -67,9 +67,11 @@ constexpr int64_t kFirstDayUtc = 1767571200;  // 2026-01-05 00:00:00 UTC
 
 // The city's buildings in the order the bot raises them: the economy first (wood holds everything up),
 // then the army's buildings, then the rest.
-constexpr const char* kBuildOrder[] = {"lumbermill", "farm",    "house",      "barracks", "market",
-                                       "keep",       "archery", "blacksmith", "granary",  "stables",
-                                       "workshop",   "library", "temple",     "mageTower"};
+// The workshop comes before the blacksmith: the chests opened there hold the metal the blacksmith's
+// levels ask for.
+constexpr const char* kBuildOrder[] = {"lumbermill", "farm",       "house",   "barracks", "market",
+                                       "keep",       "archery",    "workshop", "blacksmith", "granary",
+                                       "stables",    "library",    "temple",  "mageTower"};
 
 // Controls that spend on the city's growth: building levels, research, the keep's defences, the
 // blacksmith's levels. The bot presses any of these that responds.
@@ -339,11 +341,12 @@ private:
             Step(0.5);
             for (auto& [label, responsive] : Buttons())
                 if (responsive && label == "Market.CollectFreeChest") Press(label);
+            OpenChests();
             for (int guard = 0; guard < 12; ++guard) {
                 bool bought = false;
                 for (auto& [label, responsive] : Buttons()) {
                     if (!responsive) continue;
-                    if (label.rfind("Blacksmith.Select", 0) == 0) {
+                    if (label.rfind("Blacksmith.VoidSwitchTo", 0) == 0) {
                         Press(label);
                         for (auto& [l2, r2] : Buttons())
                             if (r2 && l2.rfind("Blacksmith.Upgrade", 0) == 0 && Press(l2)) {
@@ -368,6 +371,23 @@ private:
             Step(0.2);
             PressIfResponsive("CityCameraController.SetTopDownCamera");
             Step(0.5);
+        }
+    }
+
+    // The chests won in hunts and the market's free one, opened one by one in the workshop: hero
+    // experience, wood, gems or the metal that the blacksmith's levels ask for besides coins.
+    // Short of metal for the blacksmith's next level (two more than its own level), it buys a chest
+    // when the coins pay for one.
+    void OpenChests() {
+        const int metalWanted = SaveStore::GetInt(Buildings::Blacksmith.levelKey, 0) + 2;
+        if (SaveStore::GetInt(Keys::UpgradeMaterials, 0) < metalWanted &&
+            PressIfResponsive("WorkshopResearch.Purchase1Chest"))
+            Event("buy", "WorkshopResearch.Purchase1Chest");
+        for (int guard = 0; guard < 50 && PressIfResponsive("WorkshopResearch.OpenChest"); ++guard) {
+            Step(0.3);
+            for (auto& [label, responsive] : Buttons())
+                if (responsive && label.rfind("WorkshopResearch.Collect", 0) == 0 && Press(label)) break;
+            Step(0.2);
         }
     }
 
@@ -825,6 +845,18 @@ private:
         }
         Event(what, which + "\t" + (won ? "1" : "0") + "\t" + Fixed(Played() - began) + "\t" +
                         (over ? "over" : "unfinished"));
+        if (!over) {
+            // Still standing when the bot has seen enough (the dungeon's waves never stop while the army
+            // holds): back to the map by the pause sheet.
+            const std::string owner = std::string(back).substr(0, std::string(back).find('.'));
+            Press(owner + ".PauseGame");
+            Step(0.2);
+            if (PressIfResponsive(owner + ".ToCampaign")) {
+                Do("until scene Campaign 20");
+                Step(0.5);
+                return;
+            }
+        }
         if (AwaitControl(back)) Press(back);
         Do("until scene Campaign 20");
         Step(0.5);
