@@ -283,17 +283,6 @@ void GameObject::SetRotation(Quat world) {
     localRotation = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
 }
 
-Vec3 GameObject::lossyScale() const {
-    Vec3 s = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
-    return {s.x * localScale.x, s.y * localScale.y, s.z * localScale.z};
-}
-
-Vec3 GameObject::TransformPoint(Vec3 local) const {
-    Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
-    Vec3 p = localRotation * scaled + localPosition;
-    return parent_ ? parent_->TransformPoint(p) : p;
-}
-
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
     Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vec3 unrotated = localRotation.Inverse() * (p - localPosition);

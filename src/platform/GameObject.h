@@ -217,8 +217,17 @@ public:
     void SetPosition(Vec3 world);
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
     void SetRotation(Quat world);
-    Vec3 lossyScale() const;
-    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 lossyScale() const {
+        if (!parent_) return {localScale.x, localScale.y, localScale.z};
+        Vec3 s = parent_->lossyScale();
+        return {s.x * localScale.x, s.y * localScale.y, s.z * localScale.z};
+    }
+    // (Inline: every collider's world shape, every frame.)
+    Vec3 TransformPoint(Vec3 local) const {
+        Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
+        Vec3 p = localRotation * scaled + localPosition;
+        return parent_ ? parent_->TransformPoint(p) : p;
+    }
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 forward() const { return rotation().Forward(); }
 
