@@ -275,12 +275,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     if (scene_->live() && Runtime::Exists()) Runtime::Get().Queue(c);
 }
 
-void GameObject::SetPosition(Vec3 world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+void GameObject::SetPositionUnderParent(Vec3 world) { localPosition = parent_->InverseTransformPoint(world); }
 
-void GameObject::SetRotation(Quat world) {
-    localRotation = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
+void GameObject::SetRotationUnderParent(Quat world) {
+    localRotation = (parent_->rotation().Inverse() * world).Normalized();
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {

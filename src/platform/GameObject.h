@@ -214,9 +214,19 @@ public:
     // World placement through the parent chain.
     // (Inline: asked of thousands of objects a frame, most of them roots.)
     Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
-    void SetPosition(Vec3 world);
+    void SetPosition(Vec3 world) {
+        if (parent_)
+            SetPositionUnderParent(world);
+        else
+            localPosition = world;
+    }
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
-    void SetRotation(Quat world);
+    void SetRotation(Quat world) {
+        if (parent_)
+            SetRotationUnderParent(world);
+        else
+            localRotation = world;
+    }
     Vec3 lossyScale() const {
         if (!parent_) return {localScale.x, localScale.y, localScale.z};
         Vec3 s = parent_->lossyScale();
@@ -240,6 +250,8 @@ private:
     GameObject(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
+    void SetPositionUnderParent(Vec3 world);
+    void SetRotationUnderParent(Quat world);
     void SetScene(Scene& scene);
 
     Scene* scene_;

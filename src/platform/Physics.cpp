@@ -239,7 +239,8 @@ void Collider::OnDestroy() {
 
 float SphereCollider::worldRadius() const {
     Vec3 s = gameObject().lossyScale();
-    return radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    // (The largest, the first of equals: as std::max of the three would pick, without its list.)
+    return radius * std::max(std::max(std::fabs(s.x), std::fabs(s.y)), std::fabs(s.z));
 }
 
 Bounds SphereCollider::bounds() const {
