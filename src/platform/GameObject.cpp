@@ -275,23 +275,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     if (scene_->live() && Runtime::Exists()) Runtime::Get().Queue(c);
 }
 
-void GameObject::SetPosition(Vec3 world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+void GameObject::SetPositionUnderParent(Vec3 world) { localPosition = parent_->InverseTransformPoint(world); }
 
-void GameObject::SetRotation(Quat world) {
-    localRotation = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
-}
-
-Vec3 GameObject::lossyScale() const {
-    Vec3 s = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
-    return {s.x * localScale.x, s.y * localScale.y, s.z * localScale.z};
-}
-
-Vec3 GameObject::TransformPoint(Vec3 local) const {
-    Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
-    Vec3 p = localRotation * scaled + localPosition;
-    return parent_ ? parent_->TransformPoint(p) : p;
+void GameObject::SetRotationUnderParent(Quat world) {
+    localRotation = (parent_->rotation().Inverse() * world).Normalized();
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {

@@ -214,11 +214,30 @@ public:
     // World placement through the parent chain.
     // (Inline: asked of thousands of objects a frame, most of them roots.)
     Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
-    void SetPosition(Vec3 world);
+    void SetPosition(Vec3 world) {
+        if (parent_)
+            SetPositionUnderParent(world);
+        else
+            localPosition = world;
+    }
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
-    void SetRotation(Quat world);
-    Vec3 lossyScale() const;
-    Vec3 TransformPoint(Vec3 local) const;
+    void SetRotation(Quat world) {
+        if (parent_)
+            SetRotationUnderParent(world);
+        else
+            localRotation = world;
+    }
+    Vec3 lossyScale() const {
+        if (!parent_) return {localScale.x, localScale.y, localScale.z};
+        Vec3 s = parent_->lossyScale();
+        return {s.x * localScale.x, s.y * localScale.y, s.z * localScale.z};
+    }
+    // (Inline: every collider's world shape, every frame.)
+    Vec3 TransformPoint(Vec3 local) const {
+        Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
+        Vec3 p = localRotation * scaled + localPosition;
+        return parent_ ? parent_->TransformPoint(p) : p;
+    }
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 forward() const { return rotation().Forward(); }
 
@@ -231,6 +250,8 @@ private:
     GameObject(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
+    void SetPositionUnderParent(Vec3 world);
+    void SetRotationUnderParent(Quat world);
     void SetScene(Scene& scene);
 
     Scene* scene_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,11 @@ std::unique_ptr<NavBackend> MakeBackend() {
 }
 
 float Clamp0(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+
+// The agent's own settings as it last handed them to the crowd, bit for bit: while they stay the
+// same, so does what ParamsOf makes of them.
+bool SameBits(const NavAgentParams& a, const NavAgentParams& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+NavAgentParams RawParamsOf(const NavAgent& a) { return {a.radius, a.height, a.speed, a.acceleration}; }
 
 NavAgentParams ParamsOf(const NavAgent& a) {
     NavAgentParams p;
@@ -193,7 +199,9 @@ public:
         for (size_t i = 0; i < agents_.size(); ++i) {
             NavAgent& a = *agents_[i];
             Vec3 at = a.gameObject().position();
-            bool movedByGame = Vec3::Distance(at, a.written_) > kMovedByGame;
+            // (Where the service left it, to the bit, is no move: most agents, most frames.)
+            bool movedByGame = std::memcmp(&at, &a.written_, sizeof at) != 0 &&
+                               Vec3::Distance(at, a.written_) > kMovedByGame;
             if (a.handle_ < 0) {
                 // Off the mesh: try again once game code has put the object somewhere else.
                 if (movedByGame) {
@@ -214,10 +222,13 @@ public:
                     continue;
                 }
             }
-            NavAgentParams p = ParamsOf(a);
-            if (!(p == a.pushed_)) {
-                backend_->SetParams(a.handle_, p);
-                a.pushed_ = p;
+            if (NavAgentParams raw = RawParamsOf(a); !SameBits(raw, a.pushedFrom_)) {
+                NavAgentParams p = ParamsOf(a);
+                if (!(p == a.pushed_)) {
+                    backend_->SetParams(a.handle_, p);
+                    a.pushed_ = p;
+                }
+                a.pushedFrom_ = raw;
             }
         }
 
@@ -232,11 +243,12 @@ public:
             NavAgent& a = *agents_[i];
             if (a.handle_ < 0) continue;
             GameObject& o = a.gameObject();
-            o.SetPosition(backend_->Position(a.handle_));
+            const Vec3 at = backend_->Position(a.handle_);
+            o.SetPosition(at);
             a.written_ = o.position();
             if (dt > 0 && a.updateRotation) Turn(a, dt);
             if (a.hasPath_) {
-                CheckArrival(a);
+                CheckArrival(a, at);
                 UpdateMotion(a);
             }
         }
@@ -299,6 +311,7 @@ private:
             return;
         }
         a.pushed_ = p;
+        a.pushedFrom_ = RawParamsOf(a);
         a.remainingEpoch_ = 0;
         if (a.hasDestination_) Replan(a);
     }
@@ -338,11 +351,13 @@ private:
         UpdateMotion(a);
     }
 
-    void CheckArrival(NavAgent& a) {
+    void CheckArrival(NavAgent& a) { CheckArrival(a, backend_->Position(a.handle_)); }
+    // at: where the crowd has the agent now.
+    void CheckArrival(NavAgent& a, Vec3 at) {
         float stop = Clamp0(a.stoppingDistance);
         // The straight line is never longer than the path: the path is measured only when it may
         // decide something.
-        float lower = Vec3::Distance(backend_->Position(a.handle_), a.pathEnd_);
+        float lower = Vec3::Distance(at, a.pathEnd_);
         if (!a.arrived_) {
             float reach = std::max(stop, Nav::kArrivalTolerance);
             if (lower > reach || Remaining(a) > reach) return;
@@ -383,7 +398,7 @@ private:
         Vec3 f = o.rotation().Forward();
         float current = std::atan2(f.x, f.z) * kDeg;
         float wanted = std::atan2(v.x, v.z) * kDeg;
-        float delta = std::remainder(wanted - current, 360.0f);
+        float delta = Nav::TurnBetween(wanted, current);
         float most = Clamp0(a.angularSpeed) * dt;
         delta = std::clamp(delta, -most, most);
         o.SetRotation(Quat::Euler(0, current + delta, 0));

@@ -14,6 +14,7 @@
 // The mesh is built for agents of about kAgentRadius; bigger agents (a ram) walk on it too but pass
 // closer to obstacles than their size. An object moved by game code (SetPosition) while its agent is
 // on takes the agent along (a warp). Agents stand on the mesh: their objects' heights follow it.
+#include <cmath>
 #include <cstdint>
 
 #include "platform/GameObject.h"
@@ -36,6 +37,20 @@ inline constexpr float kDestinationSearch = 8;
 inline constexpr float kArrivalTolerance = 0.05f;
 // An arrived agent pushed further than this beyond its stopping distance walks back.
 inline constexpr float kResumeSlack = 0.1f;
+
+// The turn in degrees that takes heading `from` to heading `to` the short way round: exactly
+// std::remainder(to - from, 360) (a half turn keeps its sign), found without the library's division
+// when the headings lie within a turn of each other, as atan2's do. (Asked for every walking unit.)
+inline float TurnBetween(float to, float from) {
+    const float x = to - from;
+    if (!(std::fabs(x) <= 360.0f)) return std::remainder(x, 360.0f);
+    if (x > 180.0f) return x - 360.0f;  // exact: x lies within a factor of two of 360
+    if (x < -180.0f) {
+        const float r = x + 360.0f;
+        return r == 0 ? -0.0f : r;  // the remainder of -360 is -0
+    }
+    return x;
+}
 
 // The walkable point nearest point, no further than maxDistance; false when there is none (or no
 // mesh).
@@ -167,6 +182,7 @@ private:
     Vec3 pathEnd_;      // where the path ends (short of destination_ when it cannot be reached)
     Vec3 written_;      // the position last written to the object
     NavAgentParams pushed_;
+    NavAgentParams pushedFrom_{-1, -1, -1, -1};  // the settings pushed_ was made from, unclamped
     mutable float remaining_ = 0;
     mutable uint64_t remainingEpoch_ = 0;  // remaining_ holds for this service epoch (0: never)
 };

@@ -239,7 +239,8 @@ void Collider::OnDestroy() {
 
 float SphereCollider::worldRadius() const {
     Vec3 s = gameObject().lossyScale();
-    return radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    // (The largest, the first of equals: as std::max of the three would pick, without its list.)
+    return radius * std::max(std::max(std::fabs(s.x), std::fabs(s.y)), std::fabs(s.z));
 }
 
 Bounds SphereCollider::bounds() const {
@@ -405,6 +406,22 @@ void Step() {
         for (Collider* c : Registry()) {
             if (c->isTrigger != triggers || !c->detectCollisions || !c->IsPresent()) continue;
             GameObject& o = c->gameObject();
+            if (reach && c->kind() == Collider::Kind::Sphere) {
+                // Most solid colliders are soldiers' spheres far from any trigger: their box is
+                // measured first (as ShapeOf and BoundsOf would), the shape filled in only for those
+                // that reach in.
+                const auto& sphere = static_cast<const SphereCollider&>(*c);
+                const Vec3 centre = sphere.worldCenter();
+                const float r = sphere.worldRadius();
+                const Bounds box{centre - Vec3{r, r, r}, centre + Vec3{r, r, r}};
+                if (!box.Intersects(*reach)) continue;
+                Shape shape;
+                shape.kind = Shape::kSphere;
+                shape.c = centre;
+                shape.r = r;
+                entries.push_back({c, &o, IdOf(o), box, shape, triggers});
+                continue;
+            }
             Shape shape = ShapeOf(*c);
             Bounds box = BoundsOf(shape, *c);
             if (!reach || box.Intersects(*reach)) entries.push_back({c, &o, IdOf(o), box, shape, triggers});

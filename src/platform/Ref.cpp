@@ -3,11 +3,7 @@
 #include <vector>
 
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 0;
-    bool destroyed = false;
-};
+using ObjectTable::Slot;
 struct Table {
     std::vector<Slot> slots;
     std::vector<uint32_t> free;
@@ -28,6 +24,7 @@ Object::Object() {
     } else {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        ObjectTable::gSlots = {t.slots.data(), t.slots.size()};
     }
     Slot& s = t.slots[slot_];
     // Generations only grow, so a Ref from any earlier owner of this slot never matches again.
@@ -54,12 +51,5 @@ void Object::MarkDestroyed() {
 }
 
 namespace ObjectTable {
-Object* Lookup(uint32_t slot, uint32_t generation) {
-    auto& t = table();
-    if (slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    if (s.generation != generation || s.destroyed) return nullptr;
-    return s.object;
-}
 size_t LiveCount() { return table().live; }
 }  // namespace ObjectTable

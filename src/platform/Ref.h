@@ -39,8 +39,28 @@ private:
 };
 
 namespace ObjectTable {
+// One slot of the table: its current object, the generation it is at, whether that object is marked.
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+    bool destroyed = false;
+};
+// The table's slots as they stand (kept by platform/Ref.cpp); read here so that a look-up, asked
+// millions of times a battle, is a few instructions in its caller.
+struct Slots {
+    const Slot* data = nullptr;
+    size_t size = 0;
+};
+inline constinit Slots gSlots;
+
 // The live, not-destroyed object in {slot, generation}, or null.
-Object* Lookup(uint32_t slot, uint32_t generation);
+inline Object* Lookup(uint32_t slot, uint32_t generation) {
+    const Slots t = gSlots;
+    if (slot >= t.size) return nullptr;
+    const Slot& s = t.data[slot];
+    if (s.generation != generation || s.destroyed) return nullptr;
+    return s.object;
+}
 // Number of objects alive in memory (for leak checks in tests).
 size_t LiveCount();
 }  // namespace ObjectTable

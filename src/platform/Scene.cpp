@@ -1,6 +1,8 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
@@ -458,11 +460,28 @@ void Runtime::NoteRoutineJoin(Component& c) {
 // it stood when the pass began. Only those that had routines or invokes when the last pass went by,
 // arrived since, or got their first one since (even during the pass) can have any now: the pass goes
 // over just those, and calls what a pass over the whole list would.
+namespace {
+// The first set flag at or after i, or size when there is none: the idle places between are passed
+// over eight at a time and the busy one picked out of its word (the flags are read when the search
+// goes by them, as a place-by-place walk would).
+size_t NextBusy(const uint8_t* busy, size_t i, size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, busy + i, sizeof word);
+            if (word) return i + static_cast<size_t>(std::countr_zero(word) / 8);
+        }
+    }
+    for (; i < size; ++i)
+        if (busy[i]) return i;
+    return size;
+}
+}  // namespace
+
 void Runtime::StepAllRoutines() {
     const std::vector<Component*>& all = Walked(true);
     std::vector<uint8_t>& busy = walks_[1].busy;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (!busy[i]) continue;
+    for (size_t i = 0; (i = NextBusy(busy.data(), i, all.size())) < all.size(); ++i) {
         Component* c = all[i];
         if (!c || c->IsDestroyed() || (c->routines_.empty() && c->invokes_.empty())) {
             busy[i] = 0;
