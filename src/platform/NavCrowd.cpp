@@ -115,6 +115,7 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
         views_.emplace_back();
         near_.emplace_back();
         movers_.emplace_back();
+        topologyTime_.emplace_back();
     }
     Agent& ag = *agents_[idx];
     ag.active = true;
@@ -131,7 +132,7 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
     dtVset(ag.dvel, 0, 0, 0);
     dtVset(ag.nvel, 0, 0, 0);
     ag.desiredSpeed = 0;
-    ag.topologyOptTime = 0;
+    topologyTime_[idx] = 0;
     near_[idx].n = 0;
     ag.ncorners = 0;
     ag.cornersValid = false;
@@ -195,19 +196,19 @@ void NavCrowd::Update(float dt) {
     if (chunk < count) workers_->Wake();
 
     // Shorten one corridor over the polygons ahead: the agent that has waited longest.
-    Agent* longest = nullptr;
+    int longest = -1;
     for (int i : active_) {
-        Agent& ag = *agents_[i];
+        const Agent& ag = *agents_[i];
         if (!ag.hasTarget || !ag.moving) continue;
-        ag.topologyOptTime += dt;
-        if (ag.topologyOptTime >= kTopologyInterval &&
-            (!longest || ag.topologyOptTime > longest->topologyOptTime))
-            longest = &ag;
+        float& t = topologyTime_[i];
+        t += dt;
+        if (t >= kTopologyInterval && (longest < 0 || t > topologyTime_[longest])) longest = i;
     }
-    if (longest) {
-        longest->corridor.optimizePathTopology(queries_[0], &filter_);
-        longest->topologyOptTime = 0;
-        longest->cornersValid = false;
+    if (longest >= 0) {
+        Agent& ag = *agents_[longest];
+        ag.corridor.optimizePathTopology(queries_[0], &filter_);
+        topologyTime_[longest] = 0;
+        ag.cornersValid = false;
     }
 
     BuildGrid();
