@@ -79,6 +79,11 @@ public:
         // The corners hold for the corridor as it is and the position they were found from.
         bool cornersValid = false;
         float cornersFrom[3] = {0, 0, 0};
+        // The corridor's end as last clamped onto its last polygon (endPoly 0: none yet): the mesh
+        // does not change under a crowd, so the same polygon and point clamp to the same place.
+        dtPolyRef endPoly = 0;
+        float endFrom[3] = {0, 0, 0};
+        float endAt[3] = {0, 0, 0};
     };
 
     // What the owner reads of an agent between steps, kept in a line of its own that the thread which
@@ -153,6 +158,14 @@ private:
     void Avoid(Agent& ag, const Near& near, dtObstacleAvoidanceQuery& avoid) const;
     void Settle(Agent& ag, const Moved& moved, const Flat& at, dtNavMeshQuery* query) const;
     static void Publish(const Agent& ag, View& view);
+
+public:
+    // The next corners of an agent's corridor from where it stands, as the corridor's own corner
+    // search finds them (the same string pulling, the same floats), with the end's clamp onto its
+    // polygon kept from the last search while the end stays put. Fills the agent's corners.
+    static void FindCorners(Agent& ag, dtNavMeshQuery* query);
+
+private:
 
     std::vector<std::unique_ptr<Agent>> agents_;
     mutable std::vector<View> views_;  // by agent index
