@@ -33,6 +33,9 @@ constexpr int kChunk = 32;
 // A smaller crowd steps on the calling thread alone: handing its passes out and gathering them in
 // again (some tens of microseconds a step) would cost more than the threads save.
 constexpr int kSharedFrom = 256;
+// From this many the light overlap passes are shared out too (timed: 5-15 % off a step of 1 000 to
+// 4 000 agents; at 500 the step's slowest ones got slower).
+constexpr int kLightPassesSharedFrom = 1000;
 
 // Steering toward the first corner, bent toward the second so that the agent rounds the corner.
 void SmoothSteer(const NavCrowd::Agent& ag, float* dir) {
@@ -469,12 +472,15 @@ void NavCrowd::Update(float dt) {
     int from = 0;
     for (int pass = 0; pass < kCollisionPasses; ++pass, from ^= 1) {
         const bool last = pass == kCollisionPasses - 1;
-        // The passes before the last are light (a few neighbours' places each) and read what the pass
-        // before wrote, much of it on other cores: on the calling thread alone they take half the time
-        // they take shared out. The last settles each agent on the mesh, and is shared; the pool's
-        // threads, which will have gone to sleep by then, are woken a pass ahead.
-        if (pass == kCollisionPasses - 2 && chunk < count) workers_->Wake();
-        workers_->For(count, last ? chunk : count, [&](int thread, int begin, int end) {
+        // The passes before the last are light (a few neighbours' places each). In a large crowd they
+        // are shared out like the others: each thread then reads the neighbour lists it found itself
+        // and the places it pushed, where the calling thread alone would fetch every agent's from the
+        // other cores. In a smaller one the hand-outs would cost more than that, so they run on the
+        // calling thread, and the pool's threads, which will have gone to sleep meanwhile, are woken a
+        // pass ahead of the last, which settles each agent on the mesh and is always shared.
+        const bool shared = last || count >= kLightPassesSharedFrom;
+        if (!shared && pass == kCollisionPasses - 2 && chunk < count) workers_->Wake();
+        workers_->For(count, shared ? chunk : count, [&](int thread, int begin, int end) {
             for (int k = begin; k < end; ++k) {
                 const int i = active_[k];
                 Separate(i, flat_[from], flat_[from ^ 1]);
