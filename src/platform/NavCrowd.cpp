@@ -33,6 +33,9 @@ constexpr int kChunk = 32;
 // A smaller crowd steps on the calling thread alone: handing its passes out and gathering them in
 // again (some tens of microseconds a step) would cost more than the threads save.
 constexpr int kSharedFrom = 256;
+// From this many the light overlap passes are shared out too (timed: 5-15 % off a step of 1 000 to
+// 4 000 agents; at 500 the step's slowest ones got slower).
+constexpr int kLightPassesSharedFrom = 1000;
 
 // Steering toward the first corner, bent toward the second so that the agent rounds the corner.
 void SmoothSteer(const NavCrowd::Agent& ag, float* dir) {
@@ -80,7 +83,192 @@ void Integrate(const NavCrowd::Agent& ag, float dt, NavCrowd::Moved& out) {
     }
 }
 
+// Whether a point on the ground lies inside a polygon, by the crossing count the mesh's boundary
+// clamp makes (the same arithmetic in the same order, so the same answer).
+bool InsidePoly(const float* pt, const float* verts, int nverts) {
+    bool c = false;
+    for (int i = 0, j = nverts - 1; i < nverts; j = i++) {
+        const float* vi = &verts[i * 3];
+        const float* vj = &verts[j * 3];
+        if (((vi[2] > pt[2]) != (vj[2] > pt[2])) &&
+            (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            c = !c;
+    }
+    return c;
+}
+
+// A point clamped onto a polygon's boundary as the mesh query does it: the point itself when it is
+// inside, else the query's own clamp to the nearest edge. Without measuring every edge for a point
+// inside, which an agent on its own polygon always is. False for a polygon the mesh does not have.
+bool ClampToPoly(const dtNavMeshQuery* query, dtPolyRef ref, const float* pos, float* out) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(query->getAttachedNavMesh()->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    const int nv = poly->vertCount;
+    for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    if (InsidePoly(pos, verts, nv)) {
+        dtVcopy(out, pos);
+        return true;
+    }
+    return dtStatusSucceed(query->closestPointOnPolyBoundary(ref, pos, out));
+}
+
+// The two ends of the portal from one polygon of a path to the next; false when they do not meet.
+bool Portal(const dtNavMesh* mesh, dtPolyRef from, dtPolyRef to, float* left, float* right,
+            unsigned char* toType) {
+    const dtMeshTile* fromTile = nullptr;
+    const dtPoly* fromPoly = nullptr;
+    const dtMeshTile* toTile = nullptr;
+    const dtPoly* toPoly = nullptr;
+    if (dtStatusFailed(mesh->getTileAndPolyByRef(from, &fromTile, &fromPoly))) return false;
+    if (dtStatusFailed(mesh->getTileAndPolyByRef(to, &toTile, &toPoly))) return false;
+    *toType = toPoly->getType();
+    const dtLink* link = nullptr;
+    for (unsigned int i = fromPoly->firstLink; i != DT_NULL_LINK; i = fromTile->links[i].next)
+        if (fromTile->links[i].ref == to) {
+            link = &fromTile->links[i];
+            break;
+        }
+    if (!link) return false;
+    // A crowd's mesh is one tile of ground polygons: no off-mesh links, no portals cut by a tile's edge.
+    if (fromPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION || *toType == DT_POLYTYPE_OFFMESH_CONNECTION ||
+        link->side != 0xff)
+        return false;
+    const int v0 = fromPoly->verts[link->edge];
+    const int v1 = fromPoly->verts[(link->edge + 1) % static_cast<int>(fromPoly->vertCount)];
+    dtVcopy(left, &fromTile->verts[v0 * 3]);
+    dtVcopy(right, &fromTile->verts[v1 * 3]);
+    return true;
+}
+
+struct Corners {
+    float* verts;
+    unsigned char* flags;
+    dtPolyRef* polys;
+    int n = 0;
+    int max;
+    // False once no more are wanted: the list is full or has reached the path's end.
+    bool Append(const float* pos, unsigned char flag, dtPolyRef ref) {
+        if (n > 0 && dtVequal(&verts[(n - 1) * 3], pos)) {
+            flags[n - 1] = flag;
+            polys[n - 1] = ref;
+            return true;
+        }
+        dtVcopy(&verts[n * 3], pos);
+        flags[n] = flag;
+        polys[n] = ref;
+        ++n;
+        return n < max && flag != DT_STRAIGHTPATH_END;
+    }
+};
+
 }  // namespace
+
+void NavCrowd::FindCorners(Agent& ag, dtNavMeshQuery* query) {
+    const dtPathCorridor& corridor = ag.corridor;
+    const float* startPos = corridor.getPos();
+    const float* endPos = corridor.getTarget();
+    const dtPolyRef* path = corridor.getPath();
+    const int pathSize = corridor.getPathCount();
+    const dtNavMesh* mesh = query->getAttachedNavMesh();
+    Corners out{ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, 0, kMaxCorners};
+    ag.ncorners = 0;
+    if (pathSize <= 0 || !path[0] || !dtVisfinite(startPos) || !dtVisfinite(endPos)) return;
+
+    // The funnel: string pulling from the agent's place through the portals of its corridor.
+    float start[3], end[3];
+    if (!ClampToPoly(query, path[0], startPos, start)) return;
+    const dtPolyRef last = path[pathSize - 1];
+    if (ag.endPoly != last || std::memcmp(ag.endFrom, endPos, sizeof ag.endFrom) != 0) {
+        ag.endPoly = 0;
+        if (!ClampToPoly(query, last, endPos, ag.endAt)) return;
+        ag.endPoly = last;
+        dtVcopy(ag.endFrom, endPos);
+    }
+    dtVcopy(end, ag.endAt);
+
+    bool more = out.Append(start, DT_STRAIGHTPATH_START, path[0]);
+    if (more && pathSize > 1) {
+        float apex[3], portalLeft[3], portalRight[3];
+        dtVcopy(apex, start);
+        dtVcopy(portalLeft, apex);
+        dtVcopy(portalRight, apex);
+        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+        dtPolyRef leftRef = path[0], rightRef = path[0];
+        for (int i = 0; i < pathSize; ++i) {
+            float left[3], right[3];
+            unsigned char toType = DT_POLYTYPE_GROUND;
+            if (i + 1 < pathSize) {
+                if (!Portal(mesh, path[i], path[i + 1], left, right, &toType)) {
+                    // The path breaks off here: it ends at the closest point of this polygon.
+                    more = false;
+                    if (ClampToPoly(query, path[i], endPos, end)) out.Append(end, 0, path[i]);
+                    break;
+                }
+                // Starting right on the first portal: past it.
+                float t;
+                if (i == 0 && dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
+            } else {
+                dtVcopy(left, end);
+                dtVcopy(right, end);
+            }
+            if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
+                if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+                    dtVcopy(portalRight, right);
+                    rightRef = i + 1 < pathSize ? path[i + 1] : 0;
+                    rightIndex = i;
+                } else {
+                    dtVcopy(apex, portalLeft);
+                    apexIndex = leftIndex;
+                    const unsigned char flag = leftRef ? 0 : DT_STRAIGHTPATH_END;
+                    if (!out.Append(apex, flag, leftRef)) {
+                        more = false;
+                        break;
+                    }
+                    dtVcopy(portalLeft, apex);
+                    dtVcopy(portalRight, apex);
+                    leftIndex = rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+            if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
+                if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+                    dtVcopy(portalLeft, left);
+                    leftRef = i + 1 < pathSize ? path[i + 1] : 0;
+                    leftIndex = i;
+                } else {
+                    dtVcopy(apex, portalRight);
+                    apexIndex = rightIndex;
+                    const unsigned char flag = rightRef ? 0 : DT_STRAIGHTPATH_END;
+                    if (!out.Append(apex, flag, rightRef)) {
+                        more = false;
+                        break;
+                    }
+                    dtVcopy(portalLeft, apex);
+                    dtVcopy(portalRight, apex);
+                    leftIndex = rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+        }
+    }
+    if (more) out.Append(end, DT_STRAIGHTPATH_END, 0);
+
+    // Corners right where the agent stands are passed already.
+    int n = out.n;
+    int skip = 0;
+    while (skip < n && dtVdist2DSqr(&ag.cornerVerts[skip * 3], startPos) <= dtSqr(0.01f)) ++skip;
+    if (skip) {
+        n -= skip;
+        std::memmove(ag.cornerFlags, ag.cornerFlags + skip, n);
+        std::memmove(ag.cornerPolys, ag.cornerPolys + skip, sizeof(dtPolyRef) * n);
+        std::memmove(ag.cornerVerts, ag.cornerVerts + skip * 3, sizeof(float) * 3 * n);
+    }
+    ag.ncorners = n;
+}
 
 NavCrowd::NavCrowd() = default;
 
@@ -115,6 +303,7 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
         views_.emplace_back();
         near_.emplace_back();
         movers_.emplace_back();
+        topologyTime_.emplace_back();
     }
     Agent& ag = *agents_[idx];
     ag.active = true;
@@ -131,7 +320,7 @@ int NavCrowd::Add(const float* pos, dtPolyRef ref, const Params& params) {
     dtVset(ag.dvel, 0, 0, 0);
     dtVset(ag.nvel, 0, 0, 0);
     ag.desiredSpeed = 0;
-    ag.topologyOptTime = 0;
+    topologyTime_[idx] = 0;
     near_[idx].n = 0;
     ag.ncorners = 0;
     ag.cornersValid = false;
@@ -195,19 +384,19 @@ void NavCrowd::Update(float dt) {
     if (chunk < count) workers_->Wake();
 
     // Shorten one corridor over the polygons ahead: the agent that has waited longest.
-    Agent* longest = nullptr;
+    int longest = -1;
     for (int i : active_) {
-        Agent& ag = *agents_[i];
+        const Agent& ag = *agents_[i];
         if (!ag.hasTarget || !ag.moving) continue;
-        ag.topologyOptTime += dt;
-        if (ag.topologyOptTime >= kTopologyInterval &&
-            (!longest || ag.topologyOptTime > longest->topologyOptTime))
-            longest = &ag;
+        float& t = topologyTime_[i];
+        t += dt;
+        if (t >= kTopologyInterval && (longest < 0 || t > topologyTime_[longest])) longest = i;
     }
-    if (longest) {
-        longest->corridor.optimizePathTopology(queries_[0], &filter_);
-        longest->topologyOptTime = 0;
-        longest->cornersValid = false;
+    if (longest >= 0) {
+        Agent& ag = *agents_[longest];
+        ag.corridor.optimizePathTopology(queries_[0], &filter_);
+        topologyTime_[longest] = 0;
+        ag.cornersValid = false;
     }
 
     BuildGrid();
@@ -234,8 +423,7 @@ void NavCrowd::Update(float dt) {
             if (ag.hasTarget) {
                 // A standing agent's corners change only when it was pushed.
                 if (ag.moving || !ag.cornersValid || !dtVequal(ag.npos, ag.cornersFrom)) {
-                    ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
-                                                          kMaxCorners, query, &filter_);
+                    FindCorners(ag, query);
                     dtVcopy(ag.cornersFrom, ag.npos);
                     ag.cornersValid = true;
                 }
@@ -284,12 +472,15 @@ void NavCrowd::Update(float dt) {
     int from = 0;
     for (int pass = 0; pass < kCollisionPasses; ++pass, from ^= 1) {
         const bool last = pass == kCollisionPasses - 1;
-        // The passes before the last are light (a few neighbours' places each) and read what the pass
-        // before wrote, much of it on other cores: on the calling thread alone they take half the time
-        // they take shared out. The last settles each agent on the mesh, and is shared; the pool's
-        // threads, which will have gone to sleep by then, are woken a pass ahead.
-        if (pass == kCollisionPasses - 2 && chunk < count) workers_->Wake();
-        workers_->For(count, last ? chunk : count, [&](int thread, int begin, int end) {
+        // The passes before the last are light (a few neighbours' places each). In a large crowd they
+        // are shared out like the others: each thread then reads the neighbour lists it found itself
+        // and the places it pushed, where the calling thread alone would fetch every agent's from the
+        // other cores. In a smaller one the hand-outs would cost more than that, so they run on the
+        // calling thread, and the pool's threads, which will have gone to sleep meanwhile, are woken a
+        // pass ahead of the last, which settles each agent on the mesh and is always shared.
+        const bool shared = last || count >= kLightPassesSharedFrom;
+        if (!shared && pass == kCollisionPasses - 2 && chunk < count) workers_->Wake();
+        workers_->For(count, shared ? chunk : count, [&](int thread, int begin, int end) {
             for (int k = begin; k < end; ++k) {
                 const int i = active_[k];
                 Separate(i, flat_[from], flat_[from ^ 1]);

@@ -51,14 +51,14 @@ public:
     };
 
     // The agent's first cache line holds what the calling thread reads of every agent at the start of
-    // a step and what changes only between steps; the pool's threads write only the lines after it,
-    // so the calling thread finds it where it left it. What its neighbours' steps read of it and its
+    // a step and what changes only between steps; nothing writes it during a step, so every thread
+    // finds it in its own cache (the walk clock of the corridor shortening, which the calling thread
+    // counts each step, is kept apart for that). The pool's threads write only the lines after it. What its neighbours' steps read of it and its
     // neighbour list are kept apart, packed (the crowd's Mover and Near).
     struct alignas(64) Agent {
         bool active = false;
         bool moving = false;     // steers along its corridor (false: holds still)
         bool hasTarget = false;  // the corridor is a path to follow (false: stand where it is)
-        float topologyOptTime = 0;
         Params params;
         // Written by the step's passes.
         alignas(64) bool avoiding =
@@ -79,6 +79,11 @@ public:
         // The corners hold for the corridor as it is and the position they were found from.
         bool cornersValid = false;
         float cornersFrom[3] = {0, 0, 0};
+        // The corridor's end as last clamped onto its last polygon (endPoly 0: none yet): the mesh
+        // does not change under a crowd, so the same polygon and point clamp to the same place.
+        dtPolyRef endPoly = 0;
+        float endFrom[3] = {0, 0, 0};
+        float endAt[3] = {0, 0, 0};
     };
 
     // What the owner reads of an agent between steps, kept in a line of its own that the thread which
@@ -154,10 +159,21 @@ private:
     void Settle(Agent& ag, const Moved& moved, const Flat& at, dtNavMeshQuery* query) const;
     static void Publish(const Agent& ag, View& view);
 
+public:
+    // The next corners of an agent's corridor from where it stands, as the corridor's own corner
+    // search finds them (the same string pulling, the same floats), with the end's clamp onto its
+    // polygon kept from the last search while the end stays put. Fills the agent's corners.
+    static void FindCorners(Agent& ag, dtNavMeshQuery* query);
+
+private:
+
     std::vector<std::unique_ptr<Agent>> agents_;
     mutable std::vector<View> views_;  // by agent index
     float finalApproach_ = 0;
     std::vector<int> active_;  // indices of active agents, ascending
+    // By agent index: how long each has walked since its corridor was last shortened. Counted by the
+    // calling thread at the start of a step, over a dense array rather than into every agent.
+    std::vector<float> topologyTime_;
     uint32_t steps_ = 0;
     std::vector<dtNavMeshQuery*> queries_;             // one per thread, the caller's first
     std::vector<dtObstacleAvoidanceQuery*> avoiders_;  // likewise
