@@ -304,4 +304,59 @@ void main() {
 }
 )";
 
+// A figure as a picture of itself (render/Sprites.h): a rectangle facing the camera, each of its six
+// corners made from the vertex's number, showing the figure's part of one cell of the atlas. The square is drawn where the front of
+// the figure's sphere is, along each corner's ray from the eye (so it keeps its size on screen): the
+// whole figure is behind it, so its feet and a fallen body never sink under the ground drawn after it.
+// The fog is the figure's centre's, once a square.
+const char* const kSpriteVertexShader = R"(
+layout(location = 2) in vec4 iCentre;  // xyz, and the radius
+layout(location = 3) in vec4 iCell;    // the cell's corner, the white flash, the alpha
+layout(location = 4) in vec4 iRect;    // the figure's rectangle in the cell's square, -1..1
+
+uniform mat4 uViewProjection;
+uniform vec3 uRight;  // the camera's, in the world
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
+uniform float uCellSide;
+
+out vec2 vUv;
+out vec3 vTint;  // flash, fog, alpha
+
+void main() {
+    int i = gl_VertexID;
+    // Two triangles: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1), counter-clockwise on screen.
+    vec2 c = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+    vec2 s = mix(iRect.xy, iRect.zw, c);
+    float r = iCentre.w;
+    vec3 corner = iCentre.xyz + (uRight * s.x + uUp * s.y) * r;
+    vec3 ray = corner - uEye;
+    float depth = dot(ray, uForward);
+    vec3 world = uEye + ray * (max(depth - r, 0.05) / max(depth, 0.05));
+    float fog = clamp((distance(iCentre.xyz, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    vUv = iCell.xy + (s * 0.5 + 0.5) * uCellSide;
+    vTint = vec3(iCell.z, fog * fog, iCell.w);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kSpriteFragmentShader = R"(
+in vec2 vUv;
+in vec3 vTint;
+uniform sampler2D uCells;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+
+void main() {
+    vec4 c = texture(uCells, vUv);
+    if (c.a < 0.5) discard;
+    // The cells are cleared to nothing: at a figure's rim the filtered colour is part figure, part
+    // nothing, and divided by its cover it is the figure's own.
+    vec3 rgb = mix(mix(c.rgb / c.a, vec3(1.0), vTint.x), uFogColor, vTint.y);
+    fragColor = vec4(rgb, vTint.z);
+}
+)";
+
 }  // namespace render

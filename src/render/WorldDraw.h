@@ -55,8 +55,26 @@ struct WorldLabel {
     std::string icon;  // drawn before the text (render/Icons.h), or none
 };
 
+class SpriteAtlas;
+
+// A figure drawn as one picture of itself: a rectangle facing the camera that shows one cell of a page
+// of the sprite atlas (render/Sprites.h), tinted white by `flash` and faded by `alpha`. The cell's
+// square spans `radius` metres each way from `centre`; the rectangle is the part of it the figure
+// covers. Laid out as the sprites' instance buffer.
+struct SpriteInstance {
+    float centre[3];
+    float radius;
+    float cell[2];  // the cell's lower left corner on its page, in texture coordinates
+    float flash;
+    float alpha;
+    float rect[4];  // left, bottom, right, top of the figure within the square, -1..1
+};
+
 struct WorldFrame {
     std::array<std::vector<Instance>, kMeshKinds> opaque, transparent;
+    // Sprites by atlas page, and how many shapes their figures would have been as parts.
+    std::vector<std::vector<SpriteInstance>> sprites;
+    size_t spriteShapes = 0;
     std::vector<HealthBar> bars;
     std::vector<WorldLabel> labels;
     // Set (to the direction toward the sun) by whoever collects for the ground-shadows setting: every
@@ -73,7 +91,17 @@ struct WorldFrame {
         bool orthographic = false;  // then every depth counts as one metre
     };
     std::optional<DetailView> detailView;
+    // Set by whoever collects for a setting that draws figures as sprites (and only with a detailView):
+    // a unit (Pose::Unit with an animator) shorter than `belowPixels` on screen is one sprite from
+    // `atlas` instead of its parts, when the atlas has room for its Look and its pose is one the atlas
+    // holds. Kept by Clear.
+    struct SpriteView {
+        SpriteAtlas* atlas = nullptr;
+        float belowPixels = 0;
+    };
+    std::optional<SpriteView> spriteView;
     void Clear();
+    size_t SpriteCount() const;
     size_t InstanceCount() const;
 };
 

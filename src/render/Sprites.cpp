@@ -1,0 +1,193 @@
+#include "render/Sprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace render {
+namespace {
+// The cells are drawn again when the camera turns or tilts by more than this (degrees), or the sun moves:
+// a few degrees off, a figure still reads the same.
+constexpr float kRedrawDegrees = 6;
+// A little room around a figure's sphere, so the picture's filtering never reaches its edge.
+constexpr float kCellMargin = 1.04f;
+
+uint64_t Mix(uint64_t h, const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+uint64_t HashOf(const Look& look) {
+    uint64_t h = 1469598103934665603ull;
+    for (const LookPart& p : look.parts) {
+        const int kinds[2] = {static_cast<int>(p.shape), static_cast<int>(p.detail)};
+        const float v[14] = {p.offset.x, p.offset.y, p.offset.z, p.size.x, p.size.y, p.size.z, p.color.r,
+                             p.color.g, p.color.b, p.color.a, p.rotation.x, p.rotation.y, p.rotation.z,
+                             p.rotation.w};
+        h = Mix(Mix(h, kinds, sizeof kinds), v, sizeof v);
+    }
+    for (const PartSwing& s : look.swings) {
+        const float v[4] = {s.degrees, s.hinge.x, s.hinge.y, s.hinge.z};
+        const int m[2] = {static_cast<int>(s.part), static_cast<int>(s.motion)};
+        h = Mix(Mix(h, v, sizeof v), m, sizeof m);
+    }
+    return h;
+}
+
+bool SamePart(const LookPart& a, const LookPart& b) {
+    return a.shape == b.shape && a.detail == b.detail && a.offset == b.offset && a.size == b.size &&
+           a.color == b.color && a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
+           a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w;
+}
+
+bool SameSwing(const PartSwing& a, const PartSwing& b) {
+    return a.part == b.part && a.degrees == b.degrees && a.hinge == b.hinge && a.motion == b.motion;
+}
+
+float AngleBetween(Vec3 a, Vec3 b) {
+    return std::acos(std::clamp(Vec3::Dot(a.Normalized(), b.Normalized()), -1.f, 1.f)) * Mathf::Rad2Deg;
+}
+}  // namespace
+
+bool SpriteAtlas::SetView(Quat camera, Vec3 toSun) {
+    const Vec3 f = camera * Vec3{0, 0, 1}, u = camera * Vec3{0, 1, 0};
+    if (viewSet_ && AngleBetween(f, view_ * Vec3{0, 0, 1}) <= kRedrawDegrees &&
+        AngleBetween(u, view_ * Vec3{0, 1, 0}) <= kRedrawDegrees && AngleBetween(toSun, toSun_) <= kRedrawDegrees)
+        return false;
+    viewSet_ = true;
+    view_ = camera.Normalized();
+    toSun_ = toSun;
+    for (Entry& e : entries_) {
+        e.drawn = false;
+        FitCells(e);
+    }
+    return true;
+}
+
+int SpriteAtlas::Find(const Look& look) {
+    if (look.pose != Pose::Unit || look.parts.empty()) return -1;
+    const uint64_t hash = HashOf(look);
+    for (auto [it, end] = byHash_.equal_range(hash); it != end; ++it) {
+        const Entry& e = entries_[static_cast<size_t>(it->second)];
+        if (e.parts.size() == look.parts.size() && e.swings.size() == look.swings.size() &&
+            std::equal(e.parts.begin(), e.parts.end(), look.parts.begin(), SamePart) &&
+            std::equal(e.swings.begin(), e.swings.end(), look.swings.begin(), SameSwing))
+            return it->second;
+    }
+    for (const LookPart& p : look.parts)
+        if (p.color.a < 0.999f) return -1;
+    if (entries_.size() >= static_cast<size_t>(kSpriteLooksPerPage * kSpritePagesMost)) return -1;
+    const int n = static_cast<int>(entries_.size());
+    Entry e;
+    e.parts = look.parts;
+    e.swings = look.swings;
+    LookBounds(e.parts, e.lo, e.hi);
+    e.page = n / kSpriteLooksPerPage;
+    e.firstCell = (n % kSpriteLooksPerPage) * kSpriteCellsPerLook;
+    // Each pose's sphere: about the middle of its figure's box, out to the farthest corner of a part.
+    WorldFrame figure;
+    for (int pose = 0; pose < kSpritePoses; ++pose) {
+        double now = 0;
+        const PoseMemory::State state = SpritePoseState(pose, now);
+        figure.Clear();
+        AddPosedParts(figure, e.parts, e.swings, Pose::Unit, Mat4{}, &state, now, 0, {}, false, e.lo, e.hi);
+        std::vector<Vec3> corners;
+        for (const auto& list : figure.opaque)
+            for (const Instance& i : list)
+                for (int c = 0; c < 8; ++c) {
+                    const float x = c & 1 ? 0.5f : -0.5f, y = c & 2 ? 0.5f : -0.5f, z = c & 4 ? 0.5f : -0.5f;
+                    const float* r = i.row;
+                    corners.push_back({r[0] * x + r[1] * y + r[2] * z + r[3], r[4] * x + r[5] * y + r[6] * z + r[7],
+                                       r[8] * x + r[9] * y + r[10] * z + r[11]});
+                }
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (Vec3 c : corners) {
+            lo = Vec3::Min(lo, c);
+            hi = Vec3::Max(hi, c);
+        }
+        if (pose == sprite_pose::Stand) e.shapes = figure.InstanceCount();
+        const Vec3 centre = corners.empty() ? Vec3{} : (lo + hi) * 0.5f;
+        float radius = 0.01f;
+        for (Vec3 c : corners) radius = std::max(radius, (c - centre).Length());
+        e.centre[static_cast<size_t>(pose)] = centre;
+        e.radius[static_cast<size_t>(pose)] = radius * kCellMargin;
+    }
+    FitCells(e);
+    entries_.push_back(std::move(e));
+    byHash_.emplace(hash, n);
+    return n;
+}
+
+void SpriteAtlas::FitCells(Entry& e) const {
+    // Each cell's figure through the cell's own view: the bounds of its parts' corners, a texel wider
+    // each way for the filtering.
+    constexpr float kTexel = 2.f / kSpriteCellPixels;
+    WorldFrame figure;
+    for (int pose = 0; pose < kSpritePoses; ++pose)
+        for (int heading = 0; heading < kSpriteHeadings; ++heading) {
+            const Mat4 vp = CellFrameOf(e, pose, heading, figure);
+            float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+            for (const auto& list : figure.opaque)
+                for (const Instance& i : list)
+                    for (int c = 0; c < 8; ++c) {
+                        const float x = c & 1 ? 0.5f : -0.5f, y = c & 2 ? 0.5f : -0.5f, z = c & 4 ? 0.5f : -0.5f;
+                        const float* r = i.row;
+                        const Vec3 w{r[0] * x + r[1] * y + r[2] * z + r[3], r[4] * x + r[5] * y + r[6] * z + r[7],
+                                     r[8] * x + r[9] * y + r[10] * z + r[11]};
+                        const Vec3 p = vp.MultiplyPoint3x4(w);  // orthographic: no divide
+                        x0 = std::min(x0, p.x);
+                        y0 = std::min(y0, p.y);
+                        x1 = std::max(x1, p.x);
+                        y1 = std::max(y1, p.y);
+                    }
+            auto& rect = e.rect[static_cast<size_t>(pose * kSpriteHeadings + heading)];
+            if (x1 < x0) {
+                rect = {0, 0, 0, 0};
+                continue;
+            }
+            rect = {std::max(-1.f, x0 - kTexel), std::max(-1.f, y0 - kTexel), std::min(1.f, x1 + kTexel),
+                    std::min(1.f, y1 + kTexel)};
+        }
+}
+
+int SpriteAtlas::HeadingOf(Quat rotation) const {
+    const float turn = (rotation.Yaw() - view_.Yaw()) / (360.f / kSpriteHeadings);
+    const int k = static_cast<int>(std::lround(turn)) % kSpriteHeadings;
+    return k < 0 ? k + kSpriteHeadings : k;
+}
+
+std::array<float, 2> SpriteAtlas::CellCorner(const Entry& e, int pose, int heading) const {
+    const int cell = e.firstCell + pose * kSpriteHeadings + heading;
+    return {static_cast<float>(cell % kSpriteCellsAlong) * CellSide(),
+            static_cast<float>(cell / kSpriteCellsAlong) * CellSide()};
+}
+
+std::vector<int> SpriteAtlas::TakeUndrawn() {
+    std::vector<int> out;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (!entries_[i].drawn) {
+            entries_[i].drawn = true;
+            out.push_back(static_cast<int>(i));
+        }
+    return out;
+}
+
+Mat4 SpriteAtlas::CellFrame(int index, int pose, int heading, WorldFrame& frame) const {
+    return CellFrameOf(entry(index), pose, heading, frame);
+}
+
+Mat4 SpriteAtlas::CellFrameOf(const Entry& e, int pose, int heading, WorldFrame& frame) const {
+    frame.Clear();
+    double now = 0;
+    const PoseMemory::State state = SpritePoseState(pose, now);
+    const Quat turn = Quat::AngleAxis(view_.Yaw() + static_cast<float>(heading) * (360.f / kSpriteHeadings), {0, 1, 0});
+    AddPosedParts(frame, e.parts, e.swings, Pose::Unit, Mat4::Rotate(turn), &state, now, 0, {}, false, e.lo, e.hi);
+    const Vec3 centre = turn * e.centre[static_cast<size_t>(pose)];
+    const float r = e.radius[static_cast<size_t>(pose)];
+    const Vec3 forward = view_ * Vec3{0, 0, 1};
+    const Vec3 eye = centre - forward * (r + 1);
+    return Mat4::Orthographic(-r, r, -r, r, 0.5f, 2 * r + 1.5f) * Mat4::View(eye, view_);
+}
+
+}  // namespace render
