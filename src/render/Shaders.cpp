@@ -331,9 +331,20 @@ void main() {
     vec2 c = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
     vec2 s = mix(iRect.xy, iRect.zw, c);
     float r = iCentre.w;
-    vec3 corner = iCentre.xyz + (uRight * s.x + uUp * s.y) * r;
+    // The cells show a figure as the camera sees one straight ahead; one off to the side is seen along
+    // its own line from the eye, so its square is turned about the upright axis from the camera's
+    // forward to that line (its heading was picked along it too).
+    vec3 toCentre = iCentre.xyz - uEye;
+    vec2 f = normalize(uForward.xz);
+    vec2 d = dot(toCentre.xz, toCentre.xz) > 1e-6 ? normalize(toCentre.xz) : f;
+    float cs = dot(f, d), sn = f.x * d.y - f.y * d.x;
+    mat2 turn = mat2(cs, sn, -sn, cs);
+    vec3 right = vec3(turn * uRight.xz, 0.0).xzy + vec3(0.0, uRight.y, 0.0);
+    vec3 up = vec3(turn * uUp.xz, 0.0).xzy + vec3(0.0, uUp.y, 0.0);
+    vec3 forward = vec3(turn * uForward.xz, 0.0).xzy + vec3(0.0, uForward.y, 0.0);
+    vec3 corner = iCentre.xyz + (right * s.x + up * s.y) * r;
     vec3 ray = corner - uEye;
-    float depth = dot(ray, uForward);
+    float depth = dot(ray, forward);
     vec3 world = uEye + ray * (max(depth - r, 0.05) / max(depth, 0.05));
     float fog = clamp((distance(iCentre.xyz, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     vUv = iCell.xy + (s * 0.5 + 0.5) * uCellSide;

@@ -151,8 +151,9 @@ void SpriteAtlas::FitCells(Entry& e) const {
         }
 }
 
-int SpriteAtlas::HeadingOf(Quat rotation) const {
-    const float turn = (rotation.Yaw() - view_.Yaw()) / (360.f / kSpriteHeadings);
+int SpriteAtlas::HeadingOf(Quat rotation, Vec3 seenAlong) {
+    const float along = std::atan2(seenAlong.x, seenAlong.z) * Mathf::Rad2Deg;
+    const float turn = (rotation.Yaw() - along) / (360.f / kSpriteHeadings);
     const int k = static_cast<int>(std::lround(turn)) % kSpriteHeadings;
     return k < 0 ? k + kSpriteHeadings : k;
 }

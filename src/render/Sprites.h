@@ -22,14 +22,15 @@ namespace render {
 
 inline constexpr int kSpritePoses = 10, kSpriteHeadings = 8;
 inline constexpr int kSpriteCellsPerLook = kSpritePoses * kSpriteHeadings;
-// A cell is this many pixels a side: a soldier near the gate stands 40-60 pixels tall on a 720-pixel
-// screen, and a little more in its cell, so it is never drawn larger than its picture by much.
-inline constexpr int kSpriteCellPixels = 64;
-inline constexpr int kSpritePagePixels = 2048;  // pages are square textures of this side
+// A cell is this many pixels a side, a soldier some 70 of them tall: one near the gate stands 40-60
+// pixels tall on a 720-pixel screen and 80-100 on an upright phone's 1080, so it is never drawn much
+// larger or smaller than its picture.
+inline constexpr int kSpriteCellPixels = 80;
+inline constexpr int kSpritePagePixels = 2560;  // pages are square textures of this side (26 MB)
 inline constexpr int kSpriteCellsAlong = kSpritePagePixels / kSpriteCellPixels;
 inline constexpr int kSpriteLooksPerPage = kSpriteCellsAlong * kSpriteCellsAlong / kSpriteCellsPerLook;
-// At most this many pages (16 MB each): 48 Looks, more than any battle shows. A Look past them is drawn
-// by its parts.
+// At most this many pages: 48 Looks, twice what the gate defence shows. A Look past them is drawn by
+// its parts.
 inline constexpr int kSpritePagesMost = 4;
 
 // The poses a cell shows.
@@ -74,8 +75,9 @@ public:
     size_t size() const { return entries_.size(); }
     int pages() const { return entries_.empty() ? 0 : entries_.back().page + 1; }
 
-    // The heading (0..7) under which an object turned by `rotation` is seen from the atlas's camera.
-    int HeadingOf(Quat rotation) const;
+    // The heading (0..7) under which an object turned by `rotation` is seen along `seenAlong` (from the
+    // eye to it): its turn from that line's, as the cells show it turned from the camera's.
+    static int HeadingOf(Quat rotation, Vec3 seenAlong);
     // A cell's lower left corner on its page, in texture coordinates, and one cell's side.
     std::array<float, 2> CellCorner(const Entry& e, int pose, int heading) const;
     static constexpr float CellSide() { return 1.f / kSpriteCellsAlong; }

@@ -615,7 +615,9 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
                 const SpriteAtlas::Entry& e = atlas->entry(at);
                 const Vec3 scale = o.lossyScale();
                 const Vec3 c = o.TransformPoint(e.centre[pose]);
-                const int heading = atlas->HeadingOf(o.rotation());
+                const Vec3 ray = o.position() - frame.detailView->eye;
+                const bool above = ray.x * ray.x + ray.z * ray.z < 1e-6f;
+                const int heading = SpriteAtlas::HeadingOf(o.rotation(), above ? frame.detailView->forward : ray);
                 const auto cell = atlas->CellCorner(e, pose, heading);
                 const auto& rect = e.rect[static_cast<size_t>(pose * kSpriteHeadings + heading)];
                 const float r = e.radius[pose] * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});

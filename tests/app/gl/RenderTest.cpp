@@ -288,7 +288,10 @@ TEST_P(RenderTest, AUnitDrawnAsASpriteStandsWhereAndAsLargeAsItsParts) {
         return b;
     };
     std::string error;
-    for (int condition : {0, 3}) {
+    // Ahead of the camera and off to its side (seen along its own line, not the camera's), at rest and
+    // fallen.
+    for (auto [x, condition] : {std::pair{0.f, 0}, std::pair{3.f, 0}, std::pair{0.f, 3}}) {
+        soldier.localPosition = {x, 0, 0};
         animator.SetInteger("Condition", condition);
         render::Picture pictures[2];
         for (int sprite = 0; sprite < 2; ++sprite) {
@@ -304,8 +307,12 @@ TEST_P(RenderTest, AUnitDrawnAsASpriteStandsWhereAndAsLargeAsItsParts) {
             EXPECT_EQ(renderer.stats().sprites, size_t(sprite));
         }
         for (Color c : {red, yellow}) {
+            // A cell is lit as the heading it shows, up to a few tens of degrees from the unit's own
+            // for one seen off to the side: its shield, facing across the sun, may fall in shade.
+            if (x != 0 && c == yellow) continue;
             const Box parts = boxOf(pictures[0], c), sprite = boxOf(pictures[1], c);
-            SCOPED_TRACE(::testing::Message() << "condition " << condition << (c.g < 0.5f ? ", the body" : ", the shield"));
+            SCOPED_TRACE(::testing::Message() << "at x " << x << ", condition " << condition
+                                              << (c.g < 0.5f ? ", the body" : ", the shield"));
             ASSERT_GT(parts.n, 20);
             EXPECT_NEAR(sprite.n, parts.n, parts.n * 0.35 + 4);
             EXPECT_NEAR(sprite.x0, parts.x0, 3);

@@ -63,15 +63,15 @@ TEST(SpritePoseTest, AWalkGoesThroughEveryStepAndARisingUnitHasNoCell) {
     EXPECT_EQ(SpritePoseOf(rising, 1.2, 0), -1);
 }
 
-TEST(SpriteAtlasTest, HeadingsAreTheUnitsTurnFromTheCamerasEighthByEighth) {
-    SpriteAtlas atlas;
-    atlas.SetView(Quat::Euler(40, 30, 0), {0, 1, 0});
+TEST(SpriteAtlasTest, HeadingsAreTheUnitsTurnFromTheLineItIsSeenAlongEighthByEighth) {
+    // Seen along a line of yaw 30 (down at it from behind and to the left).
+    const Vec3 along = Quat::AngleAxis(30, {0, 1, 0}) * Vec3{0, -0.6f, 1};
     struct Case {
         float yaw;
         int heading;
     };
     for (Case c : {Case{30, 0}, {52, 0}, {54, 1}, {75, 1}, {-15, 7}, {210, 4}, {-150, 4}, {345, 7}})
-        EXPECT_EQ(atlas.HeadingOf(Quat::AngleAxis(c.yaw, {0, 1, 0})), c.heading) << "yaw " << c.yaw;
+        EXPECT_EQ(SpriteAtlas::HeadingOf(Quat::AngleAxis(c.yaw, {0, 1, 0}), along), c.heading) << "yaw " << c.yaw;
 }
 
 TEST(SpriteAtlasTest, OneEntryALookItsCellsApartAndOnlyUnitsThatAreWhole) {
@@ -199,7 +199,9 @@ TEST_F(SpriteCollectTest, AUnitShorterThanTheLimitIsOneSpriteWithItsBarAndABuild
     EXPECT_NEAR(s.centre[1], c.y, 1e-4f);
     EXPECT_NEAR(s.centre[2], c.z, 1e-4f);
     EXPECT_NEAR(s.centre[1], 1.0f, 0.25f);
-    const auto cell = atlas.CellCorner(e, sprite_pose::Stand, atlas.HeadingOf(soldier.rotation()));
+    // Seen from the eye off to its left: turned 90° from the camera, but less from that line.
+    const auto cell = atlas.CellCorner(
+        e, sprite_pose::Stand, SpriteAtlas::HeadingOf(soldier.rotation(), soldier.position() - frame.detailView->eye));
     EXPECT_EQ(s.cell[0], cell[0]);
     EXPECT_EQ(s.cell[1], cell[1]);
     EXPECT_EQ(s.alpha, 1);
@@ -236,7 +238,7 @@ TEST_F(SpriteCollectTest, AHurtUnitFlashesAndAFallenOneFadesOnItsSprite) {
     EXPECT_GT(alpha, 0);
     EXPECT_LT(alpha, 1);
     EXPECT_EQ(frame.sprites[0][0].cell[0],
-              atlas.CellCorner(atlas.entry(0), sprite_pose::Fallen, atlas.HeadingOf(soldier.rotation()))[0]);
+              atlas.CellCorner(atlas.entry(0), sprite_pose::Fallen, 0)[0]);
 }
 
 }  // namespace
