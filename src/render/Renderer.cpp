@@ -62,6 +62,10 @@ GLuint Link(GlBackend backend, const char* vertex, const char* fragment, std::st
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// The sprite atlas draws the cells of at most this many Looks a frame (some 30 000 triangles each on a
+// software renderer), so a battle's first frames spread them out; their units keep their parts till then.
+constexpr size_t kSpriteLooksAFrame = 2;
+
 // Ground shadows while a frame holds at most this many shapes (see Draw).
 constexpr size_t kGroundShadowsUpTo = 1500, kGroundShadowsMargin = 300;
 
@@ -646,7 +650,7 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
 // page, lit by the sun of the atlas's view and without fog (the sprite takes its own). Leaves the world's
 // program in use and the instance buffers to be filled again.
 void Renderer::DrawSpriteCells() {
-    const std::vector<int> undrawn = sprites_.TakeUndrawn();
+    const std::vector<int> undrawn = sprites_.TakeUndrawn(kSpriteLooksAFrame);
     if (undrawn.empty()) return;
     auto& g = *gpu_;
     while (g.spritePages.size() < static_cast<size_t>(sprites_.pages())) {

@@ -164,9 +164,9 @@ std::array<float, 2> SpriteAtlas::CellCorner(const Entry& e, int pose, int headi
             static_cast<float>(cell / kSpriteCellsAlong) * CellSide()};
 }
 
-std::vector<int> SpriteAtlas::TakeUndrawn() {
+std::vector<int> SpriteAtlas::TakeUndrawn(size_t most) {
     std::vector<int> out;
-    for (size_t i = 0; i < entries_.size(); ++i)
+    for (size_t i = 0; i < entries_.size() && out.size() < most; ++i)
         if (!entries_[i].drawn) {
             entries_[i].drawn = true;
             out.push_back(static_cast<int>(i));

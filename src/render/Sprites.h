@@ -82,8 +82,9 @@ public:
     std::array<float, 2> CellCorner(const Entry& e, int pose, int heading) const;
     static constexpr float CellSide() { return 1.f / kSpriteCellsAlong; }
 
-    // The entries still to be drawn, marked drawn.
-    std::vector<int> TakeUndrawn();
+    // Up to `most` of the entries still to be drawn, marked drawn. Till its cells are drawn a Look's
+    // units keep their parts.
+    std::vector<int> TakeUndrawn(size_t most = SIZE_MAX);
     // One cell's figure into `frame` (cleared first): the Look at the origin, posed and turned to the
     // heading. Returns the view projection that fits the figure's sphere to the cell's square.
     Mat4 CellFrame(int entry, int pose, int heading, WorldFrame& frame) const;

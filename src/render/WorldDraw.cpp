@@ -611,7 +611,7 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
             const int pose = SpritePoseOf(*posed, now, phase);
             const int at = pose >= 0 ? atlas->Find(*look) : -1;
             const Vec3 up = o.rotation() * Vec3{0, 1, 0};
-            if (at >= 0 && up.y > 0.99f) {
+            if (at >= 0 && atlas->entry(at).drawn && up.y > 0.99f) {
                 const SpriteAtlas::Entry& e = atlas->entry(at);
                 const Vec3 scale = o.lossyScale();
                 const Vec3 c = o.TransformPoint(e.centre[pose]);

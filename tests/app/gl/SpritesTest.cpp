@@ -168,7 +168,11 @@ protected:
         atlas.SetView(Quat::LookRotation(frame.detailView->forward), {0, 1, 0});
         frame.spriteView = WorldFrame::SpriteView{&atlas, 80};
     }
-    void Collect(double now = 0) { CollectWorld(app.runtime(), now, memory, frame); }
+    // Collects, and again once the renderer would have drawn the cells of Looks new to the atlas.
+    void Collect(double now = 0) {
+        CollectWorld(app.runtime(), now, memory, frame);
+        if (!atlas.TakeUndrawn().empty()) CollectWorld(app.runtime(), now, memory, frame);
+    }
     Scene& scene() { return app.runtime().activeScene(); }
     Headless app;
     PoseMemory memory;
@@ -186,6 +190,9 @@ TEST_F(SpriteCollectTest, AUnitShorterThanTheLimitIsOneSpriteWithItsBarAndABuild
     hut.Add<Look>().Part(Shape::Box, {0, 1, 0}, {2, 2, 2}, {0.6f, 0.5f, 0.4f, 1});
     hut.Add<Animator>();
     hut.Get<Look>()->pose = Pose::Still;
+    CollectWorld(app.runtime(), 0, memory, frame);
+    EXPECT_EQ(frame.SpriteCount(), 0u) << "till its cells are drawn a unit keeps its parts";
+    EXPECT_EQ(frame.InstanceCount(), 6u);
     Collect();
     ASSERT_EQ(frame.SpriteCount(), 1u);
     EXPECT_EQ(frame.InstanceCount(), 1u) << "the hut's box, none of the soldier's parts";
