@@ -343,7 +343,9 @@ bool Renderer::SetQuality(Quality q, std::string& error) {
     return true;
 }
 
-bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string& error, Quality quality) {
+// Runs once: built for size, as are the other seldom-run parts of this file (the browser's build builds
+// the rest of it for speed).
+[[gnu::cold]] bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string& error, Quality quality) {
     if (!font_.Open(fontPath)) {
         error = font_.error();
         return false;
@@ -648,8 +650,8 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
 
 // Draws the atlas's cells not drawn yet: each figure with the world's program, into its square of its
 // page, lit by the sun of the atlas's view and without fog (the sprite takes its own). Leaves the world's
-// program in use and the instance buffers to be filled again.
-void Renderer::DrawSpriteCells() {
+// program in use and the instance buffers to be filled again. Seldom run: built small.
+[[gnu::cold]] void Renderer::DrawSpriteCells() {
     const std::vector<int> undrawn = sprites_.TakeUndrawn(kSpriteLooksAFrame);
     if (undrawn.empty()) return;
     auto& g = *gpu_;
@@ -843,21 +845,14 @@ bool Renderer::Prepare(const Runtime& runtime, int width, int height, double now
         CollectWorld(runtime, now, poses_, world_);
         vp = camera->ViewProjectionMatrix();
         CullOutsideView(world_, vp);
-        // Sprites that stand whole nearest first (each hides what is behind it), the fading ones after
-        // them, farthest first, to blend over what is behind.
+        // Sprites that stand whole before the fading ones, which blend over what is behind them. Their
+        // order among themselves saves nothing: a picture with see-through texels is shaded before its
+        // depth is tested (llvmpipe), hidden or not.
         solidSprites_.assign(world_.sprites.size(), 0);
         for (size_t p = 0; p < world_.sprites.size(); ++p) {
             auto& list = world_.sprites[p];
-            auto along = [&](const SpriteInstance& a) {
-                return Vec3::Dot(Vec3{a.centre[0], a.centre[1], a.centre[2]} - eye, forward);
-            };
-            std::sort(list.begin(), list.end(), [&](const SpriteInstance& a, const SpriteInstance& b) {
-                const bool fa = a.alpha < 1, fb = b.alpha < 1;
-                if (fa != fb) return fb;
-                return fa ? along(a) > along(b) : along(a) < along(b);
-            });
             solidSprites_[p] = static_cast<size_t>(
-                std::find_if(list.begin(), list.end(), [](const SpriteInstance& a) { return a.alpha < 1; }) -
+                std::partition(list.begin(), list.end(), [](const SpriteInstance& a) { return a.alpha >= 1; }) -
                 list.begin());
         }
         stats_.sprites = world_.SpriteCount();
@@ -1095,7 +1090,7 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
 // The scene as it stands, world and interface below the top panel, drawn small, averaged down to a
 // grid of colours and kept as the backdrop's mesh. Runs on the frame a panel opens (and when the screen's
 // size changes under it), never on the frames after.
-void Renderer::TakeSnapshot(int width, int height, const Mat4& vp, Vec3 eye,
+[[gnu::cold]] void Renderer::TakeSnapshot(int width, int height, const Mat4& vp, Vec3 eye,
                             const float fog[2], bool shadowed) {
     const int sw = std::max(1, int(width * kSnapshotScale)), sh = std::max(1, int(height * kSnapshotScale));
     const float longer = float(std::max(width, height));

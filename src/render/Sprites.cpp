@@ -18,42 +18,48 @@ uint64_t Mix(uint64_t h, const void* data, size_t n) {
     return h;
 }
 
+// A LookPart is floats and enums of four bytes, with no padding: its bytes are its value.
+static_assert(sizeof(LookPart) == 16 * sizeof(float));
+
 uint64_t HashOf(const Look& look) {
-    uint64_t h = 1469598103934665603ull;
-    for (const LookPart& p : look.parts) {
-        const int kinds[2] = {static_cast<int>(p.shape), static_cast<int>(p.detail)};
-        const float v[14] = {p.offset.x, p.offset.y, p.offset.z, p.size.x, p.size.y, p.size.z, p.color.r,
-                             p.color.g, p.color.b, p.color.a, p.rotation.x, p.rotation.y, p.rotation.z,
-                             p.rotation.w};
-        h = Mix(Mix(h, kinds, sizeof kinds), v, sizeof v);
-    }
+    uint64_t h = Mix(1469598103934665603ull, look.parts.data(), look.parts.size() * sizeof(LookPart));
     for (const PartSwing& s : look.swings) {
-        const float v[4] = {s.degrees, s.hinge.x, s.hinge.y, s.hinge.z};
-        const int m[2] = {static_cast<int>(s.part), static_cast<int>(s.motion)};
-        h = Mix(Mix(h, v, sizeof v), m, sizeof m);
+        const float v[6] = {static_cast<float>(s.part), s.degrees, s.hinge.x, s.hinge.y, s.hinge.z,
+                            static_cast<float>(s.motion)};
+        h = Mix(h, v, sizeof v);
     }
     return h;
 }
 
-bool SamePart(const LookPart& a, const LookPart& b) {
-    return a.shape == b.shape && a.detail == b.detail && a.offset == b.offset && a.size == b.size &&
-           a.color == b.color && a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
-           a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w;
-}
+bool SamePart(const LookPart& a, const LookPart& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool SameSwing(const PartSwing& a, const PartSwing& b) {
     return a.part == b.part && a.degrees == b.degrees && a.hinge == b.hinge && a.motion == b.motion;
 }
 
-float AngleBetween(Vec3 a, Vec3 b) {
-    return std::acos(std::clamp(Vec3::Dot(a.Normalized(), b.Normalized()), -1.f, 1.f)) * Mathf::Rad2Deg;
+bool Apart(Vec3 a, Vec3 b) {
+    return Vec3::Dot(a.Normalized(), b.Normalized()) < std::cos(kRedrawDegrees * Mathf::Deg2Rad);
+}
+
+// The corners of every shape of a frame (each mesh fits the unit cube), through `m`.
+std::vector<Vec3> CornersOf(const WorldFrame& frame, const Mat4& m = {}) {
+    std::vector<Vec3> out;
+    for (const auto& list : frame.opaque)
+        for (const Instance& i : list)
+            for (int c = 0; c < 8; ++c) {
+                const float x = c & 1 ? 0.5f : -0.5f, y = c & 2 ? 0.5f : -0.5f, z = c & 4 ? 0.5f : -0.5f;
+                const float* r = i.row;
+                out.push_back(m.MultiplyPoint3x4({r[0] * x + r[1] * y + r[2] * z + r[3],
+                                                  r[4] * x + r[5] * y + r[6] * z + r[7],
+                                                  r[8] * x + r[9] * y + r[10] * z + r[11]}));
+            }
+    return out;
 }
 }  // namespace
 
 bool SpriteAtlas::SetView(Quat camera, Vec3 toSun) {
     const Vec3 f = camera * Vec3{0, 0, 1}, u = camera * Vec3{0, 1, 0};
-    if (viewSet_ && AngleBetween(f, view_ * Vec3{0, 0, 1}) <= kRedrawDegrees &&
-        AngleBetween(u, view_ * Vec3{0, 1, 0}) <= kRedrawDegrees && AngleBetween(toSun, toSun_) <= kRedrawDegrees)
+    if (viewSet_ && !Apart(f, view_ * Vec3{0, 0, 1}) && !Apart(u, view_ * Vec3{0, 1, 0}) && !Apart(toSun, toSun_))
         return false;
     viewSet_ = true;
     view_ = camera.Normalized();
@@ -68,12 +74,12 @@ bool SpriteAtlas::SetView(Quat camera, Vec3 toSun) {
 int SpriteAtlas::Find(const Look& look) {
     if (look.pose != Pose::Unit || look.parts.empty()) return -1;
     const uint64_t hash = HashOf(look);
-    for (auto [it, end] = byHash_.equal_range(hash); it != end; ++it) {
-        const Entry& e = entries_[static_cast<size_t>(it->second)];
-        if (e.parts.size() == look.parts.size() && e.swings.size() == look.swings.size() &&
+    for (size_t i = 0; i < hashes_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (hashes_[i] == hash && e.parts.size() == look.parts.size() && e.swings.size() == look.swings.size() &&
             std::equal(e.parts.begin(), e.parts.end(), look.parts.begin(), SamePart) &&
             std::equal(e.swings.begin(), e.swings.end(), look.swings.begin(), SameSwing))
-            return it->second;
+            return static_cast<int>(i);
     }
     for (const LookPart& p : look.parts)
         if (p.color.a < 0.999f) return -1;
@@ -92,15 +98,7 @@ int SpriteAtlas::Find(const Look& look) {
         const PoseMemory::State state = SpritePoseState(pose, now);
         figure.Clear();
         AddPosedParts(figure, e.parts, e.swings, Pose::Unit, Mat4{}, &state, now, 0, {}, false, e.lo, e.hi);
-        std::vector<Vec3> corners;
-        for (const auto& list : figure.opaque)
-            for (const Instance& i : list)
-                for (int c = 0; c < 8; ++c) {
-                    const float x = c & 1 ? 0.5f : -0.5f, y = c & 2 ? 0.5f : -0.5f, z = c & 4 ? 0.5f : -0.5f;
-                    const float* r = i.row;
-                    corners.push_back({r[0] * x + r[1] * y + r[2] * z + r[3], r[4] * x + r[5] * y + r[6] * z + r[7],
-                                       r[8] * x + r[9] * y + r[10] * z + r[11]});
-                }
+        const std::vector<Vec3> corners = CornersOf(figure);
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (Vec3 c : corners) {
             lo = Vec3::Min(lo, c);
@@ -115,7 +113,7 @@ int SpriteAtlas::Find(const Look& look) {
     }
     FitCells(e);
     entries_.push_back(std::move(e));
-    byHash_.emplace(hash, n);
+    hashes_.push_back(hash);
     return n;
 }
 
@@ -128,19 +126,12 @@ void SpriteAtlas::FitCells(Entry& e) const {
         for (int heading = 0; heading < kSpriteHeadings; ++heading) {
             const Mat4 vp = CellFrameOf(e, pose, heading, figure);
             float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
-            for (const auto& list : figure.opaque)
-                for (const Instance& i : list)
-                    for (int c = 0; c < 8; ++c) {
-                        const float x = c & 1 ? 0.5f : -0.5f, y = c & 2 ? 0.5f : -0.5f, z = c & 4 ? 0.5f : -0.5f;
-                        const float* r = i.row;
-                        const Vec3 w{r[0] * x + r[1] * y + r[2] * z + r[3], r[4] * x + r[5] * y + r[6] * z + r[7],
-                                     r[8] * x + r[9] * y + r[10] * z + r[11]};
-                        const Vec3 p = vp.MultiplyPoint3x4(w);  // orthographic: no divide
-                        x0 = std::min(x0, p.x);
-                        y0 = std::min(y0, p.y);
-                        x1 = std::max(x1, p.x);
-                        y1 = std::max(y1, p.y);
-                    }
+            for (Vec3 p : CornersOf(figure, vp)) {  // orthographic: no divide
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
             auto& rect = e.rect[static_cast<size_t>(pose * kSpriteHeadings + heading)];
             if (x1 < x0) {
                 rect = {0, 0, 0, 0};

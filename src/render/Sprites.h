@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Look.h"
@@ -93,7 +92,7 @@ private:
     void FitCells(Entry& e) const;
     Mat4 CellFrameOf(const Entry& e, int pose, int heading, WorldFrame& frame) const;
     std::vector<Entry> entries_;
-    std::unordered_multimap<uint64_t, int> byHash_;
+    std::vector<uint64_t> hashes_;  // each entry's Look's (a battle has a few tens)
     Quat view_;
     Vec3 toSun_{0, 1, 0};
     bool viewSet_ = false;

@@ -12,12 +12,10 @@ namespace render {
 namespace {
 // How long a fall takes, and how far things move: big enough to read at a glance
 // from the city overview, small enough that a squad does not look like it is jumping.
-constexpr double kFallSeconds = 0.45;
+using motion::kBobSteps, motion::kFallSeconds, motion::kStrikesPerSecond, motion::kRiseSeconds, motion::EaseOut;
 constexpr float kBobHeight = 0.07f;  // of the object's height
-constexpr float kBobSteps = 2.4f;    // steps per second
 constexpr float kLeanDegrees = 14;
 constexpr float kStrikeDegrees = 12;
-constexpr float kStrikesPerSecond = 1.4f;
 constexpr double kGateSeconds = 0.9;  // a gate swings open or shut in a little under a second
 // A unit eases from one movement into the next (a walk into a strike) rather than snapping.
 constexpr double kBlendSeconds = 0.15;
@@ -26,10 +24,7 @@ constexpr double kBlendSeconds = 0.15;
 constexpr double kFlashSeconds = 0.16;
 constexpr float kFlashStrength = 0.75f;
 constexpr double kFadeAfter = 1.0, kFadeSeconds = 0.9;
-// A finished building rises out of the ground into place, a little past it and back.
-constexpr double kRiseSeconds = 0.9;
 
-float EaseOut(float u) { return 1 - (1 - u) * (1 - u); }
 
 MeshKind MeshFor(Shape s) {
     switch (s) {
@@ -534,7 +529,7 @@ int SpritePoseOf(const PoseMemory::State& state, double now, float phase) {
     return Stand;
 }
 
-PoseMemory::State SpritePoseState(int pose, double& now) {
+[[gnu::cold]] PoseMemory::State SpritePoseState(int pose, double& now) {
     using namespace sprite_pose;
     PoseMemory::State s;
     // Long in its condition and the same before, so nothing blends.

@@ -105,6 +105,18 @@ struct WorldFrame {
     size_t InstanceCount() const;
 };
 
+// How fast units move, shared by their poses (PoseMatrix, SwingAmount) and their sprites' (Sprites.h).
+// How long a fall takes, and how far things move: big enough to read at a glance from the city
+// overview, small enough that a squad does not look like it is jumping.
+namespace motion {
+inline constexpr double kFallSeconds = 0.45;
+inline constexpr float kBobSteps = 2.4f;  // steps per second
+inline constexpr float kStrikesPerSecond = 1.4f;
+// A finished building rises out of the ground into place, a little past it and back.
+inline constexpr double kRiseSeconds = 0.9;
+inline float EaseOut(float u) { return 1 - (1 - u) * (1 - u); }
+}  // namespace motion
+
 // Animator "Condition" values as units use them.
 enum class Condition : int { Idle = 0, Moving = 1, Attacking = 2, Dying = 3 };
 
