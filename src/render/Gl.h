@@ -41,6 +41,7 @@
     X(DepthMask)                      \
     X(Disable)                        \
     X(DrawArrays)                     \
+    X(DrawArraysInstanced)            \
     X(DrawBuffers)                    \
     X(DrawElements)                   \
     X(DrawElementsInstanced)          \

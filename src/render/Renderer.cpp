@@ -62,6 +62,10 @@ GLuint Link(GlBackend backend, const char* vertex, const char* fragment, std::st
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// The sprite atlas draws the cells of at most this many Looks a frame (some 30 000 triangles each on a
+// software renderer), so a battle's first frames spread them out; their units keep their parts till then.
+constexpr size_t kSpriteLooksAFrame = 2;
+
 // Ground shadows while a frame holds at most this many shapes (see Draw).
 constexpr size_t kGroundShadowsUpTo = 1500, kGroundShadowsMargin = 300;
 
@@ -196,6 +200,12 @@ struct Renderer::Gpu {
     GLuint backdropVao = 0, backdropVertices = 0, backdropIndices = 0;
     GLsizei backdropIndexCount = 0;
     GLuint emptyVao = 0;  // for the triangle that makes its own corners
+    // Units as sprites: the atlas's pages (a colour texture each, with a framebuffer to draw its cells
+    // in over one shared depth buffer), the sprites' program and their instance buffer.
+    GLuint sprite = 0, spriteVao = 0, spriteInstances = 0, spriteDepth = 0;
+    GLint uSpriteViewProjection = -1, uSpriteRight = -1, uSpriteUp = -1, uSpriteForward = -1, uSpriteEye = -1,
+          uSpriteFogRange = -1, uSpriteFogColor = -1, uSpriteCellSide = -1, uSpriteCells = -1;
+    std::vector<GLuint> spritePages, spriteFbos;
     int snapW = 0, snapH = 0, gridW = 0, gridH = 0;
     bool snapshotKept = false;
 
@@ -261,6 +271,12 @@ struct Renderer::Gpu {
 
     ~Gpu() {
         ReleaseShadow();
+        gl::DeleteFramebuffers(static_cast<GLsizei>(spriteFbos.size()), spriteFbos.data());
+        gl::DeleteTextures(static_cast<GLsizei>(spritePages.size()), spritePages.data());
+        gl::DeleteRenderbuffers(1, &spriteDepth);
+        gl::DeleteVertexArrays(1, &spriteVao);
+        gl::DeleteBuffers(1, &spriteInstances);
+        gl::DeleteProgram(sprite);
         ReleaseSnapshot();
         gl::DeleteVertexArrays(1, &emptyVao);
         gl::DeleteVertexArrays(1, &backdropVao);
@@ -327,7 +343,9 @@ bool Renderer::SetQuality(Quality q, std::string& error) {
     return true;
 }
 
-bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string& error, Quality quality) {
+// Runs once: built for size, as are the other seldom-run parts of this file (the browser's build builds
+// the rest of it for speed).
+[[gnu::cold]] bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string& error, Quality quality) {
     if (!font_.Open(fontPath)) {
         error = font_.error();
         return false;
@@ -352,7 +370,31 @@ bool Renderer::Init(GlBackend backend, const std::string& fontPath, std::string&
     gpu->backdrop =
         Link(backend, kBackdropVertexShader, kFlatColourFragmentShader, error, "#define TINTED 1\n");
     if (!gpu->backdrop) return false;
+    gpu->sprite = Link(backend, kSpriteVertexShader, kSpriteFragmentShader, error);
+    if (!gpu->sprite) return false;
     auto where = [](GLuint p, const char* name) { return gl::GetUniformLocation(p, name); };
+    gpu->uSpriteViewProjection = where(gpu->sprite, "uViewProjection");
+    gpu->uSpriteRight = where(gpu->sprite, "uRight");
+    gpu->uSpriteUp = where(gpu->sprite, "uUp");
+    gpu->uSpriteForward = where(gpu->sprite, "uForward");
+    gpu->uSpriteEye = where(gpu->sprite, "uEye");
+    gpu->uSpriteFogRange = where(gpu->sprite, "uFogRange");
+    gpu->uSpriteFogColor = where(gpu->sprite, "uFogColor");
+    gpu->uSpriteCellSide = where(gpu->sprite, "uCellSide");
+    gpu->uSpriteCells = where(gpu->sprite, "uCells");
+    gl::GenVertexArrays(1, &gpu->spriteVao);
+    gl::BindVertexArray(gpu->spriteVao);
+    gl::GenBuffers(1, &gpu->spriteInstances);
+    gl::BindBuffer(GL_ARRAY_BUFFER, gpu->spriteInstances);
+    for (unsigned a : {attrib::SpriteCentre, attrib::SpriteCell, attrib::SpriteRect}) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
+                                Offset(a == attrib::SpriteCentre ? 0
+                                       : a == attrib::SpriteCell ? offsetof(SpriteInstance, cell)
+                                                                 : offsetof(SpriteInstance, rect)));
+        gl::VertexAttribDivisor(a, 1);
+    }
+    gl::BindVertexArray(0);
     gpu->uScreen = where(gpu->ui, "uScreen");
     gpu->uTextScreen = where(gpu->uiText, "uScreen");
     gpu->uLayeredScreen = where(gpu->uiLayered, "uScreen");
@@ -545,6 +587,7 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
                                   static_cast<GLsizei>(n));
         gl::Flush();
     }
+    DrawSprites(vp, eye, fog, false);
     for (int k = 0; k < kMeshKinds; ++k) {
         const size_t first = std::min(standing_[k], world_.opaque[k].size());
         const size_t n = world_.opaque[k].size() - first;
@@ -594,6 +637,7 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
     }
     gl::DepthMask(GL_FALSE);
     drawAll(world_.transparent, true);
+    DrawSprites(vp, eye, fog, true);
     gl::DepthMask(GL_TRUE);
     // The transparent lists took the buffers: the opaque ones go back for the next pass of this frame.
     for (int k = 0; k < kMeshKinds; ++k)
@@ -602,6 +646,132 @@ void Renderer::DrawWorld(const Mat4& vp, Vec3 eye, const float fog[2], bool shad
             gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(world_.opaque[k].size() * sizeof(Instance)),
                            world_.opaque[k].data(), GL_STREAM_DRAW);
         }
+}
+
+// Draws the atlas's cells not drawn yet: each figure with the world's program, into its square of its
+// page, lit by the sun of the atlas's view and without fog (the sprite takes its own). Leaves the world's
+// program in use and the instance buffers to be filled again. Seldom run: built small.
+[[gnu::cold]] void Renderer::DrawSpriteCells() {
+    const std::vector<int> undrawn = sprites_.TakeUndrawn(kSpriteLooksAFrame);
+    if (undrawn.empty()) return;
+    auto& g = *gpu_;
+    while (g.spritePages.size() < static_cast<size_t>(sprites_.pages())) {
+        if (!g.spriteDepth) {
+            gl::GenRenderbuffers(1, &g.spriteDepth);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, g.spriteDepth);
+            gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSpritePagePixels, kSpritePagePixels);
+        }
+        GLuint page = ColourTexture(kSpritePagePixels, kSpritePagePixels), fbo = 0;
+        gl::GenFramebuffers(1, &fbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page, 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.spriteDepth);
+        g.spritePages.push_back(page);
+        g.spriteFbos.push_back(fbo);
+    }
+    const Environment& env = environment;
+    const Vec3 sun = sprites_.toSun();
+    gl::UseProgram(g.world);
+    gl::Uniform3f(g.uToLight, sun.x, sun.y, sun.z);
+    gl::Uniform3f(g.uSunColor, env.sun.r, env.sun.g, env.sun.b);
+    gl::Uniform3f(g.uSkyAmbient, env.skyAmbient.r, env.skyAmbient.g, env.skyAmbient.b);
+    gl::Uniform3f(g.uGroundAmbient, env.groundAmbient.r, env.groundAmbient.g, env.groundAmbient.b);
+    gl::Uniform3f(g.uEye, 0, 0, 0);
+    gl::Uniform2f(g.uFogRange, 1e8f, 2e8f);
+    if (g.uShadowMap >= 0) {
+        const Mat4 lit = Mat4::Scale({0, 0, 0});  // every point in front of the map: in the sun
+        gl::UniformMatrix4fv(g.uShadowMatrix, 1, GL_FALSE, lit.data());
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, g.shadowDepth);
+        gl::Uniform1i(g.uShadowMap, 1);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CW);
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::ClearColor(0, 0, 0, 0);
+    WorldFrame cell;
+    for (int e : undrawn) {
+        const SpriteAtlas::Entry& entry = sprites_.entry(e);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, g.spriteFbos[static_cast<size_t>(entry.page)]);
+        for (int pose = 0; pose < kSpritePoses; ++pose)
+            for (int heading = 0; heading < kSpriteHeadings; ++heading) {
+                const Mat4 vp = sprites_.CellFrame(e, pose, heading, cell);
+                const auto corner = sprites_.CellCorner(entry, pose, heading);
+                const int x = static_cast<int>(std::lround(corner[0] * kSpritePagePixels));
+                const int y = static_cast<int>(std::lround(corner[1] * kSpritePagePixels));
+                gl::Viewport(x, y, kSpriteCellPixels, kSpriteCellPixels);
+                gl::Scissor(x, y, kSpriteCellPixels, kSpriteCellPixels);
+                gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                gl::UniformMatrix4fv(g.uViewProjection, 1, GL_FALSE, vp.data());
+                for (int k = 0; k < kMeshKinds; ++k) {
+                    const auto& list = cell.opaque[k];
+                    if (list.empty()) continue;
+                    auto& m = g.meshes[k];
+                    gl::BindVertexArray(m.vao);
+                    gl::BindBuffer(GL_ARRAY_BUFFER, m.instances);
+                    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.size() * sizeof(Instance)), list.data(),
+                                   GL_STREAM_DRAW);
+                    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                              static_cast<GLsizei>(list.size()));
+                }
+            }
+    }
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindVertexArray(0);
+}
+
+// The frame's sprites, each page's in one call: the ones that stand whole, or the fading ones (blended,
+// after the see-through shapes). Leaves the world's program in use.
+void Renderer::DrawSprites(const Mat4& vp, Vec3 eye, const float fog[2], bool fading) {
+    auto& g = *gpu_;
+    const size_t pages = std::min(world_.sprites.size(), g.spritePages.size());
+    auto range = [&](size_t p, size_t& first, size_t& n) {
+        const size_t solid = std::min(p < solidSprites_.size() ? solidSprites_[p] : 0, world_.sprites[p].size());
+        first = fading ? solid : 0;
+        n = fading ? world_.sprites[p].size() - solid : solid;
+    };
+    size_t any = 0;
+    for (size_t p = 0; p < pages; ++p) {
+        size_t first = 0, n = 0;
+        range(p, first, n);
+        any += n;
+    }
+    if (any == 0) return;
+    const Environment& env = environment;
+    const Vec3 right = spriteCamera_ * Vec3{1, 0, 0}, up = spriteCamera_ * Vec3{0, 1, 0},
+               forward = spriteCamera_ * Vec3{0, 0, 1};
+    gl::UseProgram(g.sprite);
+    gl::UniformMatrix4fv(g.uSpriteViewProjection, 1, GL_FALSE, vp.data());
+    gl::Uniform3f(g.uSpriteRight, right.x, right.y, right.z);
+    gl::Uniform3f(g.uSpriteUp, up.x, up.y, up.z);
+    gl::Uniform3f(g.uSpriteForward, forward.x, forward.y, forward.z);
+    gl::Uniform3f(g.uSpriteEye, eye.x, eye.y, eye.z);
+    gl::Uniform2f(g.uSpriteFogRange, fog[0], fog[1]);
+    gl::Uniform3f(g.uSpriteFogColor, env.sky.r, env.sky.g, env.sky.b);
+    gl::Uniform1f(g.uSpriteCellSide, SpriteAtlas::CellSide());
+    gl::Uniform1i(g.uSpriteCells, 0);
+    gl::Disable(GL_CULL_FACE);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(g.spriteVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, g.spriteInstances);
+    for (size_t p = 0; p < pages; ++p) {
+        size_t first = 0, n = 0;
+        range(p, first, n);
+        if (n == 0) continue;
+        gl::BindTexture(GL_TEXTURE_2D, g.spritePages[p]);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(SpriteInstance)), world_.sprites[p].data() + first,
+                       GL_STREAM_DRAW);
+        gl::DrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(n));
+    }
+    if (!fading) gl::Flush();
+    gl::Enable(GL_CULL_FACE);
+    gl::UseProgram(g.world);
 }
 
 size_t OrderOpaque(std::vector<Instance>& list, MeshKind kind, Vec3 eye, Vec3 forward) {
@@ -666,9 +836,26 @@ bool Renderer::Prepare(const Runtime& runtime, int width, int height, double now
                 : float(height) / (2 * std::tan(camera->fieldOfView * Mathf::Deg2Rad * 0.5f));
         world_.detailView = WorldFrame::DetailView{eye, forward, pixelsPerMetre, kFarBelowPixels,
                                                    camera->orthographic};
+        world_.spriteView.reset();
+        if (quality_.spritesBelowPixels > 0 && !camera->orthographic) {
+            spriteCamera_ = camera->gameObject().rotation();
+            sprites_.SetView(spriteCamera_, env.toSun);
+            world_.spriteView = WorldFrame::SpriteView{&sprites_, quality_.spritesBelowPixels};
+        }
         CollectWorld(runtime, now, poses_, world_);
         vp = camera->ViewProjectionMatrix();
         CullOutsideView(world_, vp);
+        // Sprites that stand whole before the fading ones, which blend over what is behind them. Their
+        // order among themselves saves nothing: a picture with see-through texels is shaded before its
+        // depth is tested (llvmpipe), hidden or not.
+        solidSprites_.assign(world_.sprites.size(), 0);
+        for (size_t p = 0; p < world_.sprites.size(); ++p) {
+            auto& list = world_.sprites[p];
+            solidSprites_[p] = static_cast<size_t>(
+                std::partition(list.begin(), list.end(), [](const SpriteInstance& a) { return a.alpha >= 1; }) -
+                list.begin());
+        }
+        stats_.sprites = world_.SpriteCount();
         // The sun's box is fitted before the ground joins: the ground receives shadows, it casts none.
         shadowed = quality_.shadows == Quality::Shadows::Map && quality_.shadowMapSize > 0 &&
                    FitSunView(world_, env.toSun, eye, forward, kShadowReach, quality_.shadowMapSize, sun_);
@@ -684,12 +871,14 @@ bool Renderer::Prepare(const Runtime& runtime, int width, int height, double now
             stats_.byMesh[k] = world_.opaque[k].size() + world_.transparent[k].size();
             stats_.triangles += stats_.byMesh[k] * size_t(gpu_->meshes[k].indexCount / 3);
         }
+        stats_.triangles += 2 * stats_.sprites;
         // Ground shadows cost a software renderer about as much again as the shapes that cast them: a
         // crowded field (hundreds of soldiers) goes without them, with a margin either way so they do
         // not flicker on and off as a fight swells and thins.
-        if (groundShadowsOn_ && stats_.instances > kGroundShadowsUpTo + kGroundShadowsMargin)
-            groundShadowsOn_ = false;
-        if (!groundShadowsOn_ && stats_.instances < kGroundShadowsUpTo) groundShadowsOn_ = true;
+        // A sprite counts as the shapes it stands for: its blob on the ground is as dear as before.
+        const size_t crowd = stats_.instances + world_.spriteShapes;
+        if (groundShadowsOn_ && crowd > kGroundShadowsUpTo + kGroundShadowsMargin) groundShadowsOn_ = false;
+        if (!groundShadowsOn_ && crowd < kGroundShadowsUpTo) groundShadowsOn_ = true;
         // Opaque shapes in the order that leaves the fewest pixels to shade (OrderOpaque); see-through
         // ones farthest first, so they blend over what is behind them.
         auto depth = [&](const Instance& i) {
@@ -752,6 +941,12 @@ bool Renderer::Prepare(const Runtime& runtime, int width, int height, double now
                     AppendBytes(frame_, &n, 1);
                     AppendBytes(frame_, list.data(), n);
                 }
+            for (const auto& list : world_.sprites) {
+                const size_t n = list.size();
+                AppendBytes(frame_, &n, 1);
+                AppendBytes(frame_, list.data(), n);
+            }
+            AppendBytes(frame_, &spriteCamera_, 1);
         }
         AppendBytes(frame_, verts.data(), verts.size());
         if (frame_ == lastFrame_) return false;
@@ -780,6 +975,7 @@ void Renderer::Submit() {
     auto bindOut = [&] { gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(out)); };
 
     if (worldShown || takeSnapshot) {
+        DrawSpriteCells();
         // The opaque instances go up once, for the sun's pass and the view's.
         for (int k = 0; k < kMeshKinds; ++k) {
             const auto& list = world_.opaque[k];
@@ -894,7 +1090,7 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
 // The scene as it stands, world and interface below the top panel, drawn small, averaged down to a
 // grid of colours and kept as the backdrop's mesh. Runs on the frame a panel opens (and when the screen's
 // size changes under it), never on the frames after.
-void Renderer::TakeSnapshot(int width, int height, const Mat4& vp, Vec3 eye,
+[[gnu::cold]] void Renderer::TakeSnapshot(int width, int height, const Mat4& vp, Vec3 eye,
                             const float fog[2], bool shadowed) {
     const int sw = std::max(1, int(width * kSnapshotScale)), sh = std::max(1, int(height * kSnapshotScale));
     const float longer = float(std::max(width, height));

@@ -12,6 +12,7 @@
 #include "render/Font.h"
 #include "render/Image.h"
 #include "render/Shaders.h"
+#include "render/Sprites.h"
 #include "render/UiDraw.h"
 #include "render/WorldDraw.h"
 
@@ -41,15 +42,21 @@ struct Quality {
     Shadows shadows = Shadows::Map;
     int shadowMapSize = 2048;  // texels along the map's side
     int shadowTaps = 4;        // filtered lookups a pixel: 1 (a 2×2 soft edge) or 4 (softer)
+    // Units shorter than this on screen (pixels) are drawn as sprites (render/Sprites.h): with a GPU
+    // none are, it has triangles to spare; a software renderer draws every one so, since the triangles
+    // of a crowd are what its frame goes on.
+    float spritesBelowPixels = 0;
+    static constexpr float kEveryUnit = 1e9f;
     static Quality Full() { return {}; }
-    static Quality Light() { return {Shadows::Ground, 0, 0}; }
-    static Quality Plain() { return {Shadows::None, 0, 0}; }  // the sky's and the sun's light, no shadows
+    static Quality Light() { return {Shadows::Ground, 0, 0, kEveryUnit}; }
+    static Quality Plain() { return {Shadows::None, 0, 0, kEveryUnit}; }  // the sky's and the sun's light, no shadows
     friend bool operator==(const Quality&, const Quality&) = default;
 };
 
 struct FrameStats {
     size_t instances = 0;
     size_t triangles = 0;  // of the world's shapes, after culling and levels of detail
+    size_t sprites = 0;    // units drawn as sprites (two triangles each, counted in `triangles`)
     std::array<size_t, kMeshKinds> byMesh{};  // instances of each mesh
     size_t uiVertices = 0;
     size_t texts = 0;
@@ -98,6 +105,8 @@ private:
     struct Gpu;
     void DrawUi(const std::vector<UiVertex>& vertices, size_t first, int width, int height);
     void DrawWorld(const Mat4& viewProjection, Vec3 eye, const float fog[2], bool shadowed);
+    void DrawSpriteCells();  // the atlas's cells not drawn yet
+    void DrawSprites(const Mat4& viewProjection, Vec3 eye, const float fog[2], bool fading);
     void TakeSnapshot(int width, int height, const Mat4& viewProjection, Vec3 eye, const float fog[2],
                       bool shadowed);
     // What Prepare worked out for Submit.
@@ -123,6 +132,9 @@ private:
     std::array<size_t, kMeshKinds> standing_{};  // how many of each opaque list stand (OrderOpaque)
     bool groundShadowsOn_ = true;  // the light setting's, off on a crowded field
     WorldFrame world_;
+    SpriteAtlas sprites_;
+    Quat spriteCamera_;                 // the camera the frame's sprites face
+    std::vector<size_t> solidSprites_;  // of each page's sprites, how many come before the fading ones
     std::unique_ptr<UiBatch> ui_;
     std::vector<DrawnText> drawnTexts_;
     FrameStats stats_;

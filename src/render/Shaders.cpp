@@ -304,4 +304,65 @@ void main() {
 }
 )";
 
+// A figure as a picture of itself (render/Sprites.h): a rectangle facing the camera, each of its six
+// corners made from the vertex's number (two triangles, counter-clockwise on screen), showing the
+// figure's part of one cell of the atlas. The instance holds the centre and the radius (iCentre), the
+// cell's corner with the white flash and the alpha (iCell), and the figure's rectangle in the cell's
+// square, -1..1 (iRect).
+// The cells show a figure as the camera sees one straight ahead; one off to the side is seen along its
+// own line from the eye, so its rectangle is turned about the upright axis from the camera's forward to
+// that line (its heading was picked along it too). The rectangle is drawn where the front of the
+// figure's sphere is, along each corner's ray from the eye (so it keeps its size on screen): the whole
+// figure is behind it, so its feet and a fallen body never sink under the ground drawn after it. The
+// fog is the figure's centre's, once a rectangle. vTint: the flash, the fog, the alpha.
+const char* const kSpriteVertexShader = R"(
+layout(location = 2) in vec4 iCentre;
+layout(location = 3) in vec4 iCell;
+layout(location = 4) in vec4 iRect;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
+uniform float uCellSide;
+out vec2 vUv;
+out vec3 vTint;
+vec3 Turned(mat2 turn, vec3 v) { return vec3(turn * v.xz, 0.0).xzy + vec3(0.0, v.y, 0.0); }
+void main() {
+    int i = gl_VertexID;
+    vec2 c = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+    vec2 s = mix(iRect.xy, iRect.zw, c);
+    float r = iCentre.w;
+    vec3 toCentre = iCentre.xyz - uEye;
+    vec2 f = normalize(uForward.xz);
+    vec2 d = dot(toCentre.xz, toCentre.xz) > 1e-6 ? normalize(toCentre.xz) : f;
+    float cs = dot(f, d), sn = f.x * d.y - f.y * d.x;
+    mat2 turn = mat2(cs, sn, -sn, cs);
+    vec3 corner = iCentre.xyz + (Turned(turn, uRight) * s.x + Turned(turn, uUp) * s.y) * r;
+    vec3 ray = corner - uEye;
+    float depth = dot(ray, Turned(turn, uForward));
+    vec3 world = uEye + ray * (max(depth - r, 0.05) / max(depth, 0.05));
+    float fog = clamp((distance(iCentre.xyz, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    vUv = iCell.xy + (s * 0.5 + 0.5) * uCellSide;
+    vTint = vec3(iCell.z, fog * fog, iCell.w);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// The cells are cleared to nothing: at a figure's rim the filtered colour is part figure, part nothing,
+// and divided by its cover it is the figure's own.
+const char* const kSpriteFragmentShader = R"(
+in vec2 vUv;
+in vec3 vTint;
+uniform sampler2D uCells;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uCells, vUv);
+    if (c.a < 0.5) discard;
+    fragColor = vec4(mix(mix(c.rgb / c.a, vec3(1.0), vTint.x), uFogColor, vTint.y), vTint.z);
+}
+)";
+
 }  // namespace render

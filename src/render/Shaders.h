@@ -24,6 +24,8 @@ extern const char* const kFlatColourFragmentShader;
 extern const char* const kPictureVertexShader;
 extern const char* const kGridAverageFragmentShader;
 extern const char* const kBackdropVertexShader;
+extern const char* const kSpriteVertexShader;
+extern const char* const kSpriteFragmentShader;
 
 // Vertex attribute slots shared by the shaders and the renderer's buffers.
 namespace attrib {
@@ -38,6 +40,8 @@ enum : unsigned {
     NormalRow2 = 7,
     Color = 8,  // per instance
 };
+// The sprites' instance buffer: centre and radius, the cell's corner with the tint, the figure's rectangle.
+enum : unsigned { SpriteCentre = 2, SpriteCell = 3, SpriteRect = 4 };
 enum : unsigned { UiPosition = 0, UiTexCoord = 1, UiColor = 2, UiShape = 3, UiStyle = 4 };
 }  // namespace attrib
 

@@ -6,17 +6,16 @@
 
 #include "platform/Animator.h"
 #include "platform/Scene.h"
+#include "render/Sprites.h"
 
 namespace render {
 namespace {
 // How long a fall takes, and how far things move: big enough to read at a glance
 // from the city overview, small enough that a squad does not look like it is jumping.
-constexpr double kFallSeconds = 0.45;
+using motion::kBobSteps, motion::kFallSeconds, motion::kStrikesPerSecond, motion::kRiseSeconds, motion::EaseOut;
 constexpr float kBobHeight = 0.07f;  // of the object's height
-constexpr float kBobSteps = 2.4f;    // steps per second
 constexpr float kLeanDegrees = 14;
 constexpr float kStrikeDegrees = 12;
-constexpr float kStrikesPerSecond = 1.4f;
 constexpr double kGateSeconds = 0.9;  // a gate swings open or shut in a little under a second
 // A unit eases from one movement into the next (a walk into a strike) rather than snapping.
 constexpr double kBlendSeconds = 0.15;
@@ -25,10 +24,7 @@ constexpr double kBlendSeconds = 0.15;
 constexpr double kFlashSeconds = 0.16;
 constexpr float kFlashStrength = 0.75f;
 constexpr double kFadeAfter = 1.0, kFadeSeconds = 0.9;
-// A finished building rises out of the ground into place, a little past it and back.
-constexpr double kRiseSeconds = 0.9;
 
-float EaseOut(float u) { return 1 - (1 - u) * (1 - u); }
 
 MeshKind MeshFor(Shape s) {
     switch (s) {
@@ -73,6 +69,8 @@ void AddUnitShadow(WorldFrame& frame, const GameObject& o, Vec3 lo, Vec3 hi, Vec
 void WorldFrame::Clear() {
     for (auto& v : opaque) v.clear();
     for (auto& v : transparent) v.clear();
+    for (auto& v : sprites) v.clear();
+    spriteShapes = 0;
     bars.clear();
     labels.clear();
 }
@@ -81,6 +79,12 @@ size_t WorldFrame::InstanceCount() const {
     size_t n = 0;
     for (auto& v : opaque) n += v.size();
     for (auto& v : transparent) n += v.size();
+    return n;
+}
+
+size_t WorldFrame::SpriteCount() const {
+    size_t n = 0;
+    for (auto& v : sprites) n += v.size();
     return n;
 }
 
@@ -274,6 +278,12 @@ size_t CullOutsideView(WorldFrame& frame, const Mat4& m) {
     size_t dropped = 0;
     for (auto* lists : {&frame.opaque, &frame.transparent})
         for (auto& list : *lists) dropped += std::erase_if(list, outside);
+    for (auto& page : frame.sprites)
+        dropped += std::erase_if(page, [&](const SpriteInstance& s) {
+            for (const Plane4& p : planes)
+                if (p.a * s.centre[0] + p.b * s.centre[1] + p.c * s.centre[2] + p.d < -s.radius) return true;
+            return false;
+        });
     return dropped;
 }
 
@@ -460,9 +470,104 @@ bool FitSunView(const WorldFrame& frame, Vec3 toSun, Vec3 eye, Vec3 forward, flo
     return true;
 }
 
+void AddPosedParts(WorldFrame& frame, const std::vector<LookPart>& parts, const std::vector<PartSwing>& swings,
+                   Pose pose, const Mat4& at, const PoseMemory::State* state, double now, float phase, Tint tint,
+                   bool far, Vec3 lo, Vec3 hi) {
+    Mat4 placement = at;
+    bool swinging = false;
+    if (state) {
+        placement = placement * PoseMatrix(*state, now, lo, hi, phase, pose);
+        for (const PartSwing& s : swings)
+            if (SwingAmount(*state, now, pose, phase, s.motion) != 0) swinging = true;
+    }
+    auto add = [&](const Mat4& m, const LookPart& part) {
+        if (part.detail == (far ? Detail::Near : Detail::Far)) return;
+        if (tint.flash <= 0 && tint.alpha >= 1) return AddPart(frame, m, part);
+        LookPart lit = part;
+        lit.color.r += (1 - lit.color.r) * tint.flash;
+        lit.color.g += (1 - lit.color.g) * tint.flash;
+        lit.color.b += (1 - lit.color.b) * tint.flash;
+        lit.color.a *= tint.alpha;
+        AddPart(frame, m, lit);
+    };
+    if (!swinging) {
+        for (const LookPart& p : parts) add(placement, p);
+        return;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const PartSwing* moving = nullptr;
+        for (const PartSwing& s : swings)
+            if (s.part == i) moving = &s;
+        const float swing = moving ? SwingAmount(*state, now, pose, phase, moving->motion) : 0.f;
+        add(moving && swing != 0 ? placement * SwingMatrix(*moving, swing, pose) : placement, parts[i]);
+    }
+}
+
+int SpritePoseOf(const PoseMemory::State& state, double now, float phase) {
+    using namespace sprite_pose;
+    if (state.enabledSince >= 0 && now - state.enabledSince < kRiseSeconds) return -1;
+    const double t = now - state.conditionSince;
+    switch (static_cast<Condition>(state.condition)) {
+        case Condition::Idle:
+            return Stand;
+        case Condition::Moving: {
+            // A stride is two steps (the bob's two lifts); its cells are a quarter of it apart.
+            const double step = now * kBobSteps + phase;
+            const double u = step * 0.5 - std::floor(step * 0.5);
+            return Walk + static_cast<int>(std::lround(u * kWalkSteps)) % kWalkSteps;
+        }
+        case Condition::Attacking: {
+            const float strike =
+                std::max(0.f, std::sin(2 * Mathf::PI * (static_cast<float>(t) * kStrikesPerSecond + phase)));
+            return Strike + static_cast<int>(std::lround(strike * (kStrikeSteps - 1)));
+        }
+        case Condition::Dying: {
+            const float u = EaseOut(static_cast<float>(std::min(1.0, t / kFallSeconds)));
+            return u < 0.2f ? Stand : u < 0.75f ? Falling : Fallen;
+        }
+    }
+    return Stand;
+}
+
+[[gnu::cold]] PoseMemory::State SpritePoseState(int pose, double& now) {
+    using namespace sprite_pose;
+    PoseMemory::State s;
+    // Long in its condition and the same before, so nothing blends.
+    now = 100;
+    s.conditionSince = now - 10;
+    if (pose >= Walk && pose < Walk + kWalkSteps) {
+        s.condition = s.previousCondition = static_cast<int>(Condition::Moving);
+        now = (pose - Walk) * 2.0 / kWalkSteps / kBobSteps;  // the step's fraction of the stride
+        s.conditionSince = now - 10;
+    } else if (pose >= Strike && pose < Strike + kStrikeSteps) {
+        s.condition = s.previousCondition = static_cast<int>(Condition::Attacking);
+        const float strike = static_cast<float>(pose - Strike) / (kStrikeSteps - 1);
+        s.conditionSince = now - std::asin(strike) / (2 * Mathf::PI * kStrikesPerSecond);
+    } else if (pose == Falling || pose == Fallen) {
+        s.condition = s.previousCondition = static_cast<int>(Condition::Dying);
+        const float u = pose == Falling ? 0.5f : 1.f;  // EaseOut(x) = u
+        s.conditionSince = now - (1 - std::sqrt(1 - u)) * kFallSeconds;
+    }
+    return s;
+}
+
+void LookBounds(const std::vector<LookPart>& parts, Vec3& lo, Vec3& hi) {
+    lo = {1e9f, 1e9f, 1e9f};
+    hi = {-1e9f, -1e9f, -1e9f};
+    for (const LookPart& p : parts) {
+        Vec3 half = p.size * 0.5f;
+        lo = {std::min(lo.x, p.offset.x - half.x), std::min(lo.y, p.offset.y - half.y),
+              std::min(lo.z, p.offset.z - half.z)};
+        hi = {std::max(hi.x, p.offset.x + half.x), std::max(hi.y, p.offset.y + half.y),
+              std::max(hi.z, p.offset.z + half.z)};
+    }
+    if (parts.empty()) lo = hi = {};
+}
+
 void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldFrame& frame) {
     frame.Clear();
     memory.BeginFrame();
+    SpriteAtlas* atlas = frame.spriteView && frame.detailView ? frame.spriteView->atlas : nullptr;
     runtime.ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy() || o.IsDestroyed()) return;
         if (const WorldText* label = o.Get<WorldText>(); label && label->enabled() && !label->text.empty())
@@ -471,66 +576,60 @@ void CollectWorld(const Runtime& runtime, double now, PoseMemory& memory, WorldF
         const Look* look = o.Get<Look>();
         if (!look || !look->enabled()) return;
         const Animator* animator = o.Get<Animator>();
-        Mat4 placement = Mat4::TRS(o.position(), o.rotation(), o.lossyScale());
-        float swing = 0;
-        bool swinging = false;
+        const Mat4 placement = Mat4::TRS(o.position(), o.rotation(), o.lossyScale());
         Tint tint;
         const PoseMemory::State* posed = nullptr;
         float phase = 0;
         const bool sized = frame.detailView &&
                            std::any_of(look->parts.begin(), look->parts.end(),
                                        [](const LookPart& p) { return p.detail != Detail::Always; });
+        const bool sprite = atlas && animator && look->pose == Pose::Unit;
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-        if (animator || sized) {
-            for (const LookPart& p : look->parts) {
-                Vec3 half = p.size * 0.5f;
-                lo = {std::min(lo.x, p.offset.x - half.x), std::min(lo.y, p.offset.y - half.y),
-                      std::min(lo.z, p.offset.z - half.z)};
-                hi = {std::max(hi.x, p.offset.x + half.x), std::max(hi.y, p.offset.y + half.y),
-                      std::max(hi.z, p.offset.z + half.z)};
-            }
-            if (look->parts.empty()) lo = hi = {};
-        }
-        bool far = false;
-        if (sized) {
+        if (animator || sized) LookBounds(look->parts, lo, hi);
+        float tall = 0, depth = 1;  // on screen: pixels per metre of depth, and the depth
+        if (sized || sprite) {
             const auto& v = *frame.detailView;
-            const float tall = (hi.y - lo.y) * o.lossyScale().y * v.pixelsPerMetre;
-            const float depth = v.orthographic ? 1.f : Vec3::Dot(o.position() - v.eye, v.forward);
-            far = depth > 0.1f && tall < v.farBelowPixels * depth;
+            tall = (hi.y - lo.y) * o.lossyScale().y * v.pixelsPerMetre;
+            depth = v.orthographic ? 1.f : Vec3::Dot(o.position() - v.eye, v.forward);
         }
+        const bool far = sized && depth > 0.1f && tall < frame.detailView->farBelowPixels * depth;
         if (animator) {
             if (frame.unitShadowsTowardSun && look->pose == Pose::Unit && !look->parts.empty())
                 AddUnitShadow(frame, o, lo, hi, *frame.unitShadowsTowardSun);
             const auto& state = memory.Observe(o, animator, now, look->flashWhenHurt ? look->barFill : -1.f);
             posed = &state;
             phase = static_cast<float>(o.slot() % 17) / 17.f;
-            placement = placement * PoseMatrix(state, now, lo, hi, phase, look->pose);
             if (look->flashWhenHurt) tint = TintOf(state, now, look->pose);
-            for (const PartSwing& s : look->swings)
-                if (SwingAmount(state, now, look->pose, phase, s.motion) != 0) swinging = true;
         }
-        auto add = [&](const Mat4& at, const LookPart& part) {
-            if (part.detail == (far ? Detail::Near : Detail::Far)) return;
-            if (tint.flash <= 0 && tint.alpha >= 1) return AddPart(frame, at, part);
-            LookPart lit = part;
-            lit.color.r += (1 - lit.color.r) * tint.flash;
-            lit.color.g += (1 - lit.color.g) * tint.flash;
-            lit.color.b += (1 - lit.color.b) * tint.flash;
-            lit.color.a *= tint.alpha;
-            AddPart(frame, at, lit);
-        };
-        if (!swinging) {
-            for (const LookPart& p : look->parts) add(placement, p);
-        } else {
-            for (size_t i = 0; i < look->parts.size(); ++i) {
-                const PartSwing* moving = nullptr;
-                for (const PartSwing& s : look->swings)
-                    if (s.part == i) moving = &s;
-                if (moving) swing = SwingAmount(*posed, now, look->pose, phase, moving->motion);
-                add(moving && swing != 0 ? placement * SwingMatrix(*moving, swing, look->pose) : placement,
-                    look->parts[i]);
+        bool drawn = false;
+        if (sprite && depth > 0.1f && tall < frame.spriteView->belowPixels * depth) {
+            const int pose = SpritePoseOf(*posed, now, phase);
+            const int at = pose >= 0 ? atlas->Find(*look) : -1;
+            const Vec3 up = o.rotation() * Vec3{0, 1, 0};
+            if (at >= 0 && atlas->entry(at).drawn && up.y > 0.99f) {
+                const SpriteAtlas::Entry& e = atlas->entry(at);
+                const Vec3 scale = o.lossyScale();
+                const Vec3 c = o.TransformPoint(e.centre[pose]);
+                const Vec3 ray = o.position() - frame.detailView->eye;
+                const bool above = ray.x * ray.x + ray.z * ray.z < 1e-6f;
+                const int heading = SpriteAtlas::HeadingOf(o.rotation(), above ? frame.detailView->forward : ray);
+                const auto cell = atlas->CellCorner(e, pose, heading);
+                const auto& rect = e.rect[static_cast<size_t>(pose * kSpriteHeadings + heading)];
+                const float r = e.radius[pose] * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+                if (frame.sprites.size() <= static_cast<size_t>(e.page)) frame.sprites.resize(e.page + 1);
+                frame.sprites[e.page].push_back({{c.x, c.y, c.z},
+                                                 r,
+                                                 {cell[0], cell[1]},
+                                                 tint.flash,
+                                                 tint.alpha,
+                                                 {rect[0], rect[1], rect[2], rect[3]}});
+                frame.spriteShapes += e.shapes;
+                drawn = true;
             }
         }
+        if (!drawn)
+            AddPosedParts(frame, look->parts, look->swings, look->pose, placement, posed, now, phase, tint, far,
+                          lo, hi);
         if (look->barFill >= 0)
             frame.bars.push_back({o.TransformPoint({0, look->barHeight, 0}),
                                   std::clamp(look->barFill, 0.f, 1.f), look->barColor, look->barWidth});

@@ -55,8 +55,26 @@ struct WorldLabel {
     std::string icon;  // drawn before the text (render/Icons.h), or none
 };
 
+class SpriteAtlas;
+
+// A figure drawn as one picture of itself: a rectangle facing the camera that shows one cell of a page
+// of the sprite atlas (render/Sprites.h), tinted white by `flash` and faded by `alpha`. The cell's
+// square spans `radius` metres each way from `centre`; the rectangle is the part of it the figure
+// covers. Laid out as the sprites' instance buffer.
+struct SpriteInstance {
+    float centre[3];
+    float radius;
+    float cell[2];  // the cell's lower left corner on its page, in texture coordinates
+    float flash;
+    float alpha;
+    float rect[4];  // left, bottom, right, top of the figure within the square, -1..1
+};
+
 struct WorldFrame {
     std::array<std::vector<Instance>, kMeshKinds> opaque, transparent;
+    // Sprites by atlas page, and how many shapes their figures would have been as parts.
+    std::vector<std::vector<SpriteInstance>> sprites;
+    size_t spriteShapes = 0;
     std::vector<HealthBar> bars;
     std::vector<WorldLabel> labels;
     // Set (to the direction toward the sun) by whoever collects for the ground-shadows setting: every
@@ -73,9 +91,31 @@ struct WorldFrame {
         bool orthographic = false;  // then every depth counts as one metre
     };
     std::optional<DetailView> detailView;
+    // Set by whoever collects for a setting that draws figures as sprites (and only with a detailView):
+    // a unit (Pose::Unit with an animator) shorter than `belowPixels` on screen is one sprite from
+    // `atlas` instead of its parts, when the atlas has room for its Look and its pose is one the atlas
+    // holds. Kept by Clear.
+    struct SpriteView {
+        SpriteAtlas* atlas = nullptr;
+        float belowPixels = 0;
+    };
+    std::optional<SpriteView> spriteView;
     void Clear();
+    size_t SpriteCount() const;
     size_t InstanceCount() const;
 };
+
+// How fast units move, shared by their poses (PoseMatrix, SwingAmount) and their sprites' (Sprites.h).
+// How long a fall takes, and how far things move: big enough to read at a glance from the city
+// overview, small enough that a squad does not look like it is jumping.
+namespace motion {
+inline constexpr double kFallSeconds = 0.45;
+inline constexpr float kBobSteps = 2.4f;  // steps per second
+inline constexpr float kStrikesPerSecond = 1.4f;
+// A finished building rises out of the ground into place, a little past it and back.
+inline constexpr double kRiseSeconds = 0.9;
+inline float EaseOut(float u) { return 1 - (1 - u) * (1 - u); }
+}  // namespace motion
 
 // Animator "Condition" values as units use them.
 enum class Condition : int { Idle = 0, Moving = 1, Attacking = 2, Dying = 3 };

@@ -691,7 +691,7 @@ int RunBench(const DesktopOptions& o) {
         "coarse plane", "mid cylinder", "mid cone", "mid sphere"};
     std::printf("world: %zu triangles; instances:", s.triangles);
     for (int k = 0; k < render::kMeshKinds; ++k) std::printf("%s %s %zu", k ? "," : "", kMeshNames[k], s.byMesh[k]);
-    std::printf("\n");
+    std::printf("; units as sprites %zu\n", s.sprites);
     std::printf("light: %s\n", q.shadows == render::Quality::Shadows::Map
                                    ? ("shadow map " + std::to_string(q.shadowMapSize) + ", " +
                                       std::to_string(q.shadowTaps) + " lookups a pixel")

@@ -4,6 +4,7 @@
 
 #include "app/desktop/GlWindow.h"
 #include "app/headless/Headless.h"
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Look.h"
 #include "platform/Screen.h"
@@ -256,6 +257,70 @@ TEST_P(RenderTest, APanelShowsItsFaceRimAndShadowAndAButtonItsUnderside) {
     EXPECT_TRUE(Near(at(240, 90), face, 4));
     EXPECT_TRUE(Near(at(240, 58), {face.r * 0.62f, face.g * 0.62f, face.b * 0.62f, 1}, 6)) << "the underside";
     EXPECT_TRUE(Near(at(240, 50), {1, 1, 1, 1}, 2));
+}
+
+// On the software setting a unit is a picture of itself (render/Sprites.h): it must stand where its
+// parts stood, as tall and as wide, in their colours, from the side it faces, at rest and falling.
+TEST_P(RenderTest, AUnitDrawnAsASpriteStandsWhereAndAsLargeAsItsParts) {
+    AddCamera({0, 4.5f, -6}, Quat::LookRotation(Vec3{0, -3.5f, 6}.Normalized()));
+    const Color red{0.95f, 0.1f, 0.1f, 1}, yellow{0.95f, 0.9f, 0.1f, 1};
+    auto& soldier = scene().Create("soldier");
+    soldier.localRotation = Quat::AngleAxis(-90, {0, 1, 0});  // faces left: its shield toward the camera
+    auto& look = soldier.Add<Look>();
+    look.Part(Shape::Box, {0, 0.45f, 0}, {0.4f, 0.9f, 0.3f}, {0.25f, 0.25f, 0.3f, 1});
+    look.Part(Shape::Box, {0, 1.25f, 0}, {0.6f, 0.7f, 0.35f}, red);
+    look.Part(Shape::Sphere, {0, 1.8f, 0}, {0.35f, 0.35f, 0.35f}, {0.9f, 0.75f, 0.6f, 1});
+    look.Part(Shape::Cylinder, {-0.3f, 1.2f, 0}, {0.5f, 0.06f, 0.5f}, yellow, Quat::AngleAxis(90, {0, 0, 1}));
+    auto& animator = soldier.Add<Animator>();
+    struct Box {
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1, n = 0;
+    };
+    auto boxOf = [&](const render::Picture& p, Color c) {
+        Box b;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const render::Rgba q = p.At(x, y);
+                const bool redish = c.g < 0.5f ? q.r > 120 && q.g < 70 && q.b < 70
+                                               : q.r > 120 && q.g > 110 && q.b < 70;
+                if (!redish) continue;
+                b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y), b.n + 1};
+            }
+        return b;
+    };
+    std::string error;
+    // Ahead of the camera and off to its side (seen along its own line, not the camera's), at rest and
+    // fallen.
+    for (auto [x, condition] : {std::pair{0.f, 0}, std::pair{3.f, 0}, std::pair{0.f, 3}}) {
+        soldier.localPosition = {x, 0, 0};
+        animator.SetInteger("Condition", condition);
+        render::Picture pictures[2];
+        for (int sprite = 0; sprite < 2; ++sprite) {
+            render::Quality q = render::Quality::Plain();
+            q.spritesBelowPixels = sprite ? render::Quality::kEveryUnit : 0;
+            ASSERT_TRUE(renderer.SetQuality(q, error)) << error;
+            // A fall takes a moment: the picture is of the fallen unit, long after.
+            app.Frame();
+            target.Bind();
+            renderer.Draw(app.runtime(), kW, kH, 0);
+            renderer.Draw(app.runtime(), kW, kH, 0.8);
+            pictures[sprite] = target.Read();
+            EXPECT_EQ(renderer.stats().sprites, size_t(sprite));
+        }
+        for (Color c : {red, yellow}) {
+            // A cell is lit as the heading it shows, up to a few tens of degrees from the unit's own
+            // for one seen off to the side: its shield, facing across the sun, may fall in shade.
+            if (x != 0 && c == yellow) continue;
+            const Box parts = boxOf(pictures[0], c), sprite = boxOf(pictures[1], c);
+            SCOPED_TRACE(::testing::Message() << "at x " << x << ", condition " << condition
+                                              << (c.g < 0.5f ? ", the body" : ", the shield"));
+            ASSERT_GT(parts.n, 20);
+            EXPECT_NEAR(sprite.n, parts.n, parts.n * 0.35 + 4);
+            EXPECT_NEAR(sprite.x0, parts.x0, 3);
+            EXPECT_NEAR(sprite.x1, parts.x1, 3);
+            EXPECT_NEAR(sprite.y0, parts.y0, 3);
+            EXPECT_NEAR(sprite.y1, parts.y1, 3);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderTest,
