@@ -258,6 +258,44 @@ TEST_P(RenderTest, APanelShowsItsFaceRimAndShadowAndAButtonItsUnderside) {
     EXPECT_TRUE(Near(at(240, 50), {1, 1, 1, 1}, 2));
 }
 
+// A light text reads over a light ground by its dark rim, drawn in the same pixels as its letters: around
+// the white ink lie pixels darker than the ground, the rim's colour at its opacity at the darkest. A dark
+// text has no rim: nothing is darker than its own colour.
+TEST_P(RenderTest, ALightTextHasADarkRimAroundItsLettersAndADarkTextNone) {
+    auto& canvas = scene().Create("Canvas");
+    canvas.Add<UiCanvas>().referenceResolution = {320, 180};
+    auto& back = canvas.CreateChild("Back");
+    back.Add<UiRect>().Stretch();
+    back.Add<Image>().color = {0.8f, 0.8f, 0.8f, 1};
+    auto label = [&](const char* name, Vec2 at, Color c) {
+        auto& o = canvas.CreateChild(name);
+        o.Add<UiRect>().At({0, 0}, at, {140, 60});
+        auto& t = o.Add<Text>();
+        t.text = "Mill";
+        t.fontSize = 48;
+        t.color = c;
+    };
+    label("Light", {10, 60}, {1, 1, 1, 1});
+    label("Dark", {170, 60}, {0.3f, 0.3f, 0.3f, 1});
+    render::Picture p = Draw();
+    auto darkest = [&](int x0, int x1) {
+        int lowest = 255, highest = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = x0; x < x1; ++x) {
+                lowest = std::min<int>(lowest, p.At(x, y).r);
+                highest = std::max<int>(highest, p.At(x, y).r);
+            }
+        return std::pair{lowest, highest};
+    };
+    const auto [lightLow, lightHigh] = darkest(0, 160);
+    EXPECT_GE(lightHigh, 250) << "the white ink";
+    // The rim's darkest: its colour at 0.65 over the ground (0.8), about 0.31.
+    EXPECT_NEAR(lightLow, 0.35 * 0.8 * 255 + 0.65 * 0.05 * 255, 14) << "the rim";
+    const auto [darkLow, darkHigh] = darkest(160, kW);
+    EXPECT_NEAR(darkLow, 0.3 * 255, 3) << "no rim darker than the dark text's own colour";
+    EXPECT_NEAR(darkHigh, 0.8 * 255, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RenderTest,
                          ::testing::Values(Backend{"OpenGL 3.3 core", false}, Backend{"OpenGL ES 3.0", true}),
                          [](const auto& info) {
