@@ -144,8 +144,21 @@ void UiBatch::Layered(Layers kind, const ScreenRect& face, Color c, float radius
     const bool panel = kind == Layers::Panel;
     const float side = panel ? 2 * scale : 0, below = (panel ? 8 : 4) * scale;
     const float u = font_.solidU(), v = font_.solidV();
-    Quad(face.xMin - side, face.yMin - below, face.xMax + side, face.yMax, u, v, u, v, c, style, face.center(),
-         half);
+    const ScreenRect all{face.xMin - side, face.yMin - below, face.xMax + side, face.yMax};
+    // An opaque face's middle, clear of its rounded corners, its rim and a pixel's softening, is its colour
+    // alone: a plain quad there, the layers' program only on the ring around it (the most costly pixels
+    // of the interface on a software renderer).
+    const ScreenRect middle = Inset(face, style[0] + (panel ? 3 * scale : 0) + 1);
+    if (c.a < 1 || middle.width() <= 0 || middle.height() <= 0)
+        return Quad(all.xMin, all.yMin, all.xMax, all.yMax, u, v, u, v, c, style, face.center(), half);
+    for (const ScreenRect& r : {ScreenRect{all.xMin, all.yMin, all.xMax, middle.yMin},
+                                ScreenRect{all.xMin, middle.yMax, all.xMax, all.yMax},
+                                ScreenRect{all.xMin, middle.yMin, middle.xMin, middle.yMax},
+                                ScreenRect{middle.xMax, middle.yMin, all.xMax, middle.yMax}})
+        Quad(r.xMin, r.yMin, r.xMax, r.yMax, u, v, u, v, c, style, face.center(), half);
+    // Far inside a huge shape: the shape program's cut leaves every pixel whole.
+    const float plain[4] = {0, 0, 0, 0};
+    Quad(middle.xMin, middle.yMin, middle.xMax, middle.yMax, u, v, u, v, c, plain, {}, {1e6f, 1e6f});
 }
 
 float UiBatch::FieldPerPixel(float lineHeight) const {
