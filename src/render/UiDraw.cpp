@@ -123,7 +123,6 @@ void UiBatch::RectPart(const ScreenRect& shape, const ScreenRect& part, Color c,
     if (c.a <= 0 || part.width() <= 0 || part.height() <= 0) return;
     Vec2 half{shape.width() * 0.5f, shape.height() * 0.5f};
     float style[4] = {std::clamp(radius, 0.f, std::min(half.x, half.y)), 0, 0, 0};
-    float u = font_.solidU(), v = font_.solidV();
     // Square corners and full cover: every pixel of the screen is this colour, with no edge softening
     // (the outermost pixel centres lie half a pixel inside).
     if (c.a >= 1 && style[0] <= 0 && screenW_ > 0 && part == shape && part.xMin <= 0 && part.yMin <= 0 &&
@@ -131,6 +130,7 @@ void UiBatch::RectPart(const ScreenRect& shape, const ScreenRect& part, Color c,
         coverFrom_ = vertices_.size();
         backdrop_ = false;
     }
+    const float u = font_.solidU(), v = font_.solidV();
     Quad(part.xMin, part.yMin, part.xMax, part.yMax, u, v, u, v, c, style, shape.center(), half);
 }
 
@@ -143,21 +143,30 @@ void UiBatch::Layered(Layers kind, const ScreenRect& face, Color c, float radius
     // 8 below, a button's underside 4 below.
     const bool panel = kind == Layers::Panel;
     const float side = panel ? 2 * scale : 0, below = (panel ? 8 : 4) * scale;
+    // The face's middle, clear of its rounded corners, its rim and a pixel's softening, is its colour alone.
+    SolidMiddle({face.xMin - side, face.yMin - below, face.xMax + side, face.yMax},
+                Inset(face, style[0] + (panel ? 3 * scale : 0) + 1), c, style, face.center(), half);
+}
+
+void UiBatch::SolidMiddle(const ScreenRect& all, const ScreenRect& within, Color c, const float style[4],
+                          Vec2 centre, Vec2 half) {
     const float u = font_.solidU(), v = font_.solidV();
-    const ScreenRect all{face.xMin - side, face.yMin - below, face.xMax + side, face.yMax};
-    // An opaque face's middle, clear of its rounded corners, its rim and a pixel's softening, is its colour
-    // alone: a plain quad there, the layers' program only on the ring around it (the most costly pixels
-    // of the interface on a software renderer).
-    const ScreenRect middle = Inset(face, style[0] + (panel ? 3 * scale : 0) + 1);
-    if (c.a < 1 || middle.width() <= 0 || middle.height() <= 0)
-        return Quad(all.xMin, all.yMin, all.xMax, all.yMax, u, v, u, v, c, style, face.center(), half);
+    const ScreenRect middle{std::max(all.xMin, within.xMin), std::max(all.yMin, within.yMin),
+                            std::min(all.xMax, within.xMax), std::min(all.yMax, within.yMax)};
+    // A small middle is not worth its extra quads, nor the switches of blending around it (each costs a
+    // software renderer more than a few hundred blended pixels).
+    constexpr float kLeastMiddle = 2000;  // pixels
+    if (c.a < 1 || middle.width() <= 0 || middle.height() <= 0 || middle.width() * middle.height() < kLeastMiddle)
+        return Quad(all.xMin, all.yMin, all.xMax, all.yMax, u, v, u, v, c, style, centre, half);
     for (const ScreenRect& r : {ScreenRect{all.xMin, all.yMin, all.xMax, middle.yMin},
                                 ScreenRect{all.xMin, middle.yMax, all.xMax, all.yMax},
                                 ScreenRect{all.xMin, middle.yMin, middle.xMin, middle.yMax},
                                 ScreenRect{middle.xMax, middle.yMin, all.xMax, middle.yMax}})
-        Quad(r.xMin, r.yMin, r.xMax, r.yMax, u, v, u, v, c, style, face.center(), half);
-    // Far inside a huge shape: the shape program's cut leaves every pixel whole.
-    const float plain[4] = {0, 0, 0, 0};
+        if (r.width() > 0 && r.height() > 0)
+            Quad(r.xMin, r.yMin, r.xMax, r.yMax, u, v, u, v, c, style, centre, half);
+    // Far inside a huge shape: the shape program's cut leaves every pixel whole, and nothing shows
+    // through it (drawn without blending).
+    const float plain[4] = {0, 0, 0, kOpaqueMode};
     Quad(middle.xMin, middle.yMin, middle.xMax, middle.yMax, u, v, u, v, c, plain, {}, {1e6f, 1e6f});
 }
 

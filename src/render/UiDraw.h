@@ -22,7 +22,7 @@ struct UiVertex {
     uint8_t rgba[4];
     float shape[4];  // local position from the shape's centre, half size
     // corner radius, text threshold (a layered rectangle's scale), softness of a text's rim, mode (0 shape,
-    // 1 text, 2 a panel, 3 a button: see UiBatch::Layered). A text's shape holds its rim's opacity (0: no
+    // 1 text, 2 a panel, 3 a button: see UiBatch::Layered; 4 an opaque rectangle, drawn unblended). A text's shape holds its rim's opacity (0: no
     // rim) and cut in its last two places.
     float style[4];
 };
@@ -35,6 +35,8 @@ struct TextRim {
     float depth = 0;
     float softness = 0;
 };
+
+inline constexpr float kOpaqueMode = 4;
 
 // A text as it was drawn: what the player reads and where its ink is. Tests check screenshots with it.
 struct DrawnText {
@@ -103,6 +105,10 @@ public:
 
 private:
     void Push(float x, float y, float u, float v, Color c, const float shape[4], const float style[4]);
+    // The quad `all` of a shape (`style` about `centre`, half size `half`) whose part inside `within` is
+    // known to be wholly its opaque colour: that part drawn unblended, the ring around it as the shape.
+    void SolidMiddle(const ScreenRect& all, const ScreenRect& within, Color c, const float style[4], Vec2 centre,
+                     Vec2 half);
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c,
               const float style[4], Vec2 centre, Vec2 half);
 

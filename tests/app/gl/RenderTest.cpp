@@ -242,8 +242,16 @@ TEST_P(RenderTest, APanelShowsItsFaceRimAndShadowAndAButtonItsUnderside) {
     button.Add<Image>().color = face;
     button.Get<Image>()->sprite = "button";
     button.Add<Button>();
+    // A see-through panel keeps its middle see-through (only an opaque face's middle is drawn unblended).
+    auto& glass = canvas.CreateChild("Glass");
+    glass.Add<UiRect>().At({0, 0}, {200, 130}, {100, 40});
+    glass.Add<Image>().color = {0, 0, 0, 0.5f};
+    glass.Get<Image>()->sprite = "panel";
     render::Picture p = Draw();
     auto at = [&](int x, int y) { return p.At(x, kH - 1 - y); };  // y up, as the interface lays out
+    // Its face, rim and shadow at half opacity each over the white: 0.86 × 0.5 × 0.5 of the white shows.
+    EXPECT_TRUE(Near(at(250, 150), {0.215f, 0.215f, 0.215f, 1}, 5))
+        << "the white behind shows through: " << int(at(250, 150).r);
     // The panel spans x 40..160, y 60..140 (one pixel a unit at this size).
     EXPECT_TRUE(Near(at(100, 100), face, 4)) << "the face";
     EXPECT_TRUE(Near(at(100, 61), {face.r * 0.72f, face.g * 0.72f, face.b * 0.72f, 1}, 6)) << "the rim";
