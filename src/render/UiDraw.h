@@ -22,8 +22,8 @@ struct UiVertex {
     uint8_t rgba[4];
     float shape[4];  // local position from the shape's centre, half size
     // corner radius, text threshold (a layered rectangle's scale), softness of a text's rim, mode (0 shape,
-    // 1 text, 2 a panel, 3 a button: see UiBatch::Layered; 4 an opaque rectangle, drawn unblended). A text's shape holds its rim's opacity (0: no
-    // rim) and cut in its last two places.
+    // 1 text, 2 a panel, 3 a button: see UiBatch::Layered; 4 an opaque rectangle, drawn unblended). A
+    // text's shape holds its rim's opacity (0: no rim) and cut in its last two places.
     float style[4];
 };
 
@@ -36,6 +36,7 @@ struct TextRim {
     float softness = 0;
 };
 
+// The mode of a rectangle wholly its opaque colour: the shapes' program, without blending.
 inline constexpr float kOpaqueMode = 4;
 
 // A text as it was drawn: what the player reads and where its ink is. Tests check screenshots with it.
