@@ -1066,8 +1066,11 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr((verts.size() - first) * sizeof(UiVertex)),
                    verts.data() + first, GL_STREAM_DRAW);
     // The program a triangle takes by its mode: shapes, text, layered rectangles.
-    const GLuint programs[3] = {gpu_->ui, gpu_->uiText, gpu_->uiLayered};
-    auto programOf = [](const UiVertex& v) { return v.style[3] < 0.5f ? 0 : v.style[3] < 1.5f ? 1 : 2; };
+    // An opaque rectangle takes the shapes' program without blending: nothing behind it is read.
+    const GLuint programs[4] = {gpu_->ui, gpu_->uiText, gpu_->uiLayered, gpu_->ui};
+    auto programOf = [](const UiVertex& v) {
+        return v.style[3] < 0.5f ? 0 : v.style[3] < 1.5f ? 1 : v.style[3] < kOpaqueMode - 0.5f ? 2 : 3;
+    };
     int program = 0;
     size_t runStart = first;
     auto flush = [&](size_t end) {
@@ -1081,10 +1084,12 @@ void Renderer::DrawUi(const std::vector<UiVertex>& verts, size_t first, int widt
         const int p = programOf(verts[i]);
         if (p == program) continue;
         flush(i);
+        if ((p == 3) != (program == 3)) (p == 3 ? gl::Disable : gl::Enable)(GL_BLEND);
         program = p;
         gl::UseProgram(programs[p]);
     }
     flush(verts.size());
+    if (program == 3) gl::Enable(GL_BLEND);
 }
 
 // The scene as it stands, world and interface below the top panel, drawn small, averaged down to a

@@ -289,16 +289,22 @@ void main() {
     float alpha = 1.0 - (1.0 - a0) * (1.0 - a1) * (1.0 - a2);
     fragColor = vec4(lit / max(alpha, 1e-4), alpha);
 #elif defined(UI_TEXT)
+    // The letters cut at vStyle.y of the field, over their dark rim cut lower down (vShape.w; vShape.z its
+    // opacity, 0 for none; vStyle.z its softness), both from the one lookup and blended once.
     float field = texture(uAtlas, vTexCoord).r;
-    float w = max(fwidth(field) * 0.75, vStyle.z);
-    float alpha = smoothstep(vStyle.y - w, vStyle.y + w, field);
+    float edge = fwidth(field) * 0.75;
+    float ink = vColor.a * smoothstep(vStyle.y - edge, vStyle.y + edge, field);
+    float soft = max(edge, vStyle.z);
+    float rim = vColor.a * vShape.z * smoothstep(vShape.w - soft, vShape.w + soft, field);
+    float alpha = ink + rim * (1.0 - ink);
+    fragColor = vec4(mix(vec3(0.05, 0.04, 0.03), vColor.rgb, ink / max(alpha, 1e-4)), alpha);
 #else
     // Rounded rectangle: signed distance in pixels, negative inside.
     vec2 q = abs(vShape.xy) - (vShape.zw - vec2(vStyle.x));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vStyle.x;
     float alpha = clamp(0.5 - d, 0.0, 1.0);
 #endif
-#ifndef UI_LAYERED
+#if !defined(UI_LAYERED) && !defined(UI_TEXT)
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
 #endif
 }

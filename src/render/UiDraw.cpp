@@ -12,8 +12,12 @@ namespace render {
 namespace {
 constexpr float kTextThreshold = 128.f / 255.f;  // the atlas's glyph edge
 constexpr float kBoldThreshold = 0.43f;          // a lower cut thickens strokes
-// Texts brighter than this get a dark rim, so light labels read over the world.
+// Texts brighter than this get a dark rim, so light labels read over the world: two fifths of the
+// field's spread out from the letters' edge, soft, at two thirds of the text's opacity.
 constexpr float kShadowLuma = 0.62f;
+constexpr TextRim kUiRim{0.65f, 0.2f, 0.06f};
+// The rim's edge is never cut lower than this: the field gives out at the glyph's box.
+constexpr float kLowestRimCut = 0.06f;
 // Corner radii in reference units, as sprites ask for them.
 constexpr float kRoundedRadius = 14;
 constexpr float kPanelRadius = 20;
@@ -119,7 +123,6 @@ void UiBatch::RectPart(const ScreenRect& shape, const ScreenRect& part, Color c,
     if (c.a <= 0 || part.width() <= 0 || part.height() <= 0) return;
     Vec2 half{shape.width() * 0.5f, shape.height() * 0.5f};
     float style[4] = {std::clamp(radius, 0.f, std::min(half.x, half.y)), 0, 0, 0};
-    float u = font_.solidU(), v = font_.solidV();
     // Square corners and full cover: every pixel of the screen is this colour, with no edge softening
     // (the outermost pixel centres lie half a pixel inside).
     if (c.a >= 1 && style[0] <= 0 && screenW_ > 0 && part == shape && part.xMin <= 0 && part.yMin <= 0 &&
@@ -127,6 +130,7 @@ void UiBatch::RectPart(const ScreenRect& shape, const ScreenRect& part, Color c,
         coverFrom_ = vertices_.size();
         backdrop_ = false;
     }
+    const float u = font_.solidU(), v = font_.solidV();
     Quad(part.xMin, part.yMin, part.xMax, part.yMax, u, v, u, v, c, style, shape.center(), half);
 }
 
@@ -139,9 +143,36 @@ void UiBatch::Layered(Layers kind, const ScreenRect& face, Color c, float radius
     // 8 below, a button's underside 4 below.
     const bool panel = kind == Layers::Panel;
     const float side = panel ? 2 * scale : 0, below = (panel ? 8 : 4) * scale;
+    // The face's middle, clear of its rounded corners, its rim and a pixel's softening, is its colour alone.
+    SolidMiddle({face.xMin - side, face.yMin - below, face.xMax + side, face.yMax},
+                Inset(face, style[0] + (panel ? 3 * scale : 0) + 1), c, style, face.center(), half);
+}
+
+void UiBatch::SolidMiddle(const ScreenRect& all, const ScreenRect& within, Color c, const float style[4],
+                          Vec2 centre, Vec2 half) {
     const float u = font_.solidU(), v = font_.solidV();
-    Quad(face.xMin - side, face.yMin - below, face.xMax + side, face.yMax, u, v, u, v, c, style, face.center(),
-         half);
+    const ScreenRect middle{std::max(all.xMin, within.xMin), std::max(all.yMin, within.yMin),
+                            std::min(all.xMax, within.xMax), std::min(all.yMax, within.yMax)};
+    // A small middle is not worth its extra quads, nor the switches of blending around it (each costs a
+    // software renderer more than a few hundred blended pixels).
+    constexpr float kLeastMiddle = 2000;  // pixels
+    if (c.a < 1 || middle.width() <= 0 || middle.height() <= 0 || middle.width() * middle.height() < kLeastMiddle)
+        return Quad(all.xMin, all.yMin, all.xMax, all.yMax, u, v, u, v, c, style, centre, half);
+    for (const ScreenRect& r : {ScreenRect{all.xMin, all.yMin, all.xMax, middle.yMin},
+                                ScreenRect{all.xMin, middle.yMax, all.xMax, all.yMax},
+                                ScreenRect{all.xMin, middle.yMin, middle.xMin, middle.yMax},
+                                ScreenRect{middle.xMax, middle.yMin, all.xMax, middle.yMax}})
+        if (r.width() > 0 && r.height() > 0)
+            Quad(r.xMin, r.yMin, r.xMax, r.yMax, u, v, u, v, c, style, centre, half);
+    // Far inside a huge shape: the shape program's cut leaves every pixel whole, and nothing shows
+    // through it (drawn without blending).
+    const float plain[4] = {0, 0, 0, kOpaqueMode};
+    Quad(middle.xMin, middle.yMin, middle.xMax, middle.yMax, u, v, u, v, c, plain, {}, {1e6f, 1e6f});
+}
+
+float UiBatch::FieldPerPixel(float lineHeight) const {
+    const float px = lineHeight / font_.LineHeight(1);
+    return px > 0 ? (128.f / 255.f) * font_.bakePixels() / (font_.spread() * px) : 0;
 }
 
 float UiBatch::MeasureWidth(std::string_view text, float lineHeight) const {
@@ -226,7 +257,7 @@ void UiBatch::Glyph(char32_t ch, const ScreenRect& box, Color c) {
 }
 
 DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float lineHeight, TextAlign align,
-                        bool wrap, Color c, bool bold) {
+                        bool wrap, Color c, bool bold, std::optional<TextRim> rim) {
     DrawnText out;
     out.text = std::string(text);
     out.color = c;
@@ -260,43 +291,38 @@ DrawnText UiBatch::Text(std::string_view text, const ScreenRect& box, float line
     float top = row == 0 ? box.yMax : row == 1 ? box.center().y + block / 2 : box.yMin + block;
     const float threshold = bold ? kBoldThreshold : kTextThreshold;
     const float k = px / font_.bakePixels();
-    const bool shadow = Luma(c) > kShadowLuma;
     float inkX0 = 1e9f, inkY0 = 1e9f, inkX1 = -1e9f, inkY1 = -1e9f;
 
-    auto emit = [&](float dx, float dy, Color colour, float cut, float soft, bool record) {
-        float style[4] = {0, cut, soft, 1};
-        float lineTop = top;
-        for (const auto& line : lines) {
-            float baseline = std::round(lineTop - font_.Ascent(px));
-            float x = col == 0   ? box.xMin
-                      : col == 1 ? box.center().x - line.width / 2
-                                 : box.xMax - line.width;
-            for (size_t i = 0; i < line.text.size(); ++i) {
-                const render::Glyph& g = font_.Find(line.text[i]);
-                if (g.x1 > g.x0) {
-                    float x0 = x + g.x0 * k + dx, x1 = x + g.x1 * k + dx;
-                    float y1 = baseline - g.y0 * k + dy, y0 = baseline - g.y1 * k + dy;
-                    Quad(x0, y0, x1, y1, g.u0, g.v0, g.u1, g.v1, colour, style, {}, {});
-                    if (record) {
-                        float pad = font_.spread() * k;  // the field's margin is not ink
-                        inkX0 = std::min(inkX0, x0 + pad);
-                        inkX1 = std::max(inkX1, x1 - pad);
-                        inkY0 = std::min(inkY0, y0 + pad);
-                        inkY1 = std::max(inkY1, y1 - pad);
-                    }
-                }
-                x += g.advance * k;
-                if (i + 1 < line.text.size()) x += font_.Kerning(line.text[i], line.text[i + 1]) * k;
+    // Light texts carry a dark rim, so they read over sand, grass and sky alike. It is worked out in the
+    // same pixels as the letters from the same lookup of the distance field (a cut lower down the field
+    // is a thicker letter), so a text is drawn once.
+    const TextRim drawn = rim ? *rim : Luma(c) > kShadowLuma ? kUiRim : TextRim{};
+    const float style[4] = {0, threshold, drawn.softness, 1};
+    // The quads' shapes carry the rim (their corners' places are not read for text).
+    const Vec2 rimOf{std::max(drawn.opacity, 0.f), std::max(threshold - drawn.depth, kLowestRimCut)};
+    float lineTop = top;
+    for (const auto& line : lines) {
+        float baseline = std::round(lineTop - font_.Ascent(px));
+        float x = col == 0   ? box.xMin
+                  : col == 1 ? box.center().x - line.width / 2
+                             : box.xMax - line.width;
+        for (size_t i = 0; i < line.text.size(); ++i) {
+            const render::Glyph& g = font_.Find(line.text[i]);
+            if (g.x1 > g.x0) {
+                float x0 = x + g.x0 * k, x1 = x + g.x1 * k;
+                float y1 = baseline - g.y0 * k, y0 = baseline - g.y1 * k;
+                Quad(x0, y0, x1, y1, g.u0, g.v0, g.u1, g.v1, c, style, {}, rimOf);
+                float pad = font_.spread() * k;  // the field's margin is not ink
+                inkX0 = std::min(inkX0, x0 + pad);
+                inkX1 = std::max(inkX1, x1 - pad);
+                inkY0 = std::min(inkY0, y0 + pad);
+                inkY1 = std::max(inkY1, y1 - pad);
             }
-            lineTop -= lh;
+            x += g.advance * k;
+            if (i + 1 < line.text.size()) x += font_.Kerning(line.text[i], line.text[i + 1]) * k;
         }
-    };
-    if (shadow) {
-        // A dark rim all round, a little heavier below: readable over sand, grass and sky alike.
-        float off = std::max(1.f, px * 0.03f);
-        emit(off * 0.5f, -off, Color{0.05f, 0.04f, 0.03f, c.a * 0.65f}, threshold - 0.2f, 0.06f, false);
+        lineTop -= lh;
     }
-    emit(0, 0, c, threshold, 0, true);
     out.pixelSize = lh;
     for (const auto& l : lines) out.lines.push_back(l.text);
     if (inkX1 > inkX0) out.ink = {inkX0, inkY0, inkX1, inkY1};
@@ -501,13 +527,10 @@ void BuildLabels(UiBatch& batch, const std::vector<WorldLabel>& labels, const Ca
             const float shift = (icon + gap) / 2;
             box = Moved(box, shift, 0);
         }
-        // A dark outline: the text drawn a little off to each side underneath, then itself.
+        // A dark outline all round, this many pixels wide, nearly opaque.
         const float o = std::max(1.5f, h * 0.07f);
-        const Color shadow{0.05f, 0.04f, 0.03f, 0.9f * l.color.a};
-        for (Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}})
-            batch.Text(l.text, {box.xMin + d.x, box.yMin + d.y, box.xMax + d.x, box.yMax + d.y}, h,
-                       TextAlign::MiddleCenter, false, shadow, l.bold);
-        batch.Text(l.text, box, h, TextAlign::MiddleCenter, false, l.color, l.bold);
+        batch.Text(l.text, box, h, TextAlign::MiddleCenter, false, l.color, l.bold,
+                   TextRim{0.95f, o * batch.FieldPerPixel(h), 0});
     }
 }
 

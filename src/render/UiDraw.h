@@ -21,10 +21,23 @@ struct UiVertex {
     float u, v;  // font atlas
     uint8_t rgba[4];
     float shape[4];  // local position from the shape's centre, half size
-    // corner radius, text threshold (a layered rectangle's scale), text softness, mode (0 shape, 1 text,
-    // 2 a panel, 3 a button: see UiBatch::Layered)
+    // corner radius, text threshold (a layered rectangle's scale), softness of a text's rim, mode (0 shape,
+    // 1 text, 2 a panel, 3 a button: see UiBatch::Layered; 4 an opaque rectangle, drawn unblended). A
+    // text's shape holds its rim's opacity (0: no rim) and cut in its last two places.
     float style[4];
 };
+
+// A dark rim around a text's letters, drawn in the same pixels as them: how opaque (a share of the
+// text's own opacity; 0 for none), how far below the letters' edge its own edge lies on the distance
+// field (0.5 of the field is its whole spread), and how soft that edge is in the field's units (0: a pixel).
+struct TextRim {
+    float opacity = 0;
+    float depth = 0;
+    float softness = 0;
+};
+
+// The mode of a rectangle wholly its opaque colour: the shapes' program, without blending.
+inline constexpr float kOpaqueMode = 4;
 
 // A text as it was drawn: what the player reads and where its ink is. Tests check screenshots with it.
 struct DrawnText {
@@ -55,6 +68,9 @@ public:
     float screenHeight() const { return screenH_; }
     // Pixels the text spans on one line at `lineHeight` pixels a line.
     float MeasureWidth(std::string_view text, float lineHeight) const;
+    // How far the font's distance field falls for each pixel out from a letter's edge, at `lineHeight`
+    // pixels a line (for a rim so many pixels wide).
+    float FieldPerPixel(float lineHeight) const;
     // Where the last opaque rectangle that hides the whole screen starts in vertices() (a loading screen,
     // a title's backdrop): nothing before it, nor the world, can be seen.
     std::optional<size_t> coverFrom() const { return coverFrom_; }
@@ -80,8 +96,9 @@ public:
     void Radial(const ScreenRect& shape, Color c, float radius, float amount, int origin, bool clockwise);
     // Text laid out in `box`: `lineHeight` pixels per line, aligned, wrapped at spaces when asked, shrunk
     // (down to half) when it would not fit. Returns what was drawn.
+    // Light texts get a dark rim unless `rim` says otherwise.
     DrawnText Text(std::string_view text, const ScreenRect& box, float lineHeight, TextAlign align, bool wrap,
-                   Color c, bool bold = false);
+                   Color c, bool bold = false, std::optional<TextRim> rim = std::nullopt);
     // A filled polygon, convex (or star-shaped) about its first point, with hard edges.
     void Polygon(const std::vector<Vec2>& points, Color c);
     // One glyph filling `box` (icons drawn from the font).
@@ -89,6 +106,10 @@ public:
 
 private:
     void Push(float x, float y, float u, float v, Color c, const float shape[4], const float style[4]);
+    // The quad `all` of a shape (`style` about `centre`, half size `half`) whose part inside `within` is
+    // known to be wholly its opaque colour: that part drawn unblended, the ring around it as the shape.
+    void SolidMiddle(const ScreenRect& all, const ScreenRect& within, Color c, const float style[4], Vec2 centre,
+                     Vec2 half);
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c,
               const float style[4], Vec2 centre, Vec2 half);
 

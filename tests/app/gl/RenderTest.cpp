@@ -243,8 +243,16 @@ TEST_P(RenderTest, APanelShowsItsFaceRimAndShadowAndAButtonItsUnderside) {
     button.Add<Image>().color = face;
     button.Get<Image>()->sprite = "button";
     button.Add<Button>();
+    // A see-through panel keeps its middle see-through (only an opaque face's middle is drawn unblended).
+    auto& glass = canvas.CreateChild("Glass");
+    glass.Add<UiRect>().At({0, 0}, {200, 130}, {100, 40});
+    glass.Add<Image>().color = {0, 0, 0, 0.5f};
+    glass.Get<Image>()->sprite = "panel";
     render::Picture p = Draw();
     auto at = [&](int x, int y) { return p.At(x, kH - 1 - y); };  // y up, as the interface lays out
+    // Its face, rim and shadow at half opacity each over the white: 0.86 × 0.5 × 0.5 of the white shows.
+    EXPECT_TRUE(Near(at(250, 150), {0.215f, 0.215f, 0.215f, 1}, 5))
+        << "the white behind shows through: " << int(at(250, 150).r);
     // The panel spans x 40..160, y 60..140 (one pixel a unit at this size).
     EXPECT_TRUE(Near(at(100, 100), face, 4)) << "the face";
     EXPECT_TRUE(Near(at(100, 61), {face.r * 0.72f, face.g * 0.72f, face.b * 0.72f, 1}, 6)) << "the rim";
@@ -321,6 +329,44 @@ TEST_P(RenderTest, AUnitDrawnAsASpriteStandsWhereAndAsLargeAsItsParts) {
             EXPECT_NEAR(sprite.y1, parts.y1, 3);
         }
     }
+}
+
+// A light text reads over a light ground by its dark rim, drawn in the same pixels as its letters: around
+// the white ink lie pixels darker than the ground, the rim's colour at its opacity at the darkest. A dark
+// text has no rim: nothing is darker than its own colour.
+TEST_P(RenderTest, ALightTextHasADarkRimAroundItsLettersAndADarkTextNone) {
+    auto& canvas = scene().Create("Canvas");
+    canvas.Add<UiCanvas>().referenceResolution = {320, 180};
+    auto& back = canvas.CreateChild("Back");
+    back.Add<UiRect>().Stretch();
+    back.Add<Image>().color = {0.8f, 0.8f, 0.8f, 1};
+    auto label = [&](const char* name, Vec2 at, Color c) {
+        auto& o = canvas.CreateChild(name);
+        o.Add<UiRect>().At({0, 0}, at, {140, 60});
+        auto& t = o.Add<Text>();
+        t.text = "Mill";
+        t.fontSize = 48;
+        t.color = c;
+    };
+    label("Light", {10, 60}, {1, 1, 1, 1});
+    label("Dark", {170, 60}, {0.3f, 0.3f, 0.3f, 1});
+    render::Picture p = Draw();
+    auto darkest = [&](int x0, int x1) {
+        int lowest = 255, highest = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = x0; x < x1; ++x) {
+                lowest = std::min<int>(lowest, p.At(x, y).r);
+                highest = std::max<int>(highest, p.At(x, y).r);
+            }
+        return std::pair{lowest, highest};
+    };
+    const auto [lightLow, lightHigh] = darkest(0, 160);
+    EXPECT_GE(lightHigh, 250) << "the white ink";
+    // The rim's darkest: its colour at 0.65 over the ground (0.8), about 0.31.
+    EXPECT_NEAR(lightLow, 0.35 * 0.8 * 255 + 0.65 * 0.05 * 255, 14) << "the rim";
+    const auto [darkLow, darkHigh] = darkest(160, kW);
+    EXPECT_NEAR(darkLow, 0.3 * 255, 3) << "no rim darker than the dark text's own colour";
+    EXPECT_NEAR(darkHigh, 0.8 * 255, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderTest,

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/headless/Headless.h"
+#include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
@@ -291,6 +292,46 @@ TEST_F(UiDrawTest, ACaptionKeepsOffItsControlsEdges) {
         EXPECT_GE(room, 12) << "not flush against the edge";
         EXPECT_LE(room, 24);
     }
+}
+
+// A text is one quad a letter, whatever its rim: light texts and the labels over the world carry a dark
+// rim in those quads (a cut lower down the distance field than the letters'), dark texts none.
+TEST_F(UiDrawTest, ATextIsOneQuadALetterWithItsRimInIt) {
+    struct Case {
+        const char* what;
+        Color color;
+        bool rim;
+    } cases[] = {{"a light text", {1, 0.95f, 0.8f, 1}, true}, {"a dark text", {0.2f, 0.15f, 0.1f, 1}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        batch.Clear();
+        batch.Text("Farm", {0, 0, 400, 100}, 40, TextAlign::MiddleCenter, false, c.color);
+        const auto& v = batch.vertices();
+        ASSERT_EQ(v.size(), 4u * 6);
+        for (const auto& vx : v) {
+            EXPECT_EQ(vx.shape[2] > 0, c.rim);
+            if (c.rim) {
+                EXPECT_LT(vx.shape[3], vx.style[1]) << "the rim reaches out past the letters";
+            }
+        }
+    }
+    // A label over the world: an outline about a fifteenth of its height wide, nearly opaque.
+    auto& eye = app.runtime().activeScene().Create("Main Camera");
+    eye.tag = "MainCamera";
+    auto& camera = eye.Add<Camera>();
+    batch.Clear();
+    const float h = 1080 * 0.05f;
+    render::WorldLabel label;
+    label.world = {0, 0, 10};
+    label.text = "+25";
+    label.color = {1, 0.9f, 0.3f, 1};
+    label.height = 2 * 10 * std::tan(camera.fieldOfView * Mathf::Deg2Rad / 2) * 0.05f;
+    render::BuildLabels(batch, {label}, camera, 1080);
+    const auto& v = batch.vertices();
+    ASSERT_EQ(v.size(), 3u * 6);
+    const float cutBelow = v[0].style[1] - v[0].shape[3];
+    EXPECT_NEAR(cutBelow / batch.FieldPerPixel(h), h * 0.07f, 0.5f) << "the outline's width in pixels";
+    EXPECT_GT(v[0].shape[2], 0.9f);
 }
 
 TEST(LabelSidestep, ALabelStandsAsideOnlyAsFarAsItTakes) {
