@@ -7,6 +7,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/SaveStore.h"
+#include "platform/Screen.h"
 #include "scenes/Orientation.h"
 #include "services/PlaySound.h"
 #include "services/SoundManager.h"
@@ -222,6 +223,11 @@ void WorldAnchoredLabel::Place() {
     rect->anchorMin = rect->anchorMax = {0, 0};
     rect->pivot = {0.5f, 0};  // centred over the point, standing on it
     rect->anchoredPosition = Vec2{screen.x, screen.y} / scale + offset;
+    // A point on screen whose label would run off its side (a plot's name at the edge of the upright
+    // city) keeps the label on screen.
+    const float width = static_cast<float>(Screen::width()) / scale, half = rect->sizeDelta.x / 2;
+    if (screen.x >= 0 && screen.x / scale <= width && width > 2 * half)
+        rect->anchoredPosition.x = std::clamp(rect->anchoredPosition.x, half, width - half);
     if (Text* text = gameObject().Get<Text>()) text->SetEnabled(screen.z > 0);
 }
 
