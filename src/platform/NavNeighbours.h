@@ -104,21 +104,8 @@ public:
             for (int k = start_[static_cast<size_t>(row * w_ + x0)],
                      end = start_[static_cast<size_t>(row * w_ + x1 + 1)];
                  k < end; ++k) {
-                const Item& it = sorted_[static_cast<size_t>(k)];
-                const float dx = x - it.x, dz = z - it.z;
-                const float d = dx * dx + dz * dz;
-                if (d > limit) continue;
-                if (n == maxOut && !Before(d, it.order, dist[n - 1], order[n - 1])) continue;
-                if (!accept(it, d)) continue;
-                int at = n < maxOut ? n++ : maxOut - 1;
-                for (; at > 0 && Before(d, it.order, dist[at - 1], order[at - 1]); --at) {
-                    idx[at] = idx[at - 1];
-                    dist[at] = dist[at - 1];
-                    order[at] = order[at - 1];
-                }
-                idx[at] = it.idx;
-                dist[at] = d;
-                order[at] = it.order;
+                Consider<false>(x, z, sorted_[static_cast<size_t>(k)], limit, maxOut, accept, n, idx, nullptr,
+                                dist, order);
             }
         };
         visit(cz, 0);
@@ -132,6 +119,31 @@ public:
     static constexpr int kMaxOut = 16;
 
 private:
+    // Measures one item and, if it is within limit (a squared distance), accept lets it through and it
+    // comes before the farthest kept (or the list is not full), puts it in its place in the list:
+    // nearest first, ties to the lower order, the farthest dropped when the list is full.
+    template <bool kKeepItems, class Accept>
+    [[gnu::always_inline]] static void Consider(float x, float z, const Item& it, float limit, int maxOut,
+                                                Accept& accept, int& n, int* idx, const Item** kept, float* dist,
+                                                uint64_t* order) {
+        const float dx = x - it.x, dz = z - it.z;
+        const float d = dx * dx + dz * dz;
+        if (d > limit) return;
+        if (n == maxOut && !Before(d, it.order, dist[n - 1], order[n - 1])) return;
+        if (!accept(it, d)) return;
+        int at = n < maxOut ? n++ : maxOut - 1;
+        for (; at > 0 && Before(d, it.order, dist[at - 1], order[at - 1]); --at) {
+            idx[at] = idx[at - 1];
+            if constexpr (kKeepItems) kept[at] = kept[at - 1];
+            dist[at] = dist[at - 1];
+            order[at] = order[at - 1];
+        }
+        idx[at] = it.idx;
+        if constexpr (kKeepItems) kept[at] = &it;
+        dist[at] = d;
+        order[at] = it.order;
+    }
+
     template <bool kKeepItems, class Accept>
     int Search(float x, float z, float range, int maxOut, int* idx, const Item** kept, float* dist,
                Accept&& accept) const {
@@ -147,23 +159,8 @@ private:
             for (int k = start_[static_cast<size_t>(row * w_ + x0)],
                      end = start_[static_cast<size_t>(row * w_ + x1 + 1)];
                  k < end; ++k) {
-                const Item& it = sorted_[static_cast<size_t>(k)];
-                const float dx = x - it.x, dz = z - it.z;
-                const float d = dx * dx + dz * dz;
-                if (d > rangeSqr) continue;
-                if (n == maxOut && !Before(d, it.order, dist[n - 1], order[n - 1])) continue;
-                if (!accept(it, d)) continue;
-                int at = n < maxOut ? n++ : maxOut - 1;
-                for (; at > 0 && Before(d, it.order, dist[at - 1], order[at - 1]); --at) {
-                    idx[at] = idx[at - 1];
-                    if constexpr (kKeepItems) kept[at] = kept[at - 1];
-                    dist[at] = dist[at - 1];
-                    order[at] = order[at - 1];
-                }
-                idx[at] = it.idx;
-                if constexpr (kKeepItems) kept[at] = &it;
-                dist[at] = d;
-                order[at] = it.order;
+                Consider<kKeepItems>(x, z, sorted_[static_cast<size_t>(k)], rangeSqr, maxOut, accept, n, idx, kept,
+                                     dist, order);
             }
         };
         for (int r = 0; r <= rings; ++r) {
