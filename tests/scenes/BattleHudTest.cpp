@@ -11,14 +11,9 @@
 #include "scenes/HudClear.h"
 
 using hud_clear::ExpectClear;
+using hud_clear::ScreenShape;
 
 namespace {
-
-struct ScreenShape {
-    const char* name;
-    int width, height;
-};
-void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.name; }
 
 struct Battle {
     const char* scene;

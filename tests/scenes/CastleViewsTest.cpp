@@ -17,16 +17,11 @@
 #include "scenes/Looks.h"
 
 using hud_clear::ExpectClear;
+using hud_clear::ScreenShape;
 
 namespace {
 
-struct CastleScreen {
-    const char* name;
-    int width, height;
-};
-void PrintTo(const CastleScreen& s, std::ostream* os) { *os << s.name; }
-
-class CastleViewsTest : public CityFixture, public ::testing::WithParamInterface<CastleScreen> {
+class CastleViewsTest : public CityFixture, public ::testing::WithParamInterface<ScreenShape> {
 protected:
     void SetUp() override {
         CityFixture::SetUp();
@@ -212,7 +207,7 @@ TEST_F(CastleLooksTest, TheHeadquartersShowsItsUpgrades) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CastleViewsTest,
-                         ::testing::Values(CastleScreen{"Landscape", 1920, 1080}, CastleScreen{"Portrait", 1080, 1920}),
+                         ::testing::Values(ScreenShape{"Landscape", 1920, 1080}, ScreenShape{"Portrait", 1080, 1920}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

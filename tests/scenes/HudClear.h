@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "platform/Ui.h"
 #include "scenes/Common.h"
 
 namespace hud_clear {
+
+// A screen the views are tried on, named in the test's output.
+struct ScreenShape {
+    const char* name;
+    int width, height;
+};
+inline void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.name; }
 
 // Fails for each shown HUD element over `area`.
 inline void ExpectClear(const ScreenRect& area, const std::string& what) {
