@@ -12,9 +12,17 @@ constexpr float kRedrawDegrees = 6;
 // A little room around a figure's sphere, so the picture's filtering never reaches its edge.
 constexpr float kCellMargin = 1.04f;
 
+// Eight bytes a turn: every unit's Look is looked up by it every frame.
 uint64_t Mix(uint64_t h, const void* data, size_t n) {
     const auto* b = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, b + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     return h;
 }
 
